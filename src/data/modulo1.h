@@ -1,0 +1,53 @@
+#pragma once
+// What every screen shares: the database paths found at start-up, the store
+// logged in, the choices made on the menus, the document being posted. Screens
+// hand choices to one another through these; nothing saves them.
+#include <QString>
+#include <cstdint>
+
+#include "platform/fixedtext.h"
+
+struct Modulo1State {
+  // Database paths.
+  QString unita;   // current drive, "c:"
+  QString dbdati;  // data database
+  QString dbord;   // order database
+  QString dbconf;  // what the posting screens open
+
+  // Login and choices.
+  int16_t utente = 0;
+  int16_t clisel = 0;
+  FixedText<35> nomcli;
+  int32_t fatcli = 0;
+  int16_t gruppo = 0;
+  FixedText<1> repsel;
+  int16_t forsel = 0;
+  FixedText<45> nomfor;
+  int16_t numope = 0;
+
+  // Current article and grid row.
+  FixedText<13> eansel;
+  int32_t artsel = 0;
+  int16_t rigsel = 0;
+
+  // Document being posted.
+  FixedText<12> tipdoc;
+  FixedText<2> serie;
+  FixedText<2> listino;
+  int32_t annodoc = 0;
+  int32_t numdoc = 0;
+  int16_t numrig = 0;
+
+  // List queries and the amount formatter.
+  QString sqlsel;
+  QString sqlcond;
+  QString sqlord;
+  FixedText<4> verso;
+  QString przstr;
+
+  // Kept here for the order entry's result grid, alive for the whole run.
+  int32_t rigtot = 0;
+  int16_t rigpos = 0;
+};
+
+inline Modulo1State Modulo1;

@@ -1,0 +1,547 @@
+#include "db/database.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <map>
+#include <mutex>
+
+#include "platform/drives.h"
+#include "platform/numfmt.h"
+
+namespace db {
+
+// ---- Value ------------------------------------------------------------------
+
+Value::Value(const QString& s) {
+  QString t = s;
+  t.remove(QChar(0));
+  v_ = t;
+}
+
+double Value::toDouble() const {
+  if (isNull()) return 0;
+  if (isText()) return num::regional(v_.toString()).value_or(0);
+  return v_.toDouble();
+}
+
+qlonglong Value::toLongLong() const {
+  if (isNull()) return 0;
+  if (v_.typeId() == QMetaType::LongLong) return v_.toLongLong();
+  return qlonglong(num::roundEven(toDouble()));
+}
+
+QString Value::toString() const {
+  if (isNull()) return QString();
+  if (isText()) return v_.toString();
+  if (v_.typeId() == QMetaType::LongLong) return QString::number(v_.toLongLong());
+  return num::plain(v_.toDouble());
+}
+
+// ---- helpers ----------------------------------------------------------------
+
+namespace {
+
+std::mutex g_mutex;
+std::map<QString, std::weak_ptr<Database>> g_open;
+
+QString sqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+
+void bindAll(sqlite3_stmt* st, const std::vector<Value>& params) {
+  for (size_t i = 0; i < params.size(); ++i) {
+    const Value& v = params[i];
+    int idx = int(i) + 1;
+    if (v.isNull()) {
+      sqlite3_bind_null(st, idx);
+    } else if (v.isText()) {
+      QByteArray b = v.raw().toString().toUtf8();
+      sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    } else if (v.raw().typeId() == QMetaType::LongLong) {
+      sqlite3_bind_int64(st, idx, v.raw().toLongLong());
+    } else {
+      sqlite3_bind_double(st, idx, v.raw().toDouble());
+    }
+  }
+}
+
+Value column(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    default: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      int n = sqlite3_column_bytes(st, i);
+      return Value(QString::fromUtf8(p, n));
+    }
+  }
+}
+
+struct Stmt {
+  sqlite3_stmt* st = nullptr;
+  ~Stmt() { sqlite3_finalize(st); }
+};
+
+QString quoteId(const QString& id) { return "\"" + QString(id).replace("\"", "\"\"") + "\""; }
+
+// The single table a SELECT reads, when rows of it can be changed through it.
+QString baseTable(sqlite3_stmt* st) {
+  QString table;
+  int n = sqlite3_column_count(st);
+  for (int i = 0; i < n; ++i) {
+    const char* t = sqlite3_column_table_name(st, i);
+    if (!t) continue;
+    QString tt = QString::fromUtf8(t);
+    if (table.isEmpty()) table = tt;
+    else if (table.compare(tt, Qt::CaseInsensitive) != 0) return QString();
+  }
+  return table;
+}
+
+}  // namespace
+
+// ---- Database ---------------------------------------------------------------
+
+std::shared_ptr<Database> Database::open(const QString& path) {
+  if (path.trimmed().isEmpty()) throw Error("Nessun archivio indicato: il percorso del database è vuoto");
+  QString local = drives::localPath(path);
+  QFileInfo fi(local);
+  if (!fi.exists() || !fi.isFile())
+    throw Error(QString("Impossibile aprire il database %1: il file non esiste").arg(path));
+  QString key = fi.canonicalFilePath();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (auto it = g_open.find(key); it != g_open.end())
+    if (auto d = it->second.lock()) return d;
+  sqlite3* h = nullptr;
+  int rc = sqlite3_open_v2(key.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    QString msg = h ? sqliteError(h) : QString("errore %1").arg(rc);
+    sqlite3_close(h);
+    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+  }
+  // Several terminals share one file: wait for a writer rather than fail.
+  sqlite3_busy_timeout(h, 5000);
+  // A file that is no database fails here rather than at the first screen.
+  char* err = nullptr;
+  if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+    QString msg = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    sqlite3_close(h);
+    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+  }
+  auto d = std::shared_ptr<Database>(new Database(path, h));
+  g_open[key] = d;
+  return d;
+}
+
+std::shared_ptr<Database> Database::create(const QString& path) {
+  QString local = drives::localPath(path);
+  QDir().mkpath(QFileInfo(local).absolutePath());
+  sqlite3* h = nullptr;
+  int rc = sqlite3_open_v2(local.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_close(h);
+  if (rc != SQLITE_OK) throw Error(QString("Impossibile creare il database %1").arg(path));
+  auto d = open(path);
+  // Made by tools and tests, not by a store: no need to wait for the disk.
+  d->execute("PRAGMA synchronous = OFF");
+  return d;
+}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+QString Database::describe(const QString& what) const {
+  return QString("%1 (database %2)").arg(what, path_);
+}
+
+int Database::execute(const QString& sql, const std::vector<Value>& params) {
+  Stmt s;
+  QByteArray q = sql.toUtf8();
+  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+    throw Error(describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
+  bindAll(s.st, params);
+  int rc;
+  while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE)
+    throw Error(describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
+  return sqlite3_changes(db_);
+}
+
+Value Database::scalar(const QString& sql, const std::vector<Value>& params) {
+  Stmt s;
+  QByteArray q = sql.toUtf8();
+  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+    throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+  bindAll(s.st, params);
+  int rc = sqlite3_step(s.st);
+  if (rc == SQLITE_ROW) return column(s.st, 0);
+  if (rc != SQLITE_DONE)
+    throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+  return Value();
+}
+
+bool Database::hasTable(const QString& table) {
+  return !scalar("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE",
+                 {Value(table)})
+              .isNull();
+}
+
+Recordset Database::query(const QString& sql, const std::vector<Value>& params) {
+  Recordset rs;
+  rs.db_ = shared_from_this();
+  rs.source_ = sql;
+  Stmt s;
+  QByteArray q = sql.toUtf8();
+  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+    throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+  rs.table_ = baseTable(s.st);
+  bool withRowid = false;
+  if (!rs.table_.isEmpty()) {
+    // Rows that can be changed carry their rowid, asked for as an extra first
+    // column; a query that can't take it stays read-only.
+    QString trimmed = sql.trimmed();
+    if (trimmed.startsWith("SELECT ", Qt::CaseInsensitive) &&
+        !trimmed.mid(7).trimmed().startsWith("DISTINCT", Qt::CaseInsensitive)) {
+      QString withId = "SELECT " + quoteId(rs.table_) + ".rowid AS __rowid__, " + trimmed.mid(7);
+      Stmt s2;
+      QByteArray q2 = withId.toUtf8();
+      if (sqlite3_prepare_v2(db_, q2.constData(), int(q2.size()), &s2.st, nullptr) == SQLITE_OK) {
+        std::swap(s.st, s2.st);
+        withRowid = true;
+      }
+    }
+  }
+  bindAll(s.st, params);
+  rs.fetchInto(s.st, withRowid);
+  if (!withRowid) rs.table_.clear();
+  return rs;
+}
+
+Recordset Database::table(const QString& table) {
+  if (!hasTable(table)) throw Error(describe(QString("La tabella %1 non esiste").arg(table)));
+  Recordset rs;
+  rs.db_ = shared_from_this();
+  rs.source_ = table;
+  rs.table_ = table;
+  rs.isTable_ = true;
+  rs.tableLoaded_ = false;
+  // Field names now, rows when first needed.
+  Stmt s;
+  QByteArray q = ("SELECT * FROM " + quoteId(table) + " LIMIT 0").toUtf8();
+  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+    throw Error(describe(sqliteError(db_)));
+  for (int i = 0; i < sqlite3_column_count(s.st); ++i)
+    rs.names_.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
+  return rs;
+}
+
+// ---- Transaction --------------------------------------------------------------
+
+Transaction::Transaction(std::shared_ptr<Database> d) : db_(std::move(d)) {
+  savepoint_ = QString("sp%1").arg(db_->txDepth_++);
+  db_->execute("SAVEPOINT " + savepoint_);
+}
+
+void Transaction::commit() {
+  if (done_) return;
+  db_->execute("RELEASE " + savepoint_);
+  done_ = true;
+  --db_->txDepth_;
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_->execute("ROLLBACK TO " + savepoint_);
+    db_->execute("RELEASE " + savepoint_);
+  } catch (...) {
+  }
+  --db_->txDepth_;
+}
+
+// ---- Recordset ---------------------------------------------------------------
+
+void Recordset::fetchInto(sqlite3_stmt* st, bool withRowid) {
+  int n = sqlite3_column_count(st);
+  int first = withRowid ? 1 : 0;
+  names_.clear();
+  for (int i = first; i < n; ++i) names_.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+  rows_.clear();
+  rowids_.clear();
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::vector<Value> row;
+    row.reserve(n - first);
+    for (int i = first; i < n; ++i) row.push_back(column(st, i));
+    rows_.push_back(std::move(row));
+    if (withRowid) rowids_.push_back(sqlite3_column_int64(st, 0));
+  }
+  if (rc != SQLITE_DONE)
+    throw Error(db_->describe(
+        QString("Errore nella lettura di \"%1\": %2").arg(source_, sqliteError(db_->db_))));
+  deleted_.assign(rows_.size(), false);
+  pos_ = 0;
+  tableLoaded_ = true;
+}
+
+void Recordset::loadTable() {
+  if (tableLoaded_) return;
+  Stmt s;
+  QByteArray q = ("SELECT rowid, * FROM " + quoteId(table_)).toUtf8();
+  if (sqlite3_prepare_v2(db_->db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+    throw Error(db_->describe(sqliteError(db_->db_)));
+  fetchInto(s.st, true);
+}
+
+const std::vector<std::vector<Value>>& Recordset::rows() {
+  loadTable();
+  return rows_;
+}
+
+bool Recordset::eof() const {
+  if (!tableLoaded_) return false;
+  return pos_ >= int(rows_.size());
+}
+
+bool Recordset::bof() const { return pos_ < 0 || rows_.empty(); }
+
+int Recordset::recordCount() {
+  loadTable();
+  int n = 0;
+  for (bool d : deleted_) n += d ? 0 : 1;
+  return n;
+}
+
+void Recordset::moveFirst() {
+  loadTable();
+  pos_ = 0;
+  while (pos_ < int(rows_.size()) && deleted_[pos_]) ++pos_;
+}
+
+void Recordset::moveNext() {
+  loadTable();
+  if (pos_ < int(rows_.size())) ++pos_;
+  while (pos_ < int(rows_.size()) && deleted_[pos_]) ++pos_;
+}
+
+void Recordset::movePrevious() {
+  loadTable();
+  --pos_;
+  while (pos_ >= 0 && deleted_[pos_]) --pos_;
+}
+
+void Recordset::moveLast() {
+  loadTable();
+  pos_ = int(rows_.size()) - 1;
+  while (pos_ >= 0 && deleted_[pos_]) --pos_;
+  if (pos_ < 0) pos_ = int(rows_.size());
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+void Recordset::requireRow(const char* op) const {
+  if (!tableLoaded_ || pos_ < 0 || pos_ >= int(rows_.size()) || deleted_[pos_])
+    throw Error(db_ ? db_->describe(QString("Nessun record corrente (%1 su %2)").arg(op, source_))
+                    : QString("Nessun record corrente"));
+}
+
+Value Recordset::operator[](const QString& name) const {
+  int i = fieldIndex(name);
+  if (i < 0)
+    throw Error(db_ ? db_->describe(QString("Il campo %1 non esiste in %2").arg(name, source_))
+                    : QString("Il campo %1 non esiste").arg(name));
+  return field(i);
+}
+
+Value Recordset::field(int i) const {
+  if (mode_ != Mode::None) {
+    for (auto& [n, v] : pending_)
+      if (n.compare(names_[i], Qt::CaseInsensitive) == 0) return v;
+    if (mode_ == Mode::Add) return Value();
+  }
+  requireRow("lettura");
+  return rows_[pos_][i];
+}
+
+void Recordset::setIndex(const QString& index) {
+  if (!isTable_) throw Error(db_->describe("Indice su un recordset che non è una tabella"));
+  indexCols_.clear();
+  if (index.compare("primary", Qt::CaseInsensitive) == 0) {
+    Stmt s;
+    QByteArray q = ("PRAGMA table_info(" + quoteId(table_) + ")").toUtf8();
+    sqlite3_prepare_v2(db_->db_, q.constData(), -1, &s.st, nullptr);
+    std::map<int, QString> pk;
+    while (sqlite3_step(s.st) == SQLITE_ROW)
+      if (int k = sqlite3_column_int(s.st, 5); k > 0)
+        pk[k] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1)));
+    for (auto& [k, c] : pk) indexCols_.push_back(c);
+  }
+  if (indexCols_.empty()) {
+    Stmt s;
+    QByteArray q = ("PRAGMA index_info(" + quoteId(index) + ")").toUtf8();
+    sqlite3_prepare_v2(db_->db_, q.constData(), -1, &s.st, nullptr);
+    while (sqlite3_step(s.st) == SQLITE_ROW)
+      indexCols_.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2))));
+  }
+  if (indexCols_.empty())
+    throw Error(db_->describe(QString("L'indice %1 della tabella %2 non esiste").arg(index, table_)));
+}
+
+bool Recordset::seek(const std::vector<Value>& key) {
+  if (indexCols_.empty()) throw Error(db_->describe("Seek senza indice su " + table_));
+  QString where;
+  for (size_t i = 0; i < indexCols_.size() && i < key.size(); ++i) {
+    if (i) where += " AND ";
+    where += quoteId(indexCols_[i]) + " = ?";
+  }
+  std::vector<Value> params(key.begin(), key.begin() + std::min(key.size(), indexCols_.size()));
+  Stmt s;
+  QString order;
+  for (size_t i = 0; i < indexCols_.size(); ++i) order += (i ? ", " : "") + quoteId(indexCols_[i]);
+  QByteArray q = ("SELECT rowid, * FROM " + quoteId(table_) + " WHERE " + where + " ORDER BY " + order +
+                  ", rowid LIMIT 1")
+                     .toUtf8();
+  if (sqlite3_prepare_v2(db_->db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+    throw Error(db_->describe(sqliteError(db_->db_)));
+  bindAll(s.st, params);
+  // A seek leaves a one-row view: the screens only read, edit or delete it.
+  fetchInto(s.st, true);
+  noMatch_ = rows_.empty();
+  return !noMatch_;
+}
+
+bool Recordset::findFirst(const QString& name, const Value& value) {
+  loadTable();
+  int i = fieldIndex(name);
+  if (i < 0) throw Error(db_->describe(QString("Il campo %1 non esiste in %2").arg(name, source_)));
+  for (int r = 0; r < int(rows_.size()); ++r) {
+    if (deleted_[r]) continue;
+    const Value& v = rows_[r][i];
+    bool eq;
+    if (v.isNull() || value.isNull()) eq = false;
+    else if (v.isText() && value.isText())
+      eq = v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+    else if (v.isText() || value.isText())
+      eq = num::isNumeric(v.toString()) && num::isNumeric(value.toString()) &&
+           v.toDouble() == value.toDouble();
+    else
+      eq = v.toDouble() == value.toDouble();
+    if (eq) {
+      pos_ = r;
+      noMatch_ = false;
+      return true;
+    }
+  }
+  noMatch_ = true;
+  return false;
+}
+
+void Recordset::edit() {
+  if (table_.isEmpty()) throw Error(db_->describe("Il recordset non è aggiornabile: " + source_));
+  requireRow("modifica");
+  mode_ = Mode::Edit;
+  pending_.clear();
+}
+
+void Recordset::addNew() {
+  if (table_.isEmpty()) throw Error(db_->describe("Il recordset non è aggiornabile: " + source_));
+  loadTable();
+  mode_ = Mode::Add;
+  pending_.clear();
+}
+
+void Recordset::set(const QString& name, const Value& v) {
+  if (mode_ == Mode::None) throw Error(db_->describe("Assegnazione senza Edit o AddNew su " + source_));
+  int i = fieldIndex(name);
+  if (i < 0) throw Error(db_->describe(QString("Il campo %1 non esiste in %2").arg(name, source_)));
+  for (auto& p : pending_)
+    if (p.first.compare(names_[i], Qt::CaseInsensitive) == 0) {
+      p.second = v;
+      return;
+    }
+  pending_.emplace_back(names_[i], v);
+}
+
+void Recordset::cancelUpdate() {
+  mode_ = Mode::None;
+  pending_.clear();
+}
+
+void Recordset::update() {
+  if (mode_ == Mode::None) throw Error(db_->describe("Update senza Edit o AddNew su " + source_));
+  std::vector<Value> params;
+  QString sql;
+  if (mode_ == Mode::Edit) {
+    if (pending_.empty()) {
+      mode_ = Mode::None;
+      return;
+    }
+    QString sets;
+    for (auto& [n, v] : pending_) {
+      sets += (sets.isEmpty() ? "" : ", ") + quoteId(n) + " = ?";
+      params.push_back(v);
+    }
+    params.push_back(Value(rowids_[pos_]));
+    sql = "UPDATE " + quoteId(table_) + " SET " + sets + " WHERE rowid = ?";
+  } else {
+    QString cols, marks;
+    for (auto& [n, v] : pending_) {
+      cols += (cols.isEmpty() ? "" : ", ") + quoteId(n);
+      marks += marks.isEmpty() ? "?" : ", ?";
+      params.push_back(v);
+    }
+    sql = pending_.empty() ? "INSERT INTO " + quoteId(table_) + " DEFAULT VALUES"
+                           : "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + marks + ")";
+  }
+  try {
+    db_->execute(sql, params);
+  } catch (const Error& e) {
+    mode_ = Mode::None;
+    pending_.clear();
+    throw Error(QString("Impossibile scrivere nella tabella %1: %2").arg(table_, e.text()));
+  }
+  // Keep the local copy in step with what was written, reading it back so
+  // that the column types the database chose are what the code sees.
+  qlonglong id = mode_ == Mode::Edit ? rowids_[pos_] : sqlite3_last_insert_rowid(db_->db_);
+  Stmt s;
+  QByteArray q = ("SELECT * FROM " + quoteId(table_) + " WHERE rowid = ?").toUtf8();
+  std::vector<Value> fresh;
+  if (sqlite3_prepare_v2(db_->db_, q.constData(), int(q.size()), &s.st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int64(s.st, 1, id);
+    if (sqlite3_step(s.st) == SQLITE_ROW) {
+      int n = sqlite3_column_count(s.st);
+      std::vector<Value> byName(names_.size());
+      for (int c = 0; c < n; ++c) {
+        int i = fieldIndex(QString::fromUtf8(sqlite3_column_name(s.st, c)));
+        if (i >= 0) byName[i] = column(s.st, c);
+      }
+      fresh = std::move(byName);
+    }
+  }
+  if (mode_ == Mode::Edit) {
+    if (!fresh.empty() && isTable_) rows_[pos_] = fresh;
+    else
+      for (auto& [n, v] : pending_) rows_[pos_][fieldIndex(n)] = v;
+  } else if (isTable_) {
+    // A new row of a table goes to its end, as a table shows it.
+    rows_.push_back(fresh.empty() ? std::vector<Value>(names_.size()) : fresh);
+    rowids_.push_back(id);
+    deleted_.push_back(false);
+  }
+  mode_ = Mode::None;
+  pending_.clear();
+}
+
+void Recordset::remove() {
+  if (table_.isEmpty()) throw Error(db_->describe("Il recordset non è aggiornabile: " + source_));
+  requireRow("cancellazione");
+  db_->execute("DELETE FROM " + quoteId(table_) + " WHERE rowid = ?", {Value(rowids_[pos_])});
+  deleted_[pos_] = true;
+}
+
+}  // namespace db

@@ -1,0 +1,173 @@
+#pragma once
+// The back office's databases: one SQLite file per database, reached with the
+// operations the screens were written against (open by path, recordsets by SQL
+// or by table with an index and a seek, edit / add-new / update / delete).
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Every failure of this layer; the text names the database and what failed.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+  QString text() const { return QString::fromStdString(what()); }
+};
+
+// A field value: Null, a whole number, a real number or a text.
+class Value {
+ public:
+  Value() = default;  // Null
+  Value(std::nullptr_t) {}
+  Value(int v) : v_(qlonglong(v)) {}
+  Value(qlonglong v) : v_(v) {}
+  Value(long v) : v_(qlonglong(v)) {}
+  Value(double v) : v_(v) {}
+  Value(const QString& s);  // null characters never reach a database
+  Value(const char* s) : Value(QString::fromUtf8(s)) {}
+  Value(bool b) : v_(qlonglong(b ? 1 : 0)) {}
+
+  bool isNull() const { return !v_.isValid(); }
+  bool isText() const { return v_.typeId() == QMetaType::QString; }
+  bool isNumber() const { return v_.isValid() && !isText(); }
+  // Numbers as numbers; a text through its regional reading (0 when it spells none).
+  double toDouble() const;
+  qlonglong toLongLong() const;  // rounded half to even
+  // Texts as stored; numbers as plain regional text ("12,5"); Null as "".
+  QString toString() const;
+  const QVariant& raw() const { return v_; }
+  bool operator==(const Value& o) const { return v_ == o.v_ && isNull() == o.isNull(); }
+
+ private:
+  QVariant v_;
+};
+
+class Recordset;
+
+// An open database. Opening the same file twice gives the same connection, so
+// a data control and a posting in progress see one another's rows.
+class Database : public std::enable_shared_from_this<Database> {
+ public:
+  // `path` is the program's path (Windows form, mapped to a folder by the drive
+  // layer). An existing file only: a missing one is an Error naming the path.
+  static std::shared_ptr<Database> open(const QString& path);
+  // Makes a new empty database file (tools and tests; the program never does).
+  static std::shared_ptr<Database> create(const QString& path);
+  ~Database();
+
+  const QString& path() const { return path_; }
+  // Runs a statement without rows; returns the number of rows changed.
+  int execute(const QString& sql, const std::vector<Value>& params = {});
+  // The first column of the first row, or Null.
+  Value scalar(const QString& sql, const std::vector<Value>& params = {});
+  bool hasTable(const QString& table);
+
+  Recordset query(const QString& sql, const std::vector<Value>& params = {});
+  Recordset table(const QString& table);
+
+  sqlite3* handle() const { return db_; }
+  QString describe(const QString& what) const;  // "<what> (database <path>)"
+
+ private:
+  Database(QString path, sqlite3* h) : path_(std::move(path)), db_(h) {}
+  friend class Recordset;
+  friend class Transaction;
+  QString path_;
+  sqlite3* db_ = nullptr;
+  int txDepth_ = 0;
+};
+
+// All or nothing: commits when commit() is called, rolls back when it goes out
+// of scope without it (an exception in the middle of a posting).
+class Transaction {
+ public:
+  explicit Transaction(std::shared_ptr<Database> d);
+  ~Transaction();
+  void commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  std::shared_ptr<Database> db_;
+  bool done_ = false;
+  QString savepoint_;
+};
+
+// A set of rows with a current row. Opened by SQL (rows fetched at open) or as
+// a table (rows fetched when first moved to; `seek` on an index fetches one).
+class Recordset {
+ public:
+  Recordset() = default;
+
+  bool eof() const;   // past the last row, or no rows
+  bool bof() const;
+  bool empty() const { return rows_.empty() && tableLoaded_; }
+  int recordCount();  // all rows (fetches a table's rows)
+  void moveFirst();
+  void moveNext();
+  void movePrevious();
+  void moveLast();
+  int position() const { return pos_; }
+
+  // Field names as the query gives them (aliases included), in order.
+  const std::vector<QString>& fieldNames() const { return names_; }
+  int fieldIndex(const QString& name) const;  // ignoring case; -1 if absent
+  bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+  // The current row's field; an Error names the field when it is absent.
+  Value operator[](const QString& name) const;
+  Value field(const QString& name) const { return (*this)[name]; }
+  Value field(int i) const;
+  int fieldCount() const { return int(names_.size()); }
+
+  // Table recordsets: the index to seek on (by its name in the database, or
+  // "primary" for the table's primary key) and a seek for equality on it.
+  void setIndex(const QString& index);
+  bool seek(const std::vector<Value>& key);  // moves to the first match
+  bool noMatch() const { return noMatch_; }
+  // The first row from the first where field equals value (texts ignoring
+  // case), as a find-first with a single "field = value" criterion.
+  bool findFirst(const QString& field, const Value& value);
+
+  // Changes: edit (current row) or addNew, then set fields, then update.
+  void edit();
+  void addNew();
+  void set(const QString& name, const Value& v);
+  void update();
+  void cancelUpdate();
+  void remove();  // deletes the current row; move to leave it
+
+  const QString& source() const { return source_; }
+  std::shared_ptr<Database> database() const { return db_; }
+
+  // The rows as fetched: used by grids. Row values in field order.
+  const std::vector<std::vector<Value>>& rows();
+
+ private:
+  friend class Database;
+  void loadTable();
+  void requireRow(const char* op) const;
+  void fetchInto(sqlite3_stmt* st, bool withRowid);
+
+  std::shared_ptr<Database> db_;
+  QString source_;     // SQL text or table name
+  QString table_;      // base table when rows can be changed
+  bool isTable_ = false;
+  bool tableLoaded_ = true;
+  std::vector<QString> names_;
+  std::vector<std::vector<Value>> rows_;
+  std::vector<qlonglong> rowids_;  // empty when rows can't be changed
+  std::vector<bool> deleted_;
+  int pos_ = 0;
+  bool noMatch_ = false;
+  std::vector<QString> indexCols_;
+  enum class Mode { None, Edit, Add } mode_ = Mode::None;
+  std::vector<std::pair<QString, Value>> pending_;
+};
+
+}  // namespace db

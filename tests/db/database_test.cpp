@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "db/database.h"
+#include "platform/drives.h"
+
+using db::Database;
+using db::Value;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drives::resetOverrides();
+    drives::setDriveFolder('C', dir.path());
+    d = Database::create("C:\\t\\test.mdb");
+    d->execute(
+        "CREATE TABLE ordine (eanrig TEXT COLLATE NOCASE, descrizione TEXT COLLATE NOCASE, "
+        "colli REAL, tipord TEXT COLLATE NOCASE)");
+    d->execute("CREATE INDEX ean ON ordine (eanrig)");
+    d->execute("CREATE TABLE articolo (codart INTEGER PRIMARY KEY, desart TEXT COLLATE NOCASE)");
+    for (auto [e, ds, c] : {std::tuple{"8001", "pasta", 2.0}, {"8003", "Latte", 1.0}, {"8002", "BURRO", 5.0}})
+      d->execute("INSERT INTO ordine VALUES (?,?,?, 'T')", {Value(e), Value(ds), Value(c)});
+  }
+  void TearDown() override { drives::resetOverrides(); }
+  QTemporaryDir dir;
+  std::shared_ptr<Database> d;
+};
+
+TEST_F(DbTest, MissingDatabaseIsAnErrorNamingThePathAndCreatesNothing) {
+  try {
+    Database::open("C:\\vimbo\\nessuno.mdb");
+    FAIL() << "opened a missing database";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.text().contains("C:\\vimbo\\nessuno.mdb")) << e.text().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/vimbo/nessuno.mdb"));
+  EXPECT_THROW(Database::open(""), db::Error);
+}
+
+TEST_F(DbTest, SamePathGivesTheSameConnection) {
+  EXPECT_EQ(Database::open("c:\\T\\TEST.MDB").get(), d.get());
+}
+
+TEST_F(DbTest, FieldsByNameIgnoreCaseAndUnknownFieldNamesIt) {
+  auto rs = d->query("SELECT [eanrig] as Ean, Descrizione FROM ordine ORDER BY eanrig");
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs["EAN"].toString(), "8001");
+  EXPECT_EQ(rs["descrizione"].toString(), "pasta");
+  try {
+    rs["prezzo"];
+    FAIL();
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.text().contains("prezzo"));
+  }
+}
+
+TEST_F(DbTest, TextComparesAndSortsIgnoringCase) {
+  auto rs = d->query("SELECT descrizione FROM ordine ORDER BY descrizione");
+  QStringList order;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) order << rs["descrizione"].toString();
+  EXPECT_EQ(order, (QStringList{"BURRO", "Latte", "pasta"}));
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine WHERE descrizione = ?", {Value("LATTE")}).toLongLong(), 1);
+}
+
+TEST_F(DbTest, BoundValueWithQuotesIsJustText) {
+  d->execute("INSERT INTO ordine VALUES (?, ?, 1, 'M')", {Value("9'9\""), Value("L'OREAL \" x")});
+  auto rs = d->query("SELECT * FROM ordine WHERE descrizione = ?", {Value("l'oreal \" X")});
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs["eanrig"].toString(), "9'9\"");
+}
+
+TEST_F(DbTest, SeekEditAddNewDeleteOnATable) {
+  auto t = d->table("ordine");
+  t.setIndex("ean");
+  ASSERT_TRUE(t.seek({Value("8003")}));
+  EXPECT_EQ(t["descrizione"].toString(), "Latte");
+  t.edit();
+  t.set("colli", 7.0);
+  t.update();
+  EXPECT_EQ(d->scalar("SELECT colli FROM ordine WHERE eanrig='8003'").toDouble(), 7.0);
+
+  EXPECT_FALSE(t.seek({Value("9999")}));
+  EXPECT_TRUE(t.noMatch());
+  t.addNew();
+  t.set("eanrig", "9999");
+  t.set("COLLI", 3);
+  t.update();
+  EXPECT_EQ(d->scalar("SELECT colli FROM ordine WHERE eanrig='9999'").toDouble(), 3.0);
+
+  ASSERT_TRUE(t.seek({Value("8001")}));
+  t.remove();
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine WHERE eanrig='8001'").toLongLong(), 0);
+}
+
+TEST_F(DbTest, SeekOnPrimaryKeyAndMissingIndex) {
+  d->execute("INSERT INTO articolo VALUES (42, 'OLIO')");
+  auto t = d->table("articolo");
+  t.setIndex("primary");
+  EXPECT_TRUE(t.seek({Value(42)}));
+  EXPECT_EQ(t["desart"].toString(), "OLIO");
+  EXPECT_THROW(t.setIndex("nessuno"), db::Error);
+  EXPECT_THROW(d->table("nontabella"), db::Error);
+}
+
+TEST_F(DbTest, NullIsDistinctFromZeroAndEmpty) {
+  d->execute("INSERT INTO ordine VALUES ('N1', NULL, NULL, '')");
+  auto rs = d->query("SELECT * FROM ordine WHERE eanrig = 'N1'");
+  EXPECT_TRUE(rs["colli"].isNull());
+  EXPECT_TRUE(rs["descrizione"].isNull());
+  EXPECT_FALSE(rs["tipord"].isNull());
+  EXPECT_EQ(rs["tipord"].toString(), "");
+}
+
+TEST_F(DbTest, DeleteWhileWalkingASqlRecordsetVisitsEveryRow) {
+  auto rs = d->query("SELECT * FROM ordine");
+  int seen = 0;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    rs.remove();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine").toLongLong(), 0);
+}
+
+TEST_F(DbTest, FindFirstAndMoveLast) {
+  auto rs = d->query("SELECT * FROM ordine ORDER BY eanrig");
+  EXPECT_TRUE(rs.findFirst("descrizione", Value("latte")));
+  EXPECT_EQ(rs["eanrig"].toString(), "8003");
+  EXPECT_FALSE(rs.findFirst("descrizione", Value("olio")));
+  EXPECT_TRUE(rs.noMatch());
+  rs.moveLast();
+  EXPECT_EQ(rs["eanrig"].toString(), "8003");
+  EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_F(DbTest, TransactionRollsBackWhenAWriteFails) {
+  d->execute("CREATE TABLE testa (anno INTEGER NOT NULL, numero INTEGER)");
+  try {
+    db::Transaction tx(d);
+    d->execute("INSERT INTO testa VALUES (2026, 1)");
+    d->execute("DELETE FROM ordine");
+    d->execute("INSERT INTO testa VALUES (NULL, 2)");  // fails
+    tx.commit();
+    FAIL();
+  } catch (const db::Error&) {
+  }
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM testa").toLongLong(), 0);
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine").toLongLong(), 3);
+  {
+    db::Transaction tx(d);
+    d->execute("INSERT INTO testa VALUES (2026, 1)");
+    tx.commit();
+  }
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM testa").toLongLong(), 1);
+}
+
+TEST_F(DbTest, ConstraintFailureOnUpdateNamesTheTable) {
+  d->execute("CREATE TABLE testa (anno INTEGER NOT NULL, numero INTEGER)");
+  auto t = d->table("testa");
+  t.addNew();
+  t.set("numero", 1);
+  try {
+    t.update();
+    FAIL();
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.text().contains("testa")) << e.text().toStdString();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "support/fixture.h"
+
+#include <QApplication>
+
+#include "data/schema.h"
+#include "platform/drives.h"
+#include "platform/forms.h"
+
+namespace testing_support {
+
+MsgBoxes::MsgBoxes() {
+  forms::msgBoxLog().clear();
+  forms::setMsgBoxResponder([this](const forms::MsgBoxCall& c) {
+    if (!answers_.empty()) {
+      int a = answers_.front();
+      answers_.pop_front();
+      return a;
+    }
+    return (c.style & 7) == forms::vbYesNo ? int(forms::vbNo) : int(forms::vbOK);
+  });
+}
+
+MsgBoxes::~MsgBoxes() { forms::setMsgBoxResponder({}); }
+
+TestDrive::TestDrive(bool configRows, bool setPaths) {
+  unloadAllForms();
+  drives::resetOverrides();
+  drives::setDriveFolder('C', dir_.path() + "/c");
+  drives::setCurrentDrive("c:");
+  Modulo1 = Modulo1State{};
+  auto cfg = db::Database::create(configPath);
+  schema::create(*cfg, schema::Db::Config);
+  schema::create(*db::Database::create(dataPath), schema::Db::Data);
+  schema::create(*db::Database::create(orderPath), schema::Db::Order);
+  if (configRows) {
+    insert(cfg, "società", {{"codute", 1}, {"database", dataPath}});
+    insert(cfg, "società", {{"codute", 5}, {"database", orderPath}});
+  }
+  if (setPaths) {
+    Modulo1.utente = 1;
+    Modulo1.unita = "c:";
+    Modulo1.dbdati = dataPath;
+    Modulo1.dbord = orderPath;
+    Modulo1.dbconf = orderPath;
+  }
+}
+
+TestDrive::~TestDrive() {
+  unloadAllForms();
+  drives::resetOverrides();
+}
+
+std::shared_ptr<db::Database> TestDrive::config() { return db::Database::open(configPath); }
+std::shared_ptr<db::Database> TestDrive::data() { return db::Database::open(dataPath); }
+std::shared_ptr<db::Database> TestDrive::order() { return db::Database::open(orderPath); }
+
+void TestDrive::insert(const std::shared_ptr<db::Database>& d, const QString& table, Row fields) {
+  QString cols, marks;
+  std::vector<db::Value> params;
+  for (auto& [name, v] : fields) {
+    cols += (cols.isEmpty() ? "" : ",") + QString("\"%1\"").arg(name);
+    marks += marks.isEmpty() ? "?" : ",?";
+    params.push_back(v);
+  }
+  d->execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols, marks), params);
+}
+
+int TestDrive::count(const std::shared_ptr<db::Database>& d, const QString& table, const QString& where,
+                     const std::vector<db::Value>& params) {
+  QString sql = QString("SELECT count(*) FROM \"%1\"").arg(table);
+  if (!where.isEmpty()) sql += " WHERE " + where;
+  return int(d->scalar(sql, params).toLongLong());
+}
+
+void unloadAllForms() {
+  for (forms::Form* f : forms::loadedForms()) f->unload();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace testing_support

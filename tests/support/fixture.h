@@ -1,0 +1,66 @@
+#pragma once
+// A drive of our own for each test: the configuration, data and order
+// databases made from the schema, the shared state as start-up leaves it,
+// and message boxes answered instead of shown.
+#include <QTemporaryDir>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "data/modulo1.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+
+namespace testing_support {
+
+using Row = std::initializer_list<std::pair<const char*, db::Value>>;
+
+// Records every message box and answers from a queue (OK, or No for a
+// Yes/No box, when the queue is empty).
+class MsgBoxes {
+ public:
+  MsgBoxes();
+  ~MsgBoxes();
+  void answer(int button) { answers_.push_back(button); }
+  const std::vector<forms::MsgBoxCall>& calls() const { return forms::msgBoxLog(); }
+  size_t count() const { return calls().size(); }
+  QString lastText() const { return calls().empty() ? QString() : calls().back().text; }
+  int lastStyle() const { return calls().empty() ? -1 : calls().back().style; }
+  void clear() { forms::msgBoxLog().clear(); }
+
+ private:
+  std::deque<int> answers_;
+};
+
+class TestDrive {
+ public:
+  static inline const QString configPath = "C:\\dorn\\vimbo.mdb";
+  static inline const QString dataPath = "C:\\vimbo\\dati.mdb";
+  static inline const QString orderPath = "C:\\vimbo\\ordini.mdb";
+
+  // Makes the three databases; `configRows` adds rows 1 and 5 of `società`
+  // naming the data and order databases. Resets the shared state and sets
+  // the paths as start-up does (unless `setPaths` is false).
+  explicit TestDrive(bool configRows = true, bool setPaths = true);
+  ~TestDrive();
+
+  QString folder() const { return dir_.path(); }
+  std::shared_ptr<db::Database> config();
+  std::shared_ptr<db::Database> data();
+  std::shared_ptr<db::Database> order();
+
+  static void insert(const std::shared_ptr<db::Database>& d, const QString& table, Row fields);
+  static int count(const std::shared_ptr<db::Database>& d, const QString& table,
+                   const QString& where = QString(), const std::vector<db::Value>& params = {});
+
+  MsgBoxes msg;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Closes every loaded screen (between tests).
+void unloadAllForms();
+
+}  // namespace testing_support
