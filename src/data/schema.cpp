@@ -1,0 +1,239 @@
+#include "data/schema.h"
+
+#include <utility>
+#include <vector>
+
+#include "db/database.h"
+
+namespace schema {
+namespace {
+
+// Column kinds: Jet's Long/Integer, its numbers and currency, its texts and
+// dates (dates are ISO texts). Text compares ignoring case, as Jet did.
+enum Kind { Key, Int, Real, Text };
+
+using Columns = std::vector<std::pair<const char*, Kind>>;
+
+QString table(const char* name, const Columns& cols) {
+  QStringList defs;
+  for (const auto& [col, kind] : cols) {
+    QString d = QStringLiteral("\"%1\" ").arg(QString::fromUtf8(col));
+    switch (kind) {
+      case Key:
+        d += QStringLiteral("INTEGER PRIMARY KEY");
+        break;
+      case Int:
+        d += QStringLiteral("INTEGER");
+        break;
+      case Real:
+        d += QStringLiteral("REAL");
+        break;
+      case Text:
+        d += QStringLiteral("TEXT COLLATE NOCASE");
+        break;
+    }
+    defs << d;
+  }
+  return QStringLiteral("CREATE TABLE \"%1\" (%2)")
+      .arg(QString::fromUtf8(name), defs.join(QStringLiteral(", ")));
+}
+
+QString index(const char* name, const char* tableName, const char* cols) {
+  return QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
+      .arg(QString::fromUtf8(name), QString::fromUtf8(tableName), QString::fromUtf8(cols));
+}
+
+// Customers. The customer grid shows the table column by column and takes its
+// first two columns as code and name, so they stay first.
+QString clienti() {
+  return table("clienti",
+               {{"codcliente", Key}, {"dsccliente", Text}, {"cogru", Int}, {"codfat", Int}});
+}
+
+// One row per EAN, pointing at its article, with the shelf-label marks and the
+// per-EAN stock counters. Both databases hold one.
+QStringList codean() {
+  return {table("codean", {{"eanare", Text},
+                           {"codare", Int},
+                           {"flagean", Text},
+                           {"sta_eti", Text},
+                           {"neti", Real},
+                           {"taglia", Int},
+                           {"aggi", Text},
+                           {"prezzo", Real},
+                           {"pezzix", Real},
+                           {"prezzox", Real},
+                           {"codbil", Text},
+                           {"desart", Text},
+                           {"einv", Real},
+                           {"eacq", Real},
+                           {"eres", Real},
+                           {"even", Real},
+                           {"egia", Real}}),
+          // Not unique: the lookups take the first row an EAN gives.
+          index("keyean", "codean", "eanare"), index("codare", "codean", "codare")};
+}
+
+// The working list row shared by the order lists and the supplier lists.
+Columns workingRow() {
+  return {{"codcasa", Int}, {"eanrig", Text}, {"descrizione", Text}, {"unitam", Text},
+          {"prezzo", Real}, {"colli", Real},  {"imballo", Real},     {"quantita", Real},
+          {"iva", Text},    {"desfor", Text}, {"desgru", Text},      {"tipord", Text},
+          {"codrep", Int},  {"codgru", Int},  {"codfor", Int}};
+}
+
+// Working list of an order: the store's department lists (tagged by tipord)
+// in the order database, the customer order in the data database. The writers
+// keep one row per EAN themselves, so `ean` is not unique.
+QStringList ordine() { return {table("ordine", workingRow()), index("ean", "ordine", "eanrig")}; }
+
+QString società() {
+  // Which file each database is: codute 1 = data, 5 = orders.
+  return table("società", {{"codute", Int}, {"database", Text}});
+}
+
+QStringList dataDb() {
+  QStringList s;
+  s << clienti();
+  // Article master and price list of the back office.
+  s << table("listi01",
+             {{"codart", Key},   {"desart", Text},  {"imbart", Real},  {"przart", Real},
+              {"cofart", Real},  {"ivart", Text},   {"umart", Text},   {"desgru", Text},
+              {"codgru", Int},   {"codrep", Int},   {"przpub", Real},  {"przpupre", Real},
+              {"dultora", Text}, {"marg", Real},    {"ricart", Real},  {"datasca", Text},
+              {"przsal", Real},  {"cosoff", Real},  {"data1", Text},   {"data2", Text},
+              {"codafo", Text},  {"qgia", Real},    {"qinv", Real},    {"qacq", Real},
+              {"qres", Real},    {"qven", Real},    {"cosmp", Real},   {"valgia", Real},
+              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text}});
+  // The article lists are read in description order.
+  s << index("listi01_desart", "listi01", "desart");
+  s << codean();
+  s << ordine();
+  // Document types and their numbering series; coddoc is kept padded to 12.
+  s << table("tipodoc", {{"coddoc", Text}, {"numeratore", Text}});
+  // Last number used per user, series and year.
+  s << table("numeri", {{"codutente", Int}, {"tipo", Text}, {"anno", Int}, {"ultnum", Int}});
+  // Sales delivery note header, fields in the order the posting writes them.
+  s << table("bolte",
+             {{"codutente", Int},    {"anno", Int},     {"numero", Int},    {"dataor", Text},
+              {"dsccliente", Text},  {"cliente", Int},  {"codlis", Text},   {"fl1ts", Text},
+              {"annobo", Int},       {"databo", Text},  {"numbo", Int},     {"dataus", Text},
+              {"oraus", Text},       {"codsede", Int},  {"dscsede", Text},  {"regis", Text},
+              {"commesso", Int},     {"tipodoc", Text}, {"agente", Int},    {"codtra", Int},
+              {"codpagamento", Int}, {"aspetto", Text}, {"porto", Text},    {"peso", Real},
+              {"colli", Int},        {"causa", Text},   {"spese", Real},    {"acura", Text},
+              {"flagfa", Text},      {"note", Text},    {"codtipdoc", Text}});
+  // Sales delivery note lines.
+  s << table("bolmo", {{"codute", Int},
+                       {"bannoc", Int},
+                       {"bnumer", Int},
+                       {"bns", Int},
+                       {"bdator", Text},
+                       {"articoli", Int},
+                       {"unitam", Text},
+                       {"imballo", Real},
+                       {"prezzo", Real},
+                       {"colli", Real},
+                       {"quantita", Real},
+                       {"descrizione", Text},
+                       {"iva", Int},
+                       {"desgru", Text},
+                       {"eanrig", Text},
+                       {"codtipdoc", Text},
+                       {"totrig", Real}});
+  // Suppliers.
+  s << table("fornitori", {{"codfornitore", Int}, {"dscfornitore", Text}});
+  // Goods received, one row per EAN and operator, with the supplier.
+  Columns carico = workingRow();
+  carico.push_back({"oper", Int});
+  s << table("carico", carico);
+  // Goods to return to the supplier. Its screens seek it on `ean`, which this
+  // database already names for `ordine`; a seek takes the columns from the
+  // name, and this index serves it.
+  s << table("resi", workingRow()) << index("resi_ean", "resi", "eanrig");
+  return s;
+}
+
+QStringList orderDb() {
+  QStringList s;
+  s << clienti();
+  // The store's own article file with the statistics of its last order.
+  s << table("articolo", {{"codart", Key},
+                          {"desart", Text},
+                          {"desa50", Text},
+                          {"imbart", Real},
+                          {"przart", Real},
+                          {"ivart", Text},
+                          {"umart", Text},
+                          {"przpub", Real},
+                          {"desgru", Text},
+                          {"quantiuo", Real},
+                          {"colliuo", Real},
+                          {"datauo", Text},
+                          {"orauo", Text}});
+  s << index("articolo_desart", "articolo", "desart");
+  s << codean();
+  s << ordine();
+  // Free code readings waiting for their export.
+  s << table("variatil", {{"ea1art", Text}, {"colli", Real}});
+  // Store order header.
+  s << table("testa", {{"anno", Int},
+                       {"numero", Int},
+                       {"dataor", Text},
+                       {"dsccliente", Text},
+                       {"cliente", Int},
+                       {"codlis", Text},
+                       {"fl3ts", Text}});
+  // The posting looks up the year's last number.
+  s << index("testa_anno", "testa", "anno, numero");
+  // Store order lines.
+  s << table("movimenti", {{"bannoc", Int},
+                           {"bnumer", Int},
+                           {"bns", Int},
+                           {"bdator", Text},
+                           {"articoli", Int},
+                           {"unitam", Text},
+                           {"imballo", Real},
+                           {"prezzo", Real},
+                           {"quantita", Real},
+                           {"Colli", Real},
+                           {"descrizione", Text},
+                           {"iva", Int},
+                           {"desgru", Text},
+                           {"eanrig", Text},
+                           {"totrig", Real}});
+  // The append reads a document's lines.
+  s << index("movimenti_doc", "movimenti", "bannoc, bnumer, bns");
+  return s;
+}
+
+}  // namespace
+
+QStringList statements(Db which) {
+  QStringList all;
+  switch (which) {
+    case Db::Config:
+      all << società();
+      break;
+    case Db::Data:
+      all = dataDb();
+      break;
+    case Db::Order:
+      all = orderDb();
+      break;
+  }
+  // Tables before indexes, so that a bulk load can put its rows in between.
+  QStringList tables, indexes;
+  for (const QString& s : all)
+    (s.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables) << s;
+  return tables + indexes;
+}
+
+void create(db::Database& d, Db which) {
+  // One commit instead of one per statement: every test drive is made this way.
+  db::Transaction tx(d.shared_from_this());
+  for (const QString& s : statements(which)) d.execute(s);
+  tx.commit();
+}
+
+}  // namespace schema
