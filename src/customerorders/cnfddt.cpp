@@ -1,0 +1,328 @@
+#include "customerorders/cnfddt.h"
+
+#include <QDate>
+#include <QTime>
+#include <utility>
+#include <vector>
+
+#include "data/modulo1.h"
+#include "data/numbering.h"
+#include "data/storedocs.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "platform/numfmt.h"
+#include "platform/pictures.h"
+
+namespace {
+
+const QString kNoDate = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
+const QString kNoNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
+const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
+const QString kNoType =
+    QStringLiteral("Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC");
+
+using Fields = std::vector<std::pair<const char*, db::Value>>;
+
+void insertRow(db::Database& d, const char* table, const Fields& fields) {
+  QString cols, marks;
+  std::vector<db::Value> params;
+  params.reserve(fields.size());
+  for (const auto& [name, v] : fields) {
+    cols += (cols.isEmpty() ? "" : ", ") + QString::fromUtf8(name);
+    marks += marks.isEmpty() ? "?" : ", ?";
+    params.push_back(v);
+  }
+  d.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromUtf8(table), cols, marks),
+            params);
+}
+
+// A counter with no value keeps none.
+db::Value moved(const db::Value& counter, const char* field, double by) {
+  return counter.isNull() ? db::Value() : db::Value(storedocs::number(counter, field) + by);
+}
+
+// Dates go into the database as ISO text; the typed date has passed its check.
+QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
+
+}  // namespace
+
+cnfddt::cnfddt() : forms::Form("cnfddt", "Conferma Ordine ", 9000, 6900, 0xE0E0E0) {
+  Label1 = new forms::Label(this, "Label1", "Anno", 120, 120, 2400, 375);
+  annow = new forms::TextBox(this, "annow", 120, 480, 2400, 495);
+  annow->setMaxLength(4);
+  annow->setAlignment(Qt::AlignCenter);
+
+  Label10 = new forms::Label(this, "Label10", "Data DDT", 4800, 120, 2400, 375);
+  datorw = new forms::TextBox(this, "datorw", 4800, 480, 2400, 495);
+  datorw->setMaxLength(10);
+  datorw->setAlignment(Qt::AlignCenter);
+
+  Check1 = new forms::CheckBox(this, "Check1", "Aggiunta", 120, 1200, 3000, 495);
+  Check1->setForeColor(0xC000);
+  numulw = new forms::TextBox(this, "numulw", 4800, 1200, 2400, 495);
+  numulw->setLocked(true);
+  numulw->setMaxLength(5);
+  numulw->setAlignment(Qt::AlignCenter);
+  numulw->setForeColor(0xC000);
+
+  Check2 = new forms::CheckBox(this, "Check2", "Nuovo DDT", 120, 1860, 3000, 495);
+  Check2->setForeColor(0xFF0000);
+  numerow = new forms::TextBox(this, "numerow", 4800, 1860, 2400, 495);
+  numerow->setLocked(true);
+  numerow->setMaxLength(5);
+  numerow->setAlignment(Qt::AlignCenter);
+  numerow->setForeColor(0xFF0000);
+
+  descliw = new forms::TextBox(this, "descliw", 120, 2520, 8655, 495);
+  descliw->setLocked(true);
+
+  ProgressBar1 = new forms::ProgressBar(this, "ProgressBar1", 120, 3180, 8655, 375, 0, 1200);
+
+  // Under the button, in its place; it shows only once a note has been written.
+  Label2 = new forms::Label(this, "Label2", QString::fromUtf8("il DDT è stato creato"), 120, 3720, 8655,
+                            1335);
+  Label2->setForeColor(0x0000FF);
+  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setVisible(false);
+
+  Command1 = new forms::CommandButton(this, "Command1", "Confermi Nuovo DDT", 120, 3720, 8655, 1335);
+  Command1->setBackColor(0xFF8080);
+  Command1->setFontSize(14, true);
+
+  // Nothing in the system appends to a delivery note: the button stays disabled.
+  Command2 = new forms::CommandButton(this, "Command2", "Aggiunge a DDT", 120, 5280, 4200, 1215);
+  Command2->setBackColor(0x80FF80);
+  Command2->setEnabled(false);
+
+  Annulla = new forms::CommandButton(this, "Annulla", "Uscita", 4575, 5280, 4200, 1215);
+  Annulla->setBackColor(0xC0C0FF);
+  Annulla->setPicture(pictures::exitDoor(48));
+
+  Data1 = new forms::DataControl(this, "Data1");
+  Data2 = new forms::DataControl(this, "Data2");
+  Data3 = new forms::DataControl(this, "Data3");
+
+  // The mode boxes set each other from code, which runs the other's handler:
+  // the handlers nest as the boxes' states change.
+  Check1->onClick = [this] {
+    Modulo1.numdoc = num::toLong(num::regional(numulw->text()).value_or(0));
+    Check2->setValue(0);
+    Command1->setEnabled(false);
+  };
+  Check2->onClick = [this] {
+    Modulo1.numdoc = num::toLong(num::regional(numerow->text()).value_or(0));
+    Check1->setValue(0);
+    Command1->setEnabled(true);
+  };
+  Command1->onClick = [this] { conferma(); };
+  Annulla->onClick = [this] { unload(); };
+}
+
+void cnfddt::load() {
+  datorw->setText(num::formatDate(QDate::currentDate()));
+
+  Data1->set(Modulo1.dbdati, "SELECT * FROM clienti where codcliente = ?", {db::Value(int(Modulo1.clisel))});
+  Data1->refresh();
+  if (Data1->recordset().eof()) return;
+
+  annow->setText(QString::number(QDate::currentDate().year()));
+  Modulo1.annodoc = num::toLong(num::val(annow->text()));
+
+  auto d = db::Database::open(Modulo1.dbdati);
+  Modulo1.tipdoc = "DDTVEN";
+  if (auto s = numbering::seriesOf(*d, Modulo1.tipdoc.str())) Modulo1.serie = *s;
+
+  numbering::Key key{Modulo1.utente, Modulo1.serie, Modulo1.annodoc};
+  numerow->setText(QString::number(numbering::proposedNumber(*d, key)));
+
+  Modulo1.numdoc = num::toLong(num::val(numerow->text()));
+  numulw->setText(QString::number(qlonglong(Modulo1.numdoc) - 1));
+  ProgressBar1->setVisible(false);
+  Check2->setValue(1);
+  Command1->setVisible(true);
+  Command2->setVisible(true);
+  descliw->setText(Modulo1.nomcli.shown());
+  Command1->setFocus();
+}
+
+void cnfddt::conferma() {
+  const QString date = datorw->text();
+  if (date.isEmpty() || !num::isDate(date)) {
+    forms::msgBox(kNoDate);
+    return;
+  }
+  if (numerow->text() == "0" || numerow->text().isEmpty()) {
+    forms::msgBox(kNoNumber);
+    return;
+  }
+
+  bool written = false;
+  try {
+    written = scrivi();
+  } catch (const std::exception& e) {
+    // Rolled back: the screen goes back to where it was before the press.
+    Command1->setVisible(true);
+    ProgressBar1->setVisible(false);
+    Label2->setVisible(false);
+    forms::msgBox(QString::fromUtf8("Attenzione !!  Il DDT non è stato creato: nulla è stato registrato.\n") +
+                      QString::fromStdString(e.what()),
+                  forms::vbCritical);
+    return;
+  }
+  if (!written) return;
+  Command1->setVisible(false);
+  ProgressBar1->setVisible(false);
+  Label2->setVisible(true);
+}
+
+bool cnfddt::scrivi() {
+  auto d = db::Database::open(Modulo1.dbdati);
+  const QDate typed = *num::parseDate(datorw->text());
+  const QDate today = QDate::currentDate();
+  db::Transaction tx(d);
+
+  Modulo1.tipdoc = "DDTVEN";
+  const auto serie = numbering::seriesOf(*d, Modulo1.tipdoc.str());
+  if (!serie) {
+    forms::msgBox(kNoType);
+    return false;
+  }
+  Modulo1.serie = *serie;
+
+  Data3->set(Modulo1.dbdati, "SELECT * FROM ordine  ORDER BY codrep,codgru,descrizione");
+  Data3->refresh();
+  db::Recordset& rs = Data3->recordset();
+  bool anyPacks = false;
+  for (rs.moveFirst(); !rs.eof() && !anyPacks; rs.moveNext())
+    anyPacks = storedocs::number(rs["colli"], "colli") != 0;
+  if (!anyPacks) {
+    forms::msgBox(kNoRows);
+    return false;
+  }
+
+  const int32_t anno = Modulo1.annodoc;
+  const int32_t numero = Modulo1.numdoc;
+  if (d->scalar("SELECT count(*) FROM bolte WHERE anno = ? AND numero = ?",
+                {db::Value(qlonglong(anno)), db::Value(qlonglong(numero))})
+          .toLongLong() > 0) {
+    forms::msgBox(QString::fromUtf8("Attenzione!   Il DDT numero %1 dell'anno %2 esiste già: il DDT non è "
+                                    "stato creato. Controlla la numerazione del tipo documento -DDTVEN- "
+                                    "nella tabella NUMERI")
+                      .arg(numero)
+                      .arg(anno));
+    return false;
+  }
+
+  numbering::storeNumber(*d, {Modulo1.utente, Modulo1.serie, anno}, numero);
+
+  const QString dataText = isoDate(typed);
+  const QString serieText = Modulo1.serie.str();
+  insertRow(*d, "bolte",
+            {{"codutente", 1},
+             {"anno", qlonglong(anno)},
+             {"numero", qlonglong(numero)},
+             {"dataor", dataText},
+             {"dsccliente", Modulo1.nomcli.str()},
+             {"cliente", int(Modulo1.clisel)},
+             {"codlis", Modulo1.listino.str()},
+             {"fl1ts", "B"},
+             {"annobo", qlonglong(anno)},
+             {"databo", dataText},
+             {"numbo", qlonglong(numero)},
+             {"dataus", dataText},
+             {"oraus", num::formatTime(QTime::currentTime())},
+             {"codsede", 0},
+             {"dscsede", ""},
+             {"regis", ""},
+             {"commesso", 0},
+             {"tipodoc", Modulo1.tipdoc.str()},
+             {"agente", 0},
+             {"codtra", 0},
+             {"codpagamento", 0},
+             {"aspetto", db::Value()},
+             {"porto", db::Value()},
+             {"peso", db::Value()},
+             {"colli", 0},
+             {"causa", db::Value()},
+             {"spese", db::Value()},
+             {"acura", db::Value()},
+             {"flagfa", "B"},
+             {"note", db::Value()},
+             {"codtipdoc", serieText}});
+
+  ProgressBar1->setVisible(true);
+  Command1->setVisible(false);
+
+  storedocs::Progress progress(rs.recordCount());
+  rs.moveFirst();
+  int16_t line = 0;
+
+  const QString bdator = isoDate(today);
+
+  while (!rs.eof()) {
+    ProgressBar1->setValue(progress.advance());
+
+    const db::Value colli = rs["colli"];
+    const double packs = storedocs::number(colli, "colli");
+    if (packs != 0) {
+      // The EAN as stored, its first row in `keyean` order; then the article.
+      const qlonglong code =
+          d->scalar("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1",
+                    {rs["eanrig"]})
+              .toLongLong();
+      db::Recordset listi01 = d->query("SELECT * FROM listi01 WHERE codart = ?", {db::Value(code)});
+      const bool found = !listi01.eof();
+      const db::Recordset& from = found ? listi01 : rs;
+      const char* fDescr = found ? "desart" : "descrizione";
+      const char* fPack = found ? "imbart" : "imballo";
+      const char* fPrice = found ? "przart" : "prezzo";
+      const char* fVat = found ? "Ivart" : "iva";
+      const FixedText<35> descrizione = from[fDescr].toString();
+      const db::Value imballo = from[fPack];
+      const double prezzo = storedocs::currency(from[fPrice], fPrice);
+      const int iva = storedocs::integer(from[fVat], fVat);
+      const FixedText<20> desgru = from["desgru"].toString();
+      const qlonglong articoli = found ? code : 0;
+
+      ++line;
+      const QString ean = storedocs::lineEan(rs["eanrig"].toString());
+
+      const db::Value unitam = rs["unitam"];
+      const bool carton = unitam.isText() && unitam.toString() == QLatin1String("CT");
+      double totrig = packs * prezzo;
+      if (carton) totrig *= storedocs::number(imballo, fPack);
+
+      insertRow(*d, "bolmo",
+                {{"codute", 1},
+                 {"bannoc", qlonglong(anno)},
+                 {"bnumer", qlonglong(numero)},
+                 {"bns", int(line)},
+                 {"bdator", bdator},
+                 {"articoli", articoli},
+                 {"unitam", unitam},
+                 {"imballo", imballo},
+                 {"prezzo", prezzo},
+                 {"colli", colli},
+                 {"quantita", rs["quantita"]},
+                 {"descrizione", descrizione.str()},
+                 {"iva", iva},
+                 {"desgru", desgru.str()},
+                 {"eanrig", ean},
+                 {"codtipdoc", serieText},
+                 {"totrig", totrig}});
+
+      if (found) {
+        const double sold = storedocs::number(rs["quantita"], "quantita");
+        listi01.edit();
+        listi01.set("qven", moved(listi01["qven"], "qven", sold));
+        listi01.set("qgia", moved(listi01["qgia"], "qgia", -sold));
+        listi01.update();
+      }
+    }
+    rs.remove();
+    rs.moveNext();
+  }
+
+  tx.commit();
+  return true;
+}

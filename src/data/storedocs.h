@@ -1,0 +1,129 @@
+#pragma once
+// Store order documents of the order database: the header in `testa`, its
+// lines in `movimenti`, and what a posting reads and writes on the way (the
+// working list `ordine`, the EAN table, the store's article file).
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "db/database.h"
+
+namespace storedocs {
+
+// The number after the year's last document (by `Numero`), 1 for a year
+// without documents. The last number is this minus 1.
+int nextNumber(db::Database& d, int year);
+// The highest line number of a document, 0 when it has no lines.
+int lastLine(db::Database& d, int year, int number);
+// Whether the header of that document exists.
+bool headerExists(db::Database& d, int year, int number);
+
+// The progress counter of a posting run: the bar (0 to 1200) moves by 1000
+// divided by every row of the working list, halves to even; past 1100 it
+// starts again from 0.
+class Progress {
+ public:
+  explicit Progress(int rows);
+  int step() const { return step_; }
+  int value() const { return value_; }
+  // One more row handled: the value to show.
+  int advance();
+
+ private:
+  int step_ = 0;
+  int16_t value_ = 0;
+};
+
+struct WorkingRow {
+  qlonglong rowid = 0;
+  db::Value codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, iva, desgru, tipord;
+};
+
+struct Article {
+  db::Value desart, imbart, przart, ivart, umart, desgru;
+};
+
+struct Header {
+  int anno = 0;
+  int numero = 0;
+  QDate dataor;
+  QString dsccliente;  // 35 characters
+  int cliente = 0;
+  QString codlis;  // 2 characters
+};
+
+struct Line {
+  int bannoc = 0;
+  int bnumer = 0;
+  int bns = 0;
+  QDate bdator;
+  qlonglong articoli = 0;
+  QString unitam;
+  double imballo = 0;
+  double prezzo = 0;
+  double quantita = 0;
+  double colli = 0;
+  QString descrizione;  // 35 characters
+  int iva = 0;
+  db::Value desgru;
+  QString eanrig;  // 13 characters
+  double totrig = 0;
+};
+
+struct LineRef {
+  qlonglong rowid = 0;
+  double quantita = 0;
+  double imballo = 0;
+  double prezzo = 0;
+};
+
+// The reads and writes of one posting run on one connection. A run goes
+// through thousands of rows, so each statement is prepared once per run.
+// The caller holds the transaction.
+class Posting {
+ public:
+  explicit Posting(std::shared_ptr<db::Database> d);
+  ~Posting();
+  Posting(const Posting&) = delete;
+  Posting& operator=(const Posting&) = delete;
+
+  db::Database& database() { return *db_; }
+
+  // Every row of `ordine`, every department's, in the table's own order.
+  std::vector<WorkingRow> workingRows();
+  // The article code `codean` gives for an EAN as stored (its first row).
+  std::optional<qlonglong> codeOfEan(const QString& ean);
+  std::optional<Article> article(qlonglong code);
+  // The article's last order: its packages and the day.
+  void recordLastOrder(qlonglong code, const db::Value& colli, const QDate& day);
+  void addHeader(const Header& h);
+  void addLine(const Line& l);
+  // The first line of the document with that EAN.
+  std::optional<LineRef> lineByEan(int year, int number, const QString& ean);
+  void mergeLine(qlonglong rowid, double quantita, double colli, double totrig);
+  void deleteWorkingRow(qlonglong rowid);
+
+ private:
+  class Statement;
+  Statement& stmt(int which, const char* sql);
+  std::shared_ptr<db::Database> db_;
+  std::vector<std::unique_ptr<Statement>> cache_;
+};
+
+// Texts of a line: blank-padded or cut to the width; an EAN shorter than 13
+// is filled with "0" on the left.
+QString fixed(const QString& s, int width);
+QString lineEan(const QString& eanrig);
+
+// A stored value read as a number: Null is 0, a text is read under the
+// regional settings; a text that spells no number is an error naming the field.
+double number(const db::Value& v, const QString& field);
+// The same as a whole number of 16 bits, halves to even.
+int integer(const db::Value& v, const QString& field);
+// Currency keeps four decimals, halves to even.
+double currency(const db::Value& v, const QString& field);
+
+}  // namespace storedocs
