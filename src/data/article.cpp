@@ -1,0 +1,38 @@
+#include "data/article.h"
+
+#include "db/database.h"
+#include "platform/numfmt.h"
+
+namespace article {
+
+std::optional<double> costWithVat(double cost, const db::Value& ivart) {
+  const double rate = num::roundEven(num::val(ivart.toString()), 4);
+  if (rate >= 50) return std::nullopt;
+  return cost + num::roundEven(cost * rate / 100, 2);
+}
+
+bool offerRuns(const db::Value& data1, const db::Value& data2, const db::Value& przsal,
+               const QDate& day) {
+  if (data1.isNull() || data2.isNull() || przsal.isNull() || przsal.toDouble() == 0) return false;
+  const std::optional<QDate> from = num::parseDate(data1.toString().left(10));
+  const std::optional<QDate> to = num::parseDate(data2.toString().left(10));
+  return from && to && *from <= day && day <= *to;
+}
+
+QString dateText(const db::Value& v) {
+  const QString t = v.toString();
+  if (const std::optional<QDate> d = num::parseDate(t.left(10))) return num::formatDate(*d);
+  return t;
+}
+
+QString containsPattern(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size() + 2);
+  for (QChar c : text) {
+    if (c == '\\' || c == '%' || c == '_') escaped += '\\';
+    escaped += c;
+  }
+  return "%" + escaped + "%";
+}
+
+}  // namespace article

@@ -1,0 +1,30 @@
+#pragma once
+// What every article panel computes the same way from the article tables.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace db {
+class Value;
+}
+
+namespace article {
+
+// The cost with VAT of the panels: a VAT code below 50 is a rate added to the
+// cost, the VAT rounded to the even cent; 50 or more adds nothing (nullopt).
+std::optional<double> costWithVat(double cost, const db::Value& ivart);
+
+// An offer runs on `day` when both its days are set and hold it (both days
+// included) and its price is set and not 0.
+bool offerRuns(const db::Value& data1, const db::Value& data2, const db::Value& przsal,
+               const QDate& day);
+
+// A date of the article tables as the panels show it (dd/mm/yyyy); a text that
+// is no date is shown as it is.
+QString dateText(const db::Value& v);
+
+// A LIKE pattern (with ESCAPE '\') matching texts that contain `text` as typed:
+// wildcards and quotes in it are plain characters.
+QString containsPattern(const QString& text);
+
+}  // namespace article

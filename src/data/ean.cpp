@@ -1,0 +1,56 @@
+#include "data/ean.h"
+
+#include <cmath>
+
+#include "db/database.h"
+#include "platform/numfmt.h"
+
+namespace ean {
+
+namespace {
+
+// The EAN of the first `codean` row of an article, or an empty text.
+QString eanOfCode(db::Database& codes, qlonglong code) {
+  db::Recordset t = codes.table("codean");
+  t.setIndex("codare");
+  if (!t.seek({db::Value(code)})) return QString();
+  return t["eanare"].toString();
+}
+
+}  // namespace
+
+QString zeroFill(const QString& text) {
+  const double v = num::regional(text).value_or(0);
+  return num::format(v, "0000000000000").left(13);
+}
+
+Normalised normalizza_ean(const QString& box, db::Database& codes) {
+  Normalised n;
+  n.box = box;
+  if (n.box.size() == 12) {
+    n.box = "0" + n.box;
+    n.boxChanged = true;
+  }
+
+  QString s = n.box.trimmed();
+  const std::optional<double> number = num::regional(s);
+  if (number) s = num::plain(*number);
+
+  if (number && s.size() == 10) {
+    const double k = num::val(s.left(9));
+    if (k != 0 && k < 999999999) {
+      QString found = eanOfCode(codes, qlonglong(k));
+      if (found.isEmpty()) found = eanOfCode(codes, qlonglong(std::trunc(*number / 100)));
+      if (!found.isEmpty()) {
+        n.ean = found;
+        n.box = found;
+        n.boxChanged = true;
+        return n;
+      }
+    }
+  }
+  n.ean = zeroFill(n.box);
+  return n;
+}
+
+}  // namespace ean

@@ -1,0 +1,579 @@
+#include "storeorders/orderentry.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <limits>
+
+#include "data/article.h"
+#include "data/ean.h"
+#include "data/modulo1.h"
+#include "platform/msgbox.h"
+#include "platform/numfmt.h"
+#include "platform/pictures.h"
+
+namespace {
+
+using forms::msgBox;
+
+const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
+const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
+const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
+
+std::shared_ptr<db::Database> open(const QString& path) { return db::Database::open(path); }
+
+// A number read from a box, 0 when the box holds none.
+double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
+
+QString amount(double v) { return num::format(v, "##,##0.00"); }
+
+// A box's text as an article code; 0 when it is none or cannot be one.
+qint32 articleCode(const QString& s) {
+  const std::optional<double> v = num::regional(s);
+  if (!v || std::fabs(*v) > std::numeric_limits<qint32>::max()) return 0;
+  return num::toLong(*v);
+}
+
+}  // namespace
+
+OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
+    : forms::Form(name, QStringLiteral("Immissione Ordine"), 9000, 11490) {
+  QFont f = font();
+  f.setPointSize(11);
+  setFont(f);
+  auto big = [](QWidget* w, int points) {
+    QFont bf = w->font();
+    bf.setPointSize(points);
+    bf.setBold(true);
+    w->setFont(bf);
+  };
+  auto box = [this](const QString& n, int l, int t, int w, int h, bool readOnly) {
+    auto* b = new forms::TextBox(this, n, l, t, w, h);
+    b->setLocked(readOnly);
+    return b;
+  };
+  auto label = [this](const QString& n, const QString& caption, int l, int t, int w) {
+    return new forms::Label(this, n, caption, l, t, w, 285);
+  };
+
+  // Code row and description.
+  Label1 = label("Label1", "Codice Ean/Articolo", 120, 240, 5000);
+  Label6 = label("Label6", "Codice Vorpinesco", 5280, 240, 3600);
+  eanw = box("eanw", 120, 600, 5000, 900, false);
+  codcasaw = box("codcasaw", 5280, 600, 3600, 900, false);
+  descrw = box("descrw", 120, 1680, 8760, 855, false);
+  descrw->setToolTip("Clicca qui per ricercare Articolo");
+  big(eanw, 18);
+  big(codcasaw, 16);
+  big(descrw, 13);
+
+  // Pack and last order.
+  const int cols4[] = {120, 2310, 4500, 6690};
+  Label3 = label("Label3", "Imb.", cols4[0], 2700, 2100);
+  Label4 = label("Label4", "Colli Ult.Ord.", cols4[1], 2700, 2100);
+  Label5 = label("Label5", "Data ult.ordine", cols4[2], 2700, 2100);
+  Label7 = label("Label7", "Ora Trasmissione", cols4[3], 2700, 2100);
+  imballow = box("imballow", cols4[0], 3000, 2070, 600, true);
+  cimpw = box("cimpw", cols4[1], 3000, 2070, 600, true);
+  dtorprw = box("dtorprw", cols4[2], 3000, 2070, 600, true);
+  oraw = box("oraw", cols4[3], 3000, 2070, 600, true);
+
+  // Prices, with plus one at the right.
+  const int cols5[] = {120, 1980, 3840, 5700};
+  Label8 = label("Label8", "Costo + Iva", cols5[0], 3720, 1800);
+  Label9 = label("Label9", "Prezzo Ven.", cols5[1], 3720, 1800);
+  Label10 = label("Label10", "Margine", cols5[2], 3720, 1800);
+  Label11 = label("Label11", "Offerta", cols5[3], 3720, 1800);
+  costow = box("costow", cols5[0], 4020, 1770, 600, true);
+  Prezzow = box("Prezzow", cols5[1], 4020, 1770, 600, true);
+  margw = box("margw", cols5[2], 4020, 1770, 600, true);
+  offew = box("offew", cols5[3], 4020, 1770, 600, true);
+  Command2 = new forms::CommandButton(this, "Command2", QString(), 7680, 3720, 1200, 900);
+  Command2->setPicture(pictures::doubleUp());
+
+  // Total, stock, unit and quantity, with minus one at the right.
+  rowTotalTop_ = compact ? 4740 : 5460;
+  const int t = rowTotalTop_;
+  Label2 = label("Label2", "Tot. Q.qtà", cols5[0], t, 1800);
+  Label12 = label("Label12", "Giacenza", cols5[1], t, 1800);
+  Label13 = label("Label13", "UM", cols5[2], t, 1800);
+  Label14 = label("Label14", "Quantità", cols5[3], t, 1800);
+  totqw = box("totqw", cols5[0], t + 300, 1770, 600, true);
+  giacew = box("giacew", cols5[1], t + 300, 1770, 600, true);
+  umw = box("umw", cols5[2], t + 300, 1770, 600, true);
+  quanw = box("quanw", cols5[3], t + 300, 1770, 600, false);
+  big(quanw, 16);
+  Command3 = new forms::CommandButton(this, "Command3", QString(), 7680, t, 1200, 900);
+  Command3->setPicture(pictures::doubleDown());
+
+  // The four buttons, in two rows.
+  buttonsTop_ = compact ? t + 1080 : t + 1680;
+  const int b = buttonsTop_;
+  Command5 = new forms::CommandButton(this, "Command5", "Conferma", 120, b, 4320, 1200);
+  Command5->setToolTipText("Conferma");
+  Command13 = new forms::CommandButton(this, "Command13", "Annulla", 4560, b, 4320, 1200);
+  Command13->setToolTipText("Uscita programma");
+  Command12 = new forms::CommandButton(this, "Command12", "Elimina", 120, b + 1320, 4320, 1200);
+  Command12->setToolTipText("Uscita programma");
+  Command1 = new forms::CommandButton(this, "Command1", "Uscita", 4560, b + 1320, 4320, 1200);
+  Command1->setToolTipText("Uscita programma");
+  for (auto* c : {Command5, Command13, Command12, Command1}) c->setFontSize(14, true);
+
+  // The result grid lies under the description box and covers the rest when shown.
+  Frame2 = new forms::Frame(this, "Frame2", QString(), 120, 2640, 8655, 8295);
+  flex1 = new forms::Grid(Frame2, "flex1", 60, 120, 8535, 8055);
+  Frame2->hide();
+
+  ordine = new forms::DataControl(this, "ordine");
+  Data2 = new forms::DataControl(this, "Data2");
+  Data3 = new forms::DataControl(this, "Data3");
+  articolo = new forms::DataControl(this, "articolo");
+  codean = new forms::DataControl(this, "codean");
+  Data1 = new forms::DataControl(this, "Data1");
+  flex1->bind(Data2);
+
+  // ---- handlers ----
+  eanw->onGotFocus = [this] {
+    eanw->setSelStart(0);
+    eanw->setSelLength(int(eanw->text().size()));
+    chiaro();
+    eanw->setBackColor(kYellow);
+  };
+  codcasaw->onGotFocus = [this] { paintOnFocus(codcasaw); };
+  descrw->onGotFocus = [this] { paintOnFocus(descrw); };
+  quanw->onGotFocus = [this] { paintOnFocus(quanw); };
+  umw->onGotFocus = [this] { paintOnFocus(umw); };
+  Command5->onGotFocus = [this] {
+    chiaro();
+    Command5->setBackColor(kYellow);
+  };
+
+  eanw->onKeyPress = [this](int& k) {
+    if (k == 13) {
+      k = 0;
+      if (!eanw->text().isEmpty()) scan();
+    }
+    Modulo1.eansel.clear();
+  };
+  codcasaw->onKeyPress = [this](int& k) {
+    if (k != 13) return;
+    k = 0;
+    codeLookup();
+  };
+  descrw->onKeyPress = [this](int& k) {
+    if (k == 13) {
+      k = 0;
+      searchOnEnter();
+      return;
+    }
+    // At most 35 typed characters; the program itself may show longer texts.
+    if (k >= 32 && descrw->text().size() - descrw->selectedText().size() >= 35) k = 0;
+  };
+  quanw->onKeyPress = [this](int& k) {
+    if (k != 13) return;
+    k = 0;
+    confirmQuantity();
+  };
+  quanw->onClick = [this] { quanw->clear(); };
+  umw->onDblClick = [this] { cycleUnit(); };
+  Command2->onClick = [this] { plusOne(); };
+  Command3->onClick = [this] { minusOne(); };
+  flex1->onClick = [this] { gridPick(); };
+  Command5->onClick = [this] { conferma(); };
+  Command13->onClick = [this] { annulla(); };
+  Command12->onClick = [this] { elimina(); };
+  Command1->onClick = [this] {
+    Modulo1.eansel.clear();
+    unload();
+  };
+}
+
+void OrderEntryBase::paintOnFocus(forms::TextBox* box) {
+  chiaro();
+  box->setBackColor(kYellow);
+}
+
+// ---- load -------------------------------------------------------------------
+
+void OrderEntryBase::load() {
+  Modulo1.listino.clear();
+  Modulo1.artsel = 0;
+  Modulo1.annodoc = QDate::currentDate().year();
+  eanw->clear();
+  quanw->setText("1");
+  umw->setText("CT");
+  const QString path = entryPath();
+  if (path.trimmed().isEmpty()) {
+    msgBox(kNoArchive, forms::vbInformation);
+    return;
+  }
+  Modulo1.listino = "01";
+  ordine->set(path, "SELECT * FROM ordine");
+  ordine->refresh();
+  Data2->set(path, "SELECT * FROM " + articleTable() + " order by desart");
+  Data2->refresh();
+  vedo();
+  showTotal();
+  if (!Modulo1.eansel.trimmed().isEmpty()) anagr();
+}
+
+// ---- recurring procedures ---------------------------------------------------
+
+void OrderEntryBase::chiaro() {
+  for (auto* b : {quanw, eanw, umw, codcasaw}) b->setBackColor(kWindow);
+}
+
+void OrderEntryBase::vedo() {
+  flex1->setColWidth(0, 0);
+  flex1->setColWidth(1, 0);
+  flex1->setColWidth(2, 8500);
+}
+
+void OrderEntryBase::normalizza_ean() {
+  auto codes = open(entryPath());
+  const ean::Normalised n = ean::normalizza_ean(eanw->text(), *codes);
+  if (n.boxChanged) eanw->setText(n.box);
+  Modulo1.eansel = n.ean;
+}
+
+void OrderEntryBase::scan() {
+  Modulo1.eansel.clear();
+  Modulo1.artsel = 0;
+  normalizza_ean();
+  anagrOK();
+  afterScan();
+  if (descrw->text().startsWith("????")) chiaro();
+  else if (!descrw->text().trimmed().isEmpty()) quanw->setFocus();
+  Modulo1.eansel.clear();
+}
+
+void OrderEntryBase::clearArticlePanel(bool withCode) {
+  if (withCode) codcasaw->clear();
+  for (auto* b : {imballow, cimpw, dtorprw, oraw, costow, Prezzow, margw, offew, giacew}) b->clear();
+  // The unit a row gets when its article names none.
+  umw->setText("CT");
+  clearExtra();
+}
+
+QString OrderEntryBase::description(const db::Recordset& a) const { return a["desart"].toString(); }
+
+void OrderEntryBase::fillExtra(const db::Recordset&, bool) {}
+
+void OrderEntryBase::fill(const db::Recordset& a, bool fromScan) {
+  if (num::val(quanw->text()) == 0) quanw->setText("1");
+  descrw->setText(description(a));
+  codcasaw->setText(QString::number(a["codart"].toLongLong()));
+  imballow->setText(a["imbart"].toString());
+  const db::Value cost = a[costField()];
+  costow->setText(cost.isNull() ? QString() : amount(cost.toDouble()));
+  if (const db::Value um = a["umart"]; !um.isNull()) umw->setText(um.toString());
+  if (const db::Value przart = a["przart"]; !przart.isNull())
+    if (const std::optional<double> c = article::costWithVat(przart.toDouble(), a["ivart"]))
+      costow->setText(amount(*c));
+  fillExtra(a, fromScan);
+}
+
+void OrderEntryBase::anagrOK() {
+  eanw->setText(Modulo1.eansel.str());
+  if (Modulo1.eansel.trimmed().isEmpty()) return;
+  clearArticlePanel(true);
+  Modulo1.artsel = 0;
+  const QString path = entryPath();
+  codean->set(path, "SELECT * FROM codean WHERE eanare = ?", {db::Value(Modulo1.eansel.str())});
+  codean->refresh();
+  if (!codean->recordset().eof()) Modulo1.artsel = qint32(codean->recordset()["codare"].toLongLong());
+  articolo->set(path, "SELECT * FROM " + articleTable() + " WHERE codart = ?",
+                {db::Value(qlonglong(Modulo1.artsel))});
+  articolo->refresh();
+  if (articolo->recordset().eof()) {
+    descrw->setText(kMissing);
+    return;
+  }
+  fill(articolo->recordset(), true);
+  l_prezzo();
+}
+
+void OrderEntryBase::anagr() {
+  const QString path = entryPath();
+  eanw->setText(Modulo1.eansel.str());
+  const bool byEan = !Modulo1.eansel.trimmed().isEmpty();
+  // Looked up by its code alone, the box keeps the code typed.
+  clearArticlePanel(byEan);
+
+  bool missing = false;
+  if (byEan) {
+    const db::Value key(Modulo1.eansel.str());
+    auto entry = open(path);
+    db::Recordset list = entry->table("ordine");
+    list.setIndex("ean");
+    if (list.seek({key}) && !list["colli"].isNull()) quanw->setText(list["colli"].toString());
+
+    auto data = open(Modulo1.dbdati);
+    db::Recordset codes = data->table("codean");
+    codes.setIndex("keyean");
+    if (!codes.seek({key})) {
+      // Not an EAN of the back office: the article by the code in hand, or a
+      // supplier's article code inside the EAN.
+      articolo->set(Modulo1.dbdati, "SELECT * FROM listi01 WHERE codart = ?",
+                    {db::Value(qlonglong(Modulo1.artsel))});
+      articolo->refresh();
+      if (articolo->recordset().eof()) {
+        const QString supplierCode = Modulo1.eansel.str().mid(3, 9);
+        articolo->set(Modulo1.dbdati, "SELECT * FROM listi01 WHERE trim(codafo) = ?",
+                      {db::Value(supplierCode)});
+        articolo->refresh();
+        if (!articolo->recordset().eof()) {
+          Modulo1.artsel = qint32(articolo->recordset()["codart"].toLongLong());
+          codes.setIndex("codare");
+          if (codes.seek({db::Value(qlonglong(Modulo1.artsel))}))
+            Modulo1.eansel = codes["eanare"].toString();
+        } else {
+          descrw->setText(kMissing);
+          missing = true;
+        }
+      }
+    }
+  }
+
+  auto entry = open(path);
+  if (!missing) {
+    db::Recordset codes = entry->table("codean");
+    codes.setIndex("keyean");
+    if (codes.seek({db::Value(Modulo1.eansel.str())}))
+      Modulo1.artsel = qint32(codes["codare"].toLongLong());
+    if (Modulo1.artsel == 0) {
+      // No article to show: say so rather than leave the box as it was.
+      descrw->setText(kMissing);
+    } else {
+      articolo->set(path, "SELECT * FROM " + articleTable() + " WHERE codart = ?",
+                    {db::Value(qlonglong(Modulo1.artsel))});
+      articolo->refresh();
+      if (articolo->recordset().eof()) descrw->setText(kMissing);
+      else fill(articolo->recordset(), false);
+    }
+  }
+
+  if (descrw->text().startsWith("????")) {
+    db::Recordset codes = entry->table("codean");
+    codes.setIndex("keyean");
+    if (codes.seek({db::Value(Modulo1.eansel.str())})) {
+      if (num::val(quanw->text()) == 0) quanw->setText("1");
+      Modulo1.artsel = qint32(codes["codare"].toLongLong());
+      articolo->set(path, "SELECT * FROM " + articleTable() + " WHERE codart = ?",
+                    {db::Value(qlonglong(Modulo1.artsel))});
+      articolo->refresh();
+      if (!articolo->recordset().eof()) fill(articolo->recordset(), false);
+    }
+  }
+  l_prezzo();
+}
+
+void OrderEntryBase::l_prezzo() {
+  Modulo1.eansel = ean::zeroFill(eanw->text());
+  auto data = open(Modulo1.dbdati);
+  db::Recordset list = data->table("listi01");
+  db::Recordset codes = data->table("codean");
+  consumerMargin();
+
+  codes.setIndex("keyean");
+  if (codes.seek({db::Value(Modulo1.eansel.str())})) {
+    const qlonglong a = codes["codare"].toLongLong();
+    list.setIndex("primary");
+    if (a != 0 && list.seek({db::Value(a)})) {
+      const db::Value przpub = list["przpub"];
+      const db::Value qgia = list["qgia"];
+      Prezzow->setText(przpub.isNull() ? QString() : amount(przpub.toDouble()));
+      giacew->setText(qgia.isNull() ? QString() : amount(qgia.toDouble()));
+      if (article::offerRuns(list["data1"], list["data2"], list["przsal"], QDate::currentDate()))
+        offew->setText(amount(list["przsal"].toDouble()));
+      if (offew->text().isEmpty()) offew->setText("0");
+      const double offer = regionalOr0(offew->text());
+      if (offer == 0) {
+        if (!przpub.isNull()) {
+          if (Prezzow->text().trimmed().isEmpty()) Prezzow->setText("0");
+          if (costow->text().trimmed().isEmpty()) costow->setText("0");
+          const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
+          if (price != 0 && cost != 0 && przpub.toDouble() != 0)
+            margw->setText(num::format((price - cost) / przpub.toDouble() * 100, "##0.00"));
+        }
+      } else {
+        const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
+        margw->setText(num::format((price - cost) / offer * 100, "##0.00"));
+      }
+    }
+  }
+  storePrice();
+}
+
+// ---- lookups from the other boxes -------------------------------------------
+
+void OrderEntryBase::codeLookup() {
+  Modulo1.eansel.clear();
+  Modulo1.artsel = articleCode(codcasaw->text());
+  // The row is keyed by the article's EAN, as a grid pick finds it.
+  if (Modulo1.artsel != 0) {
+    Data3->set(entryPath(), "SELECT * FROM  codean WHERE codare = ?", {db::Value(qlonglong(Modulo1.artsel))});
+    Data3->refresh();
+    if (!Data3->recordset().eof()) {
+      eanw->setText(Data3->recordset()["eanare"].toString());
+      Modulo1.eansel = eanw->text();
+    }
+  }
+  anagr();
+  quanw->setFocus();
+}
+
+void OrderEntryBase::gridPick() {
+  const int r = flex1->row();
+  Modulo1.eansel.clear();
+  if (r > 0) {
+    Modulo1.artsel = articleCode(flex1->textMatrix(r, 1));
+    Data3->set(entryPath(), "SELECT * FROM  codean WHERE codare = ?", {db::Value(qlonglong(Modulo1.artsel))});
+    Data3->refresh();
+    if (!Data3->recordset().eof()) {
+      eanw->setText(Data3->recordset()["eanare"].toString());
+      Modulo1.eansel = eanw->text();
+      anagr();
+    } else {
+      // An article without an EAN can't be ordered: nothing of another stays.
+      eanw->clear();
+      clearArticlePanel(true);
+      hideNotice();
+    }
+  }
+  Frame2->hide();
+}
+
+void OrderEntryBase::searchOnEnter() {
+  const QString text = descrw->text();
+  std::vector<db::Value> params;
+  if (!text.trimmed().isEmpty()) {
+    Modulo1.sqlcond = " WHERE  desart  like ? ESCAPE '\\' ";
+    params.push_back(db::Value(article::containsPattern(text)));
+  } else {
+    Modulo1.sqlcond.clear();
+  }
+  Data2->set(entryPath(), "SELECT * FROM  " + articleTable() + " " + Modulo1.sqlcond + " ORDER BY [desart]",
+             params);
+  Data2->refresh();
+  vedo();
+}
+
+// ---- quantity ---------------------------------------------------------------
+
+void OrderEntryBase::plusOne() {
+  if (quanw->text().isEmpty()) quanw->setText("1");
+  if (num::regional(quanw->text())) quanw->setText(num::plain(num::val(quanw->text()) + 1));
+}
+
+void OrderEntryBase::minusOne() {
+  if (quanw->text().isEmpty()) quanw->setText("1");
+  if (num::regional(quanw->text())) {
+    const double q = num::val(quanw->text()) - 1;
+    quanw->setText(num::plain(q <= 0 ? 1 : q));
+  }
+}
+
+void OrderEntryBase::cycleUnit() {
+  static const QStringList cycle = {"CT", "BS", "PZ", "PD"};
+  const qsizetype i = cycle.indexOf(umw->text());
+  if (i >= 0) umw->setText(cycle[(i + 1) % cycle.size()]);
+}
+
+// ---- writing the row --------------------------------------------------------
+
+void OrderEntryBase::confirmQuantity() {
+  if (quanw->text().isEmpty()) quanw->setText("0");
+  const std::optional<double> q = num::regional(quanw->text());
+  if (q && *q != 0 && *q < 999999) {
+    // A row is keyed by its EAN: without one it would take another's place.
+    if (eanw->text().trimmed().isEmpty()) msgBox(kBadEntry, forms::vbOKOnly);
+    else carica();
+  } else {
+    msgBox(kBadQuantity, forms::vbOKOnly);
+  }
+  eanw->setFocus();
+}
+
+void OrderEntryBase::conferma() {
+  const QString text = quanw->text();
+  if (num::val(text) != 0 && num::regional(text) && !eanw->text().trimmed().isEmpty()) {
+    carica();
+    eanw->setFocus();
+  } else {
+    msgBox(kBadEntry, forms::vbOKOnly);
+    quanw->setText("1");
+    quanw->setFocus();
+  }
+  hideNotice();
+}
+
+void OrderEntryBase::carica() {
+  Modulo1.eansel = eanw->text();
+  bool written = false;
+  if (num::val(quanw->text()) > 9999) {
+    msgBox(kExcessive, forms::vbCritical);
+  } else {
+    auto data = open(Modulo1.dbdati);
+    auto entry = open(entryPath());
+    const db::Value key(Modulo1.eansel.str());
+    if (Modulo1.eansel.str().left(5) != QStringLiteral("     ")) {
+      db::Recordset codes = data->table("codean");
+      codes.setIndex("keyean");
+      if (codes.seek({key})) Modulo1.artsel = qint32(codes["codare"].toLongLong());
+    }
+    readArticleForRow(*data);
+
+    db::Recordset row = entry->table("ordine");
+    row.setIndex("ean");
+    if (row.seek({key})) {
+      row.edit();
+    } else {
+      row.addNew();
+      row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
+      row.set("eanrig", key);
+    }
+    if (costow->text().isEmpty()) costow->setText("0");
+    if (umw->text().isEmpty()) umw->setText("CT");
+    if (descrw->text().isEmpty()) descrw->setText(".");
+    const double packs = regionalOr0(quanw->text());
+    const double pack = num::val(imballow->text());
+    row.set("descrizione", db::Value(descrw->text().left(35)));
+    row.set("unitam", db::Value(umw->text()));
+    row.set("prezzo", db::Value(regionalOr0(costow->text())));
+    row.set("colli", db::Value(packs));
+    row.set("imballo", db::Value(pack));
+    row.set("quantita", db::Value(packs * pack));
+    writeRowFields(row);
+    row.update();
+    eanw->clear();
+    written = true;
+  }
+  quanw->setText("1");
+  for (auto* b : {descrw, codcasaw, imballow, cimpw, costow, dtorprw, Prezzow, margw, offew, umw, oraw})
+    b->clear();
+  clearExtra();
+  afterCarica(written);
+}
+
+void OrderEntryBase::elimina() {
+  Modulo1.eansel = eanw->text();
+  auto entry = open(entryPath());
+  db::Recordset row = entry->table("ordine");
+  row.setIndex("ean");
+  if (row.seek({db::Value(Modulo1.eansel.str())})) row.remove();
+  caltot();
+  for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, cimpw}) b->clear();
+  hideNotice();
+  eanw->setFocus();
+}
+
+void OrderEntryBase::annulla() {
+  Modulo1.eansel.clear();
+  for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, cimpw, costow, dtorprw, Prezzow, margw, offew,
+                  umw, oraw})
+    b->clear();
+  clearExtra();
+  eanw->setFocus();
+  hideNotice();
+}

@@ -1,0 +1,170 @@
+#include "storeorders/orderlist.h"
+
+#include <QDate>
+
+#include "data/modulo1.h"
+#include "platform/msgbox.h"
+#include "platform/numfmt.h"
+#include "platform/pictures.h"
+
+namespace {
+
+constexpr uint32_t kYellow = 0xFFFF;
+constexpr uint32_t kWindow = 0x80000005;
+constexpr uint32_t kActiveBorder = 0x8000000A;
+const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
+const QString kByDescription = QStringLiteral(" ORDER BY [descrizione]");
+
+}  // namespace
+
+OrderListBase::OrderListBase(const QString& name, const QString& caption, const QString& table)
+    : forms::Form(name, caption, 9000, 11490), table_(table) {
+  Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 120, 120, 3600, 375);
+  eanw = new forms::TextBox(this, "eanw", 120, 480, 3600, 615);
+  Label2 = new forms::Label(this, "Label2", QStringLiteral("Descrizione"), 3840, 120, 3600, 375);
+  ricw = new forms::TextBox(this, "ricw", 3840, 480, 3600, 615);
+  totqw = new forms::TextBox(this, "totqw", 7560, 480, 1320, 615);
+  totqw->setAlignment(Qt::AlignRight);
+
+  ord = new forms::Grid(this, "ord", 120, 1320, 8760, 8280);
+  ordine = new forms::DataControl(this, "ordine");
+  Data1 = new forms::DataControl(this, "Data1");
+  ord->bind(ordine);
+
+  Command5 = new forms::CommandButton(this, "Command5", QString(), 120, 9840, 4300, 1455);
+  Command5->setPicture(pictures::magnifier(64));
+  Command5->setToolTipText(QStringLiteral("Vedo articolo"));
+  Command5->setBackColor(kActiveBorder);
+  Command1 = new forms::CommandButton(this, "Command1", QString(), 4560, 9840, 4300, 1455);
+  Command1->setPicture(pictures::exitDoor(64));
+  Command1->setToolTipText(QStringLiteral("Uscita programma"));
+
+  setTabOrder(eanw, ricw);
+  setTabOrder(ricw, totqw);
+  setTabOrder(totqw, ord);
+  setTabOrder(ord, Command5);
+  setTabOrder(Command5, Command1);
+
+  ord->onClick = [this] {
+    // Only a click on the header sorts; a click on a row just picks it.
+    if (ord->mouseRow() != 0) return;
+    if (ord->col() == 1) sort1();
+    else if (ord->col() == 2) sort2();
+  };
+
+  ricw->onGotFocus = [this] {
+    chiaro();
+    ricw->setBackColor(kYellow);
+  };
+  ricw->onChange = [this] { search(); };
+
+  eanw->onGotFocus = [this] {
+    chiaro();
+    eanw->setBackColor(kYellow);
+  };
+  eanw->onClick = [this] {
+    Modulo1.eansel = eanw->text();
+    Modulo1.artsel = 0;
+  };
+  // The key has not reached the box yet: the text is the one before it.
+  eanw->onKeyPress = [this](int&) { Modulo1.eansel = eanw->text(); };
+  eanw->onKeyDown = [this](int keyCode) {
+    if (keyCode == 40) browse();
+  };
+
+  Command5->onClick = [this] { vedoArticolo(); };
+  Command1->onClick = [this] { unload(); };
+
+  eanw->setFocus();
+}
+
+QString OrderListBase::select() const {
+  return QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM ") + table_;
+}
+
+void OrderListBase::load() {
+  Modulo1.listino.clear();
+  Modulo1.artsel = 0;
+  Modulo1.annodoc = QDate::currentDate().year();
+  if (databasePath().trimmed().isEmpty()) {
+    forms::msgBox(kNoArchive, forms::vbInformation);
+    return;
+  }
+  std::vector<db::Value> params;
+  const QString condition = loadCondition(params);
+  // No ORDER BY: the rows come as the database keeps them.
+  ordine->tag.clear();
+  ordine->set(databasePath(),
+              select() + condition,
+              std::move(params));
+  ordine->refresh();
+  vedo();
+  caltot();
+}
+
+void OrderListBase::sort1() {}
+
+void OrderListBase::sort2() {
+  Modulo1.verso = Modulo1.verso == "DESC" ? QStringLiteral("ASC ") : QStringLiteral("DESC");
+  Modulo1.sqlsel = select();
+  // Every row of the list, whatever the load or a search showed.
+  ordine->tag = kByDescription + Modulo1.verso.str();
+  ordine->set(databasePath(), Modulo1.sqlsel + ordine->tag);
+  ordine->refresh();
+}
+
+void OrderListBase::caltot() {
+  totqw->setText(QStringLiteral("0"));
+  ordine->refresh();
+  db::Recordset& rs = ordine->recordset();
+  const int qta = rs.fieldIndex(QStringLiteral("qta"));
+  double total = 0;
+  if (qta >= 0)
+    for (const auto& row : rs.rows()) total += row[size_t(qta)].toDouble();
+  totqw->setText(num::plain(total));
+  totqw->update();
+}
+
+void OrderListBase::chiaro() {
+  ricw->setBackColor(kWindow);
+  eanw->setBackColor(kWindow);
+  Command5->setBackColor(kActiveBorder);
+}
+
+void OrderListBase::vedo() {
+  ord->setColWidth(0, 0);
+  ord->setColWidth(1, 2500);
+  ord->setColWidth(2, 5000);
+  ord->setColWidth(3, 800);
+}
+
+void OrderListBase::search() {
+  ricw->setBackColor(kYellow);
+  // The typed text is a value of the query, never part of its text.
+  Modulo1.sqlcond = QStringLiteral(" WHERE descrizione >= ?");
+  Modulo1.sqlsel = select();
+  ordine->tag = kByDescription;
+  ordine->set(databasePath(), Modulo1.sqlsel + Modulo1.sqlcond + ordine->tag, {db::Value(ricw->text())});
+  ordine->refresh();
+  vedo();
+}
+
+void OrderListBase::browse() {
+  Modulo1.eansel = eanw->text();
+  // The list's own three columns, so that the EAN stays in column 1 for
+  // "Vedo articolo"; in EAN order, so that "the second row" is always the same.
+  ordine->tag = QStringLiteral(" ORDER BY [eanrig]");
+  ordine->set(databasePath(), select() + QStringLiteral(" where eanrig > ?") + ordine->tag,
+              {db::Value(Modulo1.eansel.str())});
+  ordine->refresh();
+  db::Recordset& rs = ordine->recordset();
+  if (rs.rows().size() > 1) Modulo1.eansel = rs.rows()[1][0].toString();
+  Modulo1.artsel = 0;
+}
+
+void OrderListBase::vedoArticolo() {
+  Modulo1.eansel.clear();
+  if (ord->row() <= 0) return;
+  Modulo1.eansel = ord->textMatrix(ord->row(), 1);
+  showEntry();
+}

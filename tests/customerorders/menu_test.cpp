@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "customerorders/MainDoc.h"
+#include "customerorders/cnfddt.h"
+#include "customerorders/velto02b.h"
+#include "customerorders/velto03b.h"
+#include "data/demo.h"
+#include "data/modulo1.h"
+#include "storeorders/velto02a.h"
+#include "support/fixture.h"
+
+using testing_support::TestDrive;
+
+namespace {
+
+const QString kDeleteQuestion = "Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?";
+
+class CustomerMenu : public ::testing::Test {
+ protected:
+  std::shared_ptr<db::Database> data() { return drive.data(); }
+  void customer(int code, const QString& name) {
+    TestDrive::insert(data(), "clienti", {{"codcliente", code}, {"dsccliente", name}});
+  }
+  void listRow(const QString& ean, double colli) {
+    TestDrive::insert(data(), "ordine", {{"eanrig", ean}, {"colli", colli}, {"codcasa", 1}});
+  }
+  static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+  TestDrive drive;
+};
+
+// ---- load ------------------------------------------------------------------------
+
+struct Look {
+  const char* repsel;  // nullptr: never set since the start
+  const char* title;
+  uint32_t colour;     // of the five department buttons; 0: design colours
+};
+
+class CustomerMenuLook : public CustomerMenu, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(CustomerMenuLook, TitleAndColoursFollowTheDepartmentLeftInRepsel) {
+  const Look& l = GetParam();
+  if (l.repsel) Modulo1.repsel = l.repsel;
+  Modulo1.eansel = "8000000000017";
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Command1->text(), l.title);
+  if (l.colour) {
+    for (auto* b : {m->Command2, m->Command3, m->Command5, m->Command12, m->Command13})
+      EXPECT_EQ(b->backColor(), l.colour) << b->objectName().toStdString();
+  } else {
+    EXPECT_EQ(m->Command12->backColor(), 0xC0C0FFu);
+    EXPECT_EQ(m->Command13->backColor(), 0xC0E0FFu);
+    EXPECT_EQ(m->Command2->backColor(), 0xC0FFC0u);
+    EXPECT_EQ(m->Command3->backColor(), 0xE0E0E0u);
+    EXPECT_EQ(m->Command5->backColor(), 0xE0E0E0u);
+  }
+  // Never the department's colour.
+  EXPECT_EQ(m->Command6->backColor(), 0xC0E0FFu);
+  EXPECT_EQ(m->Command1->backColor(), 0x80000016u);
+  EXPECT_EQ(m->Command2->text(), "Creo DDT Vendita");
+  EXPECT_TRUE(m->Command4->isHidden());
+  EXPECT_TRUE(m->Frame2->isHidden());
+  EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Departments, CustomerMenuLook,
+    ::testing::Values(Look{nullptr, "GESTIONE ORDINI CLIENTI", 0}, Look{"C", "GESTIONE ORDINI CLIENTI", 0},
+                      Look{"T", "GESTIONE ORDINI SALA", 0xC0E0FF}, Look{"M", "GESTIONE ORDINI FRESCHI", 0x80FFFF},
+                      Look{"O", "GESTIONE ORDINI NON FOOD", 0x80FF80},
+                      Look{"S", "GESTIONE ORDINI SURGELATI", 0xFFFFC0}));
+
+// ---- the buttons -------------------------------------------------------------------
+
+TEST_F(CustomerMenu, ButtonsOpenTheCustomerEntryListAndFreeReadingAndUscitaUnloads) {
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command12);
+  EXPECT_NE(forms::loaded<velto02b>(), nullptr);
+  click(m->Command13);
+  EXPECT_NE(forms::loaded<velto03b>(), nullptr);
+  click(m->Command6);
+  EXPECT_NE(forms::loaded<velto02a>(), nullptr);
+  // Each opens modeless: the menu stays loaded under them.
+  EXPECT_EQ(forms::loaded<MainDoc>(), m);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+
+  click(m->Command5);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(forms::loaded<MainDoc>(), nullptr);
+  EXPECT_NE(forms::loaded<velto02b>(), nullptr);
+}
+
+// ---- customer choice ----------------------------------------------------------------
+
+TEST_F(CustomerMenu, ChoiceListsEveryCustomerAndAClickOpensTheDeliveryNoteCutTo35) {
+  customer(1, "SUPERMERCATO");
+  customer(7, "ROSSI MARIO");
+  const QString longName = "TRATTORIA DA GINO E FIGLI DI GINO ROSSI SNC";  // 43 characters
+  customer(9, longName);
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command2);
+  ASSERT_TRUE(m->Frame2->isVisible());
+  // The store's own row too, and every field of the table.
+  ASSERT_EQ(m->flex1->rows(), 4);
+  EXPECT_EQ(m->flex1->textMatrix(1, 2), "SUPERMERCATO");
+  EXPECT_EQ(m->flex1->cols(), 5);
+  EXPECT_EQ(m->flex1->colWidth(0), 0);
+  EXPECT_EQ(m->flex1->colWidth(1), 0);
+  EXPECT_EQ(m->flex1->colWidth(2), 8500);
+
+  m->flex1->clickCell(3, 2);
+  EXPECT_EQ(Modulo1.clisel, 9);
+  EXPECT_EQ(Modulo1.nomcli.str(), longName.left(35));
+  EXPECT_TRUE(m->Frame2->isHidden());
+  cnfddt* note = forms::loaded<cnfddt>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->descliw->text(), longName.left(35));
+}
+
+TEST_F(CustomerMenu, AClickOnAnEmptyCustomerGridChoosesNoOneAndTheFrameStays) {
+  Modulo1.clisel = 7;
+  Modulo1.nomcli = "ROSSI MARIO";
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command2);
+  ASSERT_EQ(m->flex1->rows(), 1);
+  m->flex1->clickCell(0, 2);
+  EXPECT_EQ(Modulo1.clisel, 0);
+  EXPECT_EQ(Modulo1.nomcli.str(), QString("ROSSI MARIO").leftJustified(35));
+  EXPECT_TRUE(m->Frame2->isVisible());
+  EXPECT_EQ(forms::loaded<cnfddt>(), nullptr);
+}
+
+TEST_F(CustomerMenu, AClickOnTheHeaderOfAFullGridChoosesNoOne) {
+  customer(7, "ROSSI MARIO");
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command2);
+  m->flex1->clickCell(0, 2);
+  EXPECT_EQ(Modulo1.clisel, 0);
+  EXPECT_TRUE(m->Frame2->isVisible());
+  EXPECT_EQ(forms::loaded<cnfddt>(), nullptr);
+}
+
+TEST_F(CustomerMenu, UscitaClosesTheChoiceWithoutChoosing) {
+  customer(7, "ROSSI MARIO");
+  Modulo1.clisel = 3;
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command2);
+  ASSERT_TRUE(m->Frame2->isVisible());
+  click(m->Command7);
+  EXPECT_TRUE(m->Frame2->isHidden());
+  EXPECT_EQ(Modulo1.clisel, 3);
+  EXPECT_EQ(forms::loaded<cnfddt>(), nullptr);
+  EXPECT_TRUE(m->Command12->isVisible());
+}
+
+// ---- Cancello Ordine ---------------------------------------------------------------
+
+TEST_F(CustomerMenu, CancelloOrdineAnsweredYesEmptiesTheCustomerListOnly) {
+  listRow("8000000000017", 2);
+  listRow("8000000000024", 3);
+  TestDrive::insert(drive.order(), "ordine", {{"eanrig", "8000000000031"}, {"colli", 1.0}, {"tipord", "T"}});
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  drive.msg.answer(forms::vbYes);
+  click(m->Command3);
+  ASSERT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.calls()[0].text, kDeleteQuestion);
+  EXPECT_EQ(drive.msg.calls()[0].style, 276);
+  EXPECT_EQ(drive.msg.calls()[0].title, "Cancellazione Ordine");
+  EXPECT_EQ(TestDrive::count(data(), "ordine"), 0);
+  // The store's department lists live in the other database.
+  EXPECT_EQ(TestDrive::count(drive.order(), "ordine"), 1);
+}
+
+TEST_F(CustomerMenu, CancelloOrdineAnsweredNoKeepsTheListAndYesOnAnEmptyListSaysNothing) {
+  listRow("8000000000017", 2);
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command3);  // the default answer: No
+  EXPECT_EQ(TestDrive::count(data(), "ordine"), 1);
+
+  data()->execute("DELETE FROM ordine");
+  drive.msg.clear();
+  drive.msg.answer(forms::vbYes);
+  click(m->Command3);
+  EXPECT_EQ(drive.msg.count(), 1u);  // the question only
+}
+
+// ---- on the demo drive ------------------------------------------------------------
+
+TEST(CustomerOrdersDemo, EnterTwoArticlesListThemAndChooseTheCustomer) {
+  TestDrive drive;
+  demo::build(drive.folder() + "/c", 300, 0, true);
+  std::vector<QString> eans;
+  {
+    auto rs = drive.data()->query(
+        "SELECT c.eanare FROM codean c JOIN listi01 l ON l.codart = c.codare "
+        "WHERE length(c.eanare) = 13 AND c.eanare NOT LIKE '2%' ORDER BY c.rowid LIMIT 2");
+    for (const auto& r : rs.rows()) eans.push_back(r[0].toString());
+  }
+  ASSERT_EQ(eans.size(), 2u);
+
+  MainDoc* menu = forms::show<MainDoc>();
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(menu->Command12, Qt::LeftButton);
+  velto02b* entry = forms::loaded<velto02b>();
+  ASSERT_NE(entry, nullptr);
+  const char* packs[] = {"2", "5"};
+  for (int i = 0; i < 2; ++i) {
+    entry->eanw->clear();
+    QTest::keyClicks(entry->eanw, eans[size_t(i)]);
+    QTest::keyClick(entry->eanw, Qt::Key_Return);
+    EXPECT_FALSE(entry->descrw->text().startsWith("????")) << eans[size_t(i)].toStdString();
+    entry->quanw->clear();
+    QTest::keyClicks(entry->quanw, packs[i]);
+    QTest::keyClick(entry->quanw, Qt::Key_Return);
+  }
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(entry->totqw->text(), "7");
+  QTest::mouseClick(entry->Command1, Qt::LeftButton);
+  ASSERT_EQ(TestDrive::count(drive.data(), "ordine"), 2);
+
+  QTest::mouseClick(menu->Command13, Qt::LeftButton);
+  velto03b* list = forms::loaded<velto03b>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ord->rows(), 3);
+  EXPECT_EQ(list->totqw->text(), "7");
+  QStringList listed = {list->ord->textMatrix(1, 1).trimmed(), list->ord->textMatrix(2, 1).trimmed()};
+  listed.sort();
+  QStringList entered = {eans[0], eans[1]};
+  entered.sort();
+  EXPECT_EQ(listed, entered);
+  QTest::mouseClick(list->Command1, Qt::LeftButton);
+
+  QTest::mouseClick(menu->Command2, Qt::LeftButton);
+  ASSERT_TRUE(menu->Frame2->isVisible());
+  ASSERT_GT(menu->flex1->rows(), 2);
+  const QString name = menu->flex1->textMatrix(2, 2);
+  menu->flex1->clickCell(2, 2);
+  cnfddt* note = forms::loaded<cnfddt>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(Modulo1.clisel, menu->flex1->textMatrix(2, 1).toInt());
+  EXPECT_EQ(note->descliw->text(), name.leftJustified(35));
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+}
+
+}  // namespace
