@@ -78,10 +78,6 @@ Value column(sqlite3_stmt* st, int i) {
   }
 }
 
-struct Stmt {
-  sqlite3_stmt* st = nullptr;
-  ~Stmt() { sqlite3_finalize(st); }
-};
 
 QString quoteId(const QString& id) { return "\"" + QString(id).replace("\"", "\"\"") + "\""; }
 
@@ -100,6 +96,53 @@ QString baseTable(sqlite3_stmt* st) {
 }
 
 }  // namespace
+
+// ---- prepared statements ------------------------------------------------------
+
+// A statement of a database, back in its cache (reset) when it goes out of use.
+struct Stmt {
+  Database* db = nullptr;
+  QString sql;
+  sqlite3_stmt* st = nullptr;
+  Stmt() = default;
+  // Prepares `text` on `d`; false when it does not compile.
+  bool prepare(Database* d, const QString& text) {
+    db = d;
+    sql = text;
+    st = d->acquire(text);
+    return st != nullptr;
+  }
+  ~Stmt() {
+    if (!st) return;
+    if (db) db->release(sql, st);
+    else sqlite3_finalize(st);
+  }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+};
+
+sqlite3_stmt* Database::acquire(const QString& sql) {
+  if (auto it = cache_.find(sql); it != cache_.end()) {
+    sqlite3_stmt* st = it->second;
+    cache_.erase(it);
+    return st;
+  }
+  sqlite3_stmt* st = nullptr;
+  QByteArray q = sql.toUtf8();
+  if (sqlite3_prepare_v3(db_, q.constData(), int(q.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  return st;
+}
+
+void Database::release(const QString& sql, sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (cache_.size() < 256) cache_.emplace(sql, st);
+  else sqlite3_finalize(st);
+}
 
 // ---- Database ---------------------------------------------------------------
 
@@ -148,7 +191,10 @@ std::shared_ptr<Database> Database::create(const QString& path) {
   return d;
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+  for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+  sqlite3_close_v2(db_);
+}
 
 QString Database::describe(const QString& what) const {
   return QString("%1 (database %2)").arg(what, path_);
@@ -156,8 +202,7 @@ QString Database::describe(const QString& what) const {
 
 int Database::execute(const QString& sql, const std::vector<Value>& params) {
   Stmt s;
-  QByteArray q = sql.toUtf8();
-  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+  if (!s.prepare(this, sql))
     throw Error(describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
   bindAll(s.st, params);
   int rc;
@@ -170,8 +215,7 @@ int Database::execute(const QString& sql, const std::vector<Value>& params) {
 
 Value Database::scalar(const QString& sql, const std::vector<Value>& params) {
   Stmt s;
-  QByteArray q = sql.toUtf8();
-  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+  if (!s.prepare(this, sql))
     throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
   bindAll(s.st, params);
   int rc = sqlite3_step(s.st);
@@ -192,8 +236,7 @@ Recordset Database::query(const QString& sql, const std::vector<Value>& params) 
   rs.db_ = shared_from_this();
   rs.source_ = sql;
   Stmt s;
-  QByteArray q = sql.toUtf8();
-  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+  if (!s.prepare(this, sql))
     throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
   rs.table_ = baseTable(s.st);
   bool withRowid = false;
@@ -205,9 +248,9 @@ Recordset Database::query(const QString& sql, const std::vector<Value>& params) 
         !trimmed.mid(7).trimmed().startsWith("DISTINCT", Qt::CaseInsensitive)) {
       QString withId = "SELECT " + quoteId(rs.table_) + ".rowid AS __rowid__, " + trimmed.mid(7);
       Stmt s2;
-      QByteArray q2 = withId.toUtf8();
-      if (sqlite3_prepare_v2(db_, q2.constData(), int(q2.size()), &s2.st, nullptr) == SQLITE_OK) {
+      if (s2.prepare(this, withId)) {
         std::swap(s.st, s2.st);
+        std::swap(s.sql, s2.sql);
         withRowid = true;
       }
     }
@@ -228,8 +271,7 @@ Recordset Database::table(const QString& table) {
   rs.tableLoaded_ = false;
   // Field names now, rows when first needed.
   Stmt s;
-  QByteArray q = ("SELECT * FROM " + quoteId(table) + " LIMIT 0").toUtf8();
-  if (sqlite3_prepare_v2(db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+  if (!s.prepare(this, "SELECT * FROM " + quoteId(table) + " LIMIT 0"))
     throw Error(describe(sqliteError(db_)));
   for (int i = 0; i < sqlite3_column_count(s.st); ++i)
     rs.names_.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
@@ -288,8 +330,7 @@ void Recordset::fetchInto(sqlite3_stmt* st, bool withRowid) {
 void Recordset::loadTable() {
   if (tableLoaded_) return;
   Stmt s;
-  QByteArray q = ("SELECT rowid, * FROM " + quoteId(table_)).toUtf8();
-  if (sqlite3_prepare_v2(db_->db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+  if (!s.prepare(db_.get(), "SELECT rowid, * FROM " + quoteId(table_)))
     throw Error(db_->describe(sqliteError(db_->db_)));
   fetchInto(s.st, true);
 }
@@ -373,8 +414,8 @@ void Recordset::setIndex(const QString& index) {
   indexCols_.clear();
   if (index.compare("primary", Qt::CaseInsensitive) == 0) {
     Stmt s;
-    QByteArray q = ("PRAGMA table_info(" + quoteId(table_) + ")").toUtf8();
-    sqlite3_prepare_v2(db_->db_, q.constData(), -1, &s.st, nullptr);
+    if (!s.prepare(db_.get(), "PRAGMA table_info(" + quoteId(table_) + ")"))
+      throw Error(db_->describe(sqliteError(db_->db_)));
     std::map<int, QString> pk;
     while (sqlite3_step(s.st) == SQLITE_ROW)
       if (int k = sqlite3_column_int(s.st, 5); k > 0)
@@ -383,8 +424,8 @@ void Recordset::setIndex(const QString& index) {
   }
   if (indexCols_.empty()) {
     Stmt s;
-    QByteArray q = ("PRAGMA index_info(" + quoteId(index) + ")").toUtf8();
-    sqlite3_prepare_v2(db_->db_, q.constData(), -1, &s.st, nullptr);
+    if (!s.prepare(db_.get(), "PRAGMA index_info(" + quoteId(index) + ")"))
+      throw Error(db_->describe(sqliteError(db_->db_)));
     while (sqlite3_step(s.st) == SQLITE_ROW)
       indexCols_.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2))));
   }
@@ -403,10 +444,8 @@ bool Recordset::seek(const std::vector<Value>& key) {
   Stmt s;
   QString order;
   for (size_t i = 0; i < indexCols_.size(); ++i) order += (i ? ", " : "") + quoteId(indexCols_[i]);
-  QByteArray q = ("SELECT rowid, * FROM " + quoteId(table_) + " WHERE " + where + " ORDER BY " + order +
-                  ", rowid LIMIT 1")
-                     .toUtf8();
-  if (sqlite3_prepare_v2(db_->db_, q.constData(), int(q.size()), &s.st, nullptr) != SQLITE_OK)
+  if (!s.prepare(db_.get(), "SELECT rowid, * FROM " + quoteId(table_) + " WHERE " + where + " ORDER BY " +
+                                order + ", rowid LIMIT 1"))
     throw Error(db_->describe(sqliteError(db_->db_)));
   bindAll(s.st, params);
   // A seek leaves a one-row view: the screens only read, edit or delete it.
@@ -450,7 +489,6 @@ void Recordset::edit() {
 
 void Recordset::addNew() {
   if (table_.isEmpty()) throw Error(db_->describe("Il recordset non è aggiornabile: " + source_));
-  loadTable();
   mode_ = Mode::Add;
   pending_.clear();
 }
@@ -509,9 +547,8 @@ void Recordset::update() {
   // that the column types the database chose are what the code sees.
   qlonglong id = mode_ == Mode::Edit ? rowids_[pos_] : sqlite3_last_insert_rowid(db_->db_);
   Stmt s;
-  QByteArray q = ("SELECT * FROM " + quoteId(table_) + " WHERE rowid = ?").toUtf8();
   std::vector<Value> fresh;
-  if (sqlite3_prepare_v2(db_->db_, q.constData(), int(q.size()), &s.st, nullptr) == SQLITE_OK) {
+  if (s.prepare(db_.get(), "SELECT * FROM " + quoteId(table_) + " WHERE rowid = ?")) {
     sqlite3_bind_int64(s.st, 1, id);
     if (sqlite3_step(s.st) == SQLITE_ROW) {
       int n = sqlite3_column_count(s.st);
@@ -527,7 +564,7 @@ void Recordset::update() {
     if (!fresh.empty() && isTable_) rows_[pos_] = fresh;
     else
       for (auto& [n, v] : pending_) rows_[pos_][fieldIndex(n)] = v;
-  } else if (isTable_) {
+  } else if (isTable_ && tableLoaded_) {
     // A new row of a table goes to its end, as a table shows it.
     rows_.push_back(fresh.empty() ? std::vector<Value>(names_.size()) : fresh);
     rowids_.push_back(id);

@@ -4,6 +4,7 @@
 // or by table with an index and a seek, edit / add-new / update / delete).
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -49,6 +50,7 @@ class Value {
 };
 
 class Recordset;
+struct Stmt;
 
 // An open database. Opening the same file twice gives the same connection, so
 // a data control and a posting in progress see one another's rows.
@@ -78,9 +80,15 @@ class Database : public std::enable_shared_from_this<Database> {
   Database(QString path, sqlite3* h) : path_(std::move(path)), db_(h) {}
   friend class Recordset;
   friend class Transaction;
+  // Statements are kept prepared by their text: the scan path and the
+  // postings run the same few statements many times.
+  sqlite3_stmt* acquire(const QString& sql);
+  void release(const QString& sql, sqlite3_stmt* st);
+  friend struct Stmt;
   QString path_;
   sqlite3* db_ = nullptr;
   int txDepth_ = 0;
+  std::multimap<QString, sqlite3_stmt*> cache_;
 };
 
 // All or nothing: commits when commit() is called, rolls back when it goes out
