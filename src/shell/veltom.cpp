@@ -6,6 +6,7 @@
 #include "platform/numfmt.h"
 #include "shell/pictures.h"
 
+#include "customerorders/MainDoc.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
 
@@ -100,6 +101,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Command4->onClick = [this] { soloNome(); };
   Command6->onClick = [this] { altri(); };
   Command12->onClick = [] { forms::show<MainOrd>(); };
+  Command10->onClick = [] { forms::show<MainDoc>(); };
   Command5->onClick = [this] { unload(); };
   flex1->onClick = [this] { sceltaFornitore(); };
   Command9->onClick = [this] { confermaFornitore(); };

@@ -8,6 +8,7 @@
 #include "data/modulo1.h"
 #include "platform/drives.h"
 #include "shell/veltom.h"
+#include "customerorders/MainDoc.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
 #include "support/fixture.h"
@@ -246,11 +247,13 @@ TEST_F(Login, StoreWithGroupWorksOnDepartmentT) {
   EXPECT_EQ(m->Label1->text(), QString("SUPERMERCATO CENTRO").leftJustified(35));
 }
 
-TEST_F(Login, OrdersButtonOpensTheDepartmentMenu) {
+TEST_F(Login, MenuButtonsOpenTheirMenus) {
   store("SUPERMERCATO CENTRO", 0, 1);
   click(m->Command3);
   click(m->Command12);
   EXPECT_NE(forms::loaded<MainOrd>(), nullptr);
+  click(m->Command10);
+  EXPECT_NE(forms::loaded<MainDoc>(), nullptr);
   EXPECT_NE(forms::loaded<veltom>(), nullptr);
 }
 
