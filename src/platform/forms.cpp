@@ -287,6 +287,8 @@ Frame::Frame(QWidget* parent, const QString& name, const QString& caption, int l
              int height)
     : QGroupBox(caption, parent) {
   place(this, name, left, top, width, height);
+  // A frame hides what lies under it, as the old frames did.
+  setAutoFillBackground(true);
 }
 
 void Frame::move(int leftTwips, int topTwips) { QWidget::move(px(leftTwips), px(topTwips)); }
