@@ -60,8 +60,8 @@ void setUp() {
   Modulo1.dbdati = "C:\\vimbo\\dati.mdb";
   Modulo1.dbord = "C:\\vimbo\\ordini.mdb";
   Modulo1.repsel = "T";
-  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) {
-    ++g->messages;
+  forms::setMsgBoxResponder([](const forms::MsgBoxCall& call) {
+    if (!g->messages++) std::fprintf(stderr, "message box: %s\n", qPrintable(call.text));
     return int(forms::vbOK);
   });
 
@@ -98,6 +98,8 @@ void BM_ScanToFilledPanel(benchmark::State& state) {
     QTest::keyClick(s->eanw, Qt::Key_Return);
     g->samples["scan"].push_back(micros(std::chrono::steady_clock::now() - t0));
     if (s->descrw->text().isEmpty() || s->descrw->text().startsWith("????") || s->Prezzow->text().isEmpty()) {
+      std::fprintf(stderr, "not filled: %s -> [%s] [%s]\n", qPrintable(ean), qPrintable(s->descrw->text()),
+                   qPrintable(s->Prezzow->text()));
       state.SkipWithError("the panel was not filled");
       break;
     }
@@ -137,39 +139,101 @@ struct Raw {
   }
 };
 
-// One query as a program without a statement cache runs it: prepare, bind,
-// read every column of the row, finalize. Returns the first column.
-sqlite3_int64 pointQuery(sqlite3* db, const char* sql, const QByteArray* text, sqlite3_int64 number) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (text) sqlite3_bind_text(st, 1, text->constData(), int(text->size()), SQLITE_TRANSIENT);
-  else sqlite3_bind_int64(st, 1, number);
-  sqlite3_int64 first = 0;
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    first = sqlite3_column_int64(st, 0);
-    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+// Reads a row the way a program does: each column in its own type.
+void readRow(sqlite3_stmt* st) {
+  for (int c = 0; c < sqlite3_column_count(st); ++c) {
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); break;
+      case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+      case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(st, c)); break;
+      default: break;
+    }
   }
-  sqlite3_finalize(st);
-  return first;
 }
 
-void BM_RawPointQueries(benchmark::State& state) {
+// The lookups of a scan, each one as SQL text: the EAN and the article in the
+// order database, the working list row, the EAN and the price-list row in the
+// data database. With `cache` the statements are prepared once and reused.
+class ScanQueries {
+ public:
+  explicit ScanQueries(bool cache) : cache_(cache) {}
+  ~ScanQueries() {
+    for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
+  }
+  void run(const Raw& raw, const QByteArray& ean) {
+    const QByteArray key = ean.leftJustified(13, ' ');
+    const sqlite3_int64 code = one(raw.order, "SELECT codare FROM codean WHERE eanare = ?", &ean, 0);
+    one(raw.order,
+        "SELECT codart, desart, desa50, imbart, przart, ivart, umart, przpub, quantiuo, colliuo, datauo, orauo "
+        "FROM articolo WHERE codart = ?",
+        nullptr, code);
+    one(raw.order, "SELECT colli FROM ordine WHERE eanrig = ?", &key, 0);
+    const sqlite3_int64 priced = one(raw.data, "SELECT codare FROM codean WHERE eanare = ?", &ean, 0);
+    one(raw.data, "SELECT przpub, qgia, przsal, data1, data2 FROM listi01 WHERE codart = ?", nullptr, priced);
+  }
+
+ private:
+  sqlite3_int64 one(sqlite3* db, const char* sql, const QByteArray* text, sqlite3_int64 number) {
+    sqlite3_stmt* st = nullptr;
+    if (cache_) {
+      sqlite3_stmt*& slot = prepared_[sql];
+      if (!slot) sqlite3_prepare_v2(db, sql, -1, &slot, nullptr);
+      st = slot;
+    } else {
+      sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    }
+    if (text) sqlite3_bind_text(st, 1, text->constData(), int(text->size()), SQLITE_TRANSIENT);
+    else sqlite3_bind_int64(st, 1, number);
+    sqlite3_int64 first = 0;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      first = sqlite3_column_int64(st, 0);
+      readRow(st);
+    }
+    if (cache_) sqlite3_reset(st);
+    else sqlite3_finalize(st);
+    return first;
+  }
+  bool cache_;
+  std::map<std::string, sqlite3_stmt*> prepared_;
+};
+
+void rawScan(benchmark::State& state, bool cache, const char* name) {
   Raw raw;
+  ScanQueries q(cache);
   size_t i = 0;
   for (auto _ : state) {
     const QByteArray ean = g->eans[i++ % g->eans.size()].toUtf8();
-    const QByteArray key = ean.leftJustified(13, ' ');
     const auto t0 = std::chrono::steady_clock::now();
-    // The store's EAN and article, the working list, the back office's EAN and price.
-    const sqlite3_int64 code = pointQuery(raw.order, "SELECT codare, * FROM codean WHERE eanare = ?", &ean, 0);
-    pointQuery(raw.order, "SELECT codart, * FROM articolo WHERE codart = ?", nullptr, code);
-    pointQuery(raw.order, "SELECT colli, * FROM ordine WHERE eanrig = ?", &key, 0);
-    const sqlite3_int64 priced = pointQuery(raw.data, "SELECT codare, * FROM codean WHERE eanare = ?", &ean, 0);
-    pointQuery(raw.data, "SELECT codart, * FROM listi01 WHERE codart = ?", nullptr, priced);
-    g->samples["raw"].push_back(micros(std::chrono::steady_clock::now() - t0));
+    q.run(raw, ean);
+    g->samples[name].push_back(micros(std::chrono::steady_clock::now() - t0));
   }
 }
+void BM_RawPointQueries(benchmark::State& state) { rawScan(state, false, "raw"); }
+void BM_RawPointQueriesPrepared(benchmark::State& state) { rawScan(state, true, "raw, prepared once"); }
 BENCHMARK(BM_RawPointQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawPointQueriesPrepared)->Unit(benchmark::kMicrosecond);
+
+// The description search's query, every row read.
+void BM_RawSearchWide(benchmark::State& state) {
+  Raw raw;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw.order,
+                       "SELECT codart, desart, umart FROM articolo NOT INDEXED WHERE desart LIKE ? ESCAPE '\\' ORDER BY desart",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, "%PASTA%", -1, SQLITE_STATIC);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      readRow(st);
+      ++rows;
+    }
+    sqlite3_finalize(st);
+    g->samples["raw search PASTA"].push_back(micros(std::chrono::steady_clock::now() - t0));
+    state.counters["rows"] = rows;
+  }
+}
+BENCHMARK(BM_RawSearchWide)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -184,6 +248,8 @@ void summary() {
     std::printf("%-28s median %9.3f ms over %zu runs\n", name.c_str(), median(v) / 1000, v.size());
   const double scan = median(g->samples["scan"]), raw = median(g->samples["raw"]);
   if (raw > 0) std::printf("scan / raw point queries: %.2f times\n", scan / raw);
+  const double prepared = median(g->samples["raw, prepared once"]);
+  if (prepared > 0) std::printf("scan / raw point queries prepared once: %.2f times\n", scan / prepared);
   if (g->messages) std::printf("message boxes shown: %d\n", g->messages);
 }
 

@@ -20,7 +20,18 @@ const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva .
 const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
 const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
 
-std::shared_ptr<db::Database> open(const QString& path) { return db::Database::open(path); }
+// The article code of an EAN's first `codean` row (0 for a row without one);
+// nullopt when the EAN has no row.
+std::optional<qlonglong> codeOfEan(db::Database& d, const QString& ean) {
+  const db::Value v =
+      d.scalar("SELECT ifnull(codare, 0) FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {db::Value(ean)});
+  if (v.isNull()) return std::nullopt;
+  return v.toLongLong();
+}
+
+db::Recordset articleRow(db::Database& d, const QString& table, qlonglong code) {
+  return d.query("SELECT * FROM " + table + " WHERE codart = ?", {db::Value(code)});
+}
 
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
@@ -188,6 +199,12 @@ OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
   };
 }
 
+db::Database& OrderEntryBase::database(const QString& path) {
+  std::shared_ptr<db::Database>& d = connections_[path];
+  if (!d) d = db::Database::open(path);
+  return *d;
+}
+
 void OrderEntryBase::paintOnFocus(forms::TextBox* box) {
   chiaro();
   box->setBackColor(kYellow);
@@ -211,7 +228,7 @@ void OrderEntryBase::load() {
   ordine->set(path, "SELECT * FROM ordine");
   ordine->refresh();
   Data2->set(path, "SELECT * FROM " + articleTable() + " order by desart");
-  Data2->refresh();
+  if (listsArticlesAtLoad()) Data2->refresh();
   vedo();
   showTotal();
   if (!Modulo1.eansel.trimmed().isEmpty()) anagr();
@@ -230,8 +247,7 @@ void OrderEntryBase::vedo() {
 }
 
 void OrderEntryBase::normalizza_ean() {
-  auto codes = open(entryPath());
-  const ean::Normalised n = ean::normalizza_ean(eanw->text(), *codes);
+  const ean::Normalised n = ean::normalizza_ean(eanw->text(), database(entryPath()));
   if (n.boxChanged) eanw->setText(n.box);
   Modulo1.eansel = n.ean;
 }
@@ -277,24 +293,19 @@ void OrderEntryBase::anagrOK() {
   eanw->setText(Modulo1.eansel.str());
   if (Modulo1.eansel.trimmed().isEmpty()) return;
   clearArticlePanel(true);
-  Modulo1.artsel = 0;
-  const QString path = entryPath();
-  codean->set(path, "SELECT * FROM codean WHERE eanare = ?", {db::Value(Modulo1.eansel.str())});
-  codean->refresh();
-  if (!codean->recordset().eof()) Modulo1.artsel = qint32(codean->recordset()["codare"].toLongLong());
-  articolo->set(path, "SELECT * FROM " + articleTable() + " WHERE codart = ?",
-                {db::Value(qlonglong(Modulo1.artsel))});
-  articolo->refresh();
-  if (articolo->recordset().eof()) {
+  db::Database& entry = database(entryPath());
+  Modulo1.artsel = qint32(codeOfEan(entry, Modulo1.eansel.str()).value_or(0));
+  const db::Recordset a = articleRow(entry, articleTable(), Modulo1.artsel);
+  if (a.eof()) {
     descrw->setText(kMissing);
     return;
   }
-  fill(articolo->recordset(), true);
+  fill(a, true);
   l_prezzo();
 }
 
 void OrderEntryBase::anagr() {
-  const QString path = entryPath();
+  db::Database& entry = database(entryPath());
   eanw->setText(Modulo1.eansel.str());
   const bool byEan = !Modulo1.eansel.trimmed().isEmpty();
   // Looked up by its code alone, the box keeps the code typed.
@@ -302,31 +313,25 @@ void OrderEntryBase::anagr() {
 
   bool missing = false;
   if (byEan) {
-    const db::Value key(Modulo1.eansel.str());
-    auto entry = open(path);
-    db::Recordset list = entry->table("ordine");
-    list.setIndex("ean");
-    if (list.seek({key}) && !list["colli"].isNull()) quanw->setText(list["colli"].toString());
+    const db::Value listed = entry.scalar("SELECT colli FROM ordine WHERE eanrig = ? ORDER BY rowid LIMIT 1",
+                                          {db::Value(Modulo1.eansel.str())});
+    if (!listed.isNull()) quanw->setText(listed.toString());
 
-    auto data = open(Modulo1.dbdati);
-    db::Recordset codes = data->table("codean");
-    codes.setIndex("keyean");
-    if (!codes.seek({key})) {
+    db::Database& data = database(Modulo1.dbdati);
+    if (!codeOfEan(data, Modulo1.eansel.str())) {
       // Not an EAN of the back office: the article by the code in hand, or a
       // supplier's article code inside the EAN.
-      articolo->set(Modulo1.dbdati, "SELECT * FROM listi01 WHERE codart = ?",
-                    {db::Value(qlonglong(Modulo1.artsel))});
-      articolo->refresh();
-      if (articolo->recordset().eof()) {
-        const QString supplierCode = Modulo1.eansel.str().mid(3, 9);
-        articolo->set(Modulo1.dbdati, "SELECT * FROM listi01 WHERE trim(codafo) = ?",
-                      {db::Value(supplierCode)});
-        articolo->refresh();
-        if (!articolo->recordset().eof()) {
-          Modulo1.artsel = qint32(articolo->recordset()["codart"].toLongLong());
-          codes.setIndex("codare");
-          if (codes.seek({db::Value(qlonglong(Modulo1.artsel))}))
-            Modulo1.eansel = codes["eanare"].toString();
+      const db::Value known = data.scalar("SELECT codart FROM listi01 WHERE codart = ?",
+                                          {db::Value(qlonglong(Modulo1.artsel))});
+      if (known.isNull()) {
+        const db::Value bySupplier =
+            data.scalar("SELECT codart FROM listi01 WHERE trim(codafo) = ? ORDER BY rowid LIMIT 1",
+                        {db::Value(Modulo1.eansel.str().mid(3, 9))});
+        if (!bySupplier.isNull()) {
+          Modulo1.artsel = qint32(bySupplier.toLongLong());
+          const db::Value itsEan = data.scalar("SELECT eanare FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1",
+                                               {db::Value(qlonglong(Modulo1.artsel))});
+          if (!itsEan.isNull()) Modulo1.eansel = itsEan.toString();
         } else {
           descrw->setText(kMissing);
           missing = true;
@@ -335,34 +340,25 @@ void OrderEntryBase::anagr() {
     }
   }
 
-  auto entry = open(path);
   if (!missing) {
-    db::Recordset codes = entry->table("codean");
-    codes.setIndex("keyean");
-    if (codes.seek({db::Value(Modulo1.eansel.str())}))
-      Modulo1.artsel = qint32(codes["codare"].toLongLong());
+    if (const std::optional<qlonglong> code = codeOfEan(entry, Modulo1.eansel.str()))
+      Modulo1.artsel = qint32(*code);
     if (Modulo1.artsel == 0) {
       // No article to show: say so rather than leave the box as it was.
       descrw->setText(kMissing);
     } else {
-      articolo->set(path, "SELECT * FROM " + articleTable() + " WHERE codart = ?",
-                    {db::Value(qlonglong(Modulo1.artsel))});
-      articolo->refresh();
-      if (articolo->recordset().eof()) descrw->setText(kMissing);
-      else fill(articolo->recordset(), false);
+      const db::Recordset a = articleRow(entry, articleTable(), Modulo1.artsel);
+      if (a.eof()) descrw->setText(kMissing);
+      else fill(a, false);
     }
   }
 
   if (descrw->text().startsWith("????")) {
-    db::Recordset codes = entry->table("codean");
-    codes.setIndex("keyean");
-    if (codes.seek({db::Value(Modulo1.eansel.str())})) {
+    if (const std::optional<qlonglong> code = codeOfEan(entry, Modulo1.eansel.str())) {
       if (num::val(quanw->text()) == 0) quanw->setText("1");
-      Modulo1.artsel = qint32(codes["codare"].toLongLong());
-      articolo->set(path, "SELECT * FROM " + articleTable() + " WHERE codart = ?",
-                    {db::Value(qlonglong(Modulo1.artsel))});
-      articolo->refresh();
-      if (!articolo->recordset().eof()) fill(articolo->recordset(), false);
+      Modulo1.artsel = qint32(*code);
+      const db::Recordset a = articleRow(entry, articleTable(), Modulo1.artsel);
+      if (!a.eof()) fill(a, false);
     }
   }
   l_prezzo();
@@ -370,36 +366,33 @@ void OrderEntryBase::anagr() {
 
 void OrderEntryBase::l_prezzo() {
   Modulo1.eansel = ean::zeroFill(eanw->text());
-  auto data = open(Modulo1.dbdati);
-  db::Recordset list = data->table("listi01");
-  db::Recordset codes = data->table("codean");
+  db::Database& data = database(Modulo1.dbdati);
   consumerMargin();
 
-  codes.setIndex("keyean");
-  if (codes.seek({db::Value(Modulo1.eansel.str())})) {
-    const qlonglong a = codes["codare"].toLongLong();
-    list.setIndex("primary");
-    if (a != 0 && list.seek({db::Value(a)})) {
-      const db::Value przpub = list["przpub"];
-      const db::Value qgia = list["qgia"];
-      Prezzow->setText(przpub.isNull() ? QString() : amount(przpub.toDouble()));
-      giacew->setText(qgia.isNull() ? QString() : amount(qgia.toDouble()));
-      if (article::offerRuns(list["data1"], list["data2"], list["przsal"], QDate::currentDate()))
-        offew->setText(amount(list["przsal"].toDouble()));
-      if (offew->text().isEmpty()) offew->setText("0");
-      const double offer = regionalOr0(offew->text());
-      if (offer == 0) {
-        if (!przpub.isNull()) {
-          if (Prezzow->text().trimmed().isEmpty()) Prezzow->setText("0");
-          if (costow->text().trimmed().isEmpty()) costow->setText("0");
-          const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
-          if (price != 0 && cost != 0 && przpub.toDouble() != 0)
-            margw->setText(num::format((price - cost) / przpub.toDouble() * 100, "##0.00"));
-        }
-      } else {
+  const qlonglong a = codeOfEan(data, Modulo1.eansel.str()).value_or(0);
+  const db::Recordset list =
+      a == 0 ? db::Recordset()
+             : data.query("SELECT przpub, qgia, przsal, data1, data2 FROM listi01 WHERE codart = ?", {db::Value(a)});
+  if (a != 0 && !list.eof()) {
+    const db::Value przpub = list["przpub"];
+    const db::Value qgia = list["qgia"];
+    Prezzow->setText(przpub.isNull() ? QString() : amount(przpub.toDouble()));
+    giacew->setText(qgia.isNull() ? QString() : amount(qgia.toDouble()));
+    if (article::offerRuns(list["data1"], list["data2"], list["przsal"], QDate::currentDate()))
+      offew->setText(amount(list["przsal"].toDouble()));
+    if (offew->text().isEmpty()) offew->setText("0");
+    const double offer = regionalOr0(offew->text());
+    if (offer == 0) {
+      if (!przpub.isNull()) {
+        if (Prezzow->text().trimmed().isEmpty()) Prezzow->setText("0");
+        if (costow->text().trimmed().isEmpty()) costow->setText("0");
         const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
-        margw->setText(num::format((price - cost) / offer * 100, "##0.00"));
+        if (price != 0 && cost != 0 && przpub.toDouble() != 0)
+          margw->setText(num::format((price - cost) / przpub.toDouble() * 100, "##0.00"));
       }
+    } else {
+      const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
+      margw->setText(num::format((price - cost) / offer * 100, "##0.00"));
     }
   }
   storePrice();
@@ -453,8 +446,9 @@ void OrderEntryBase::searchOnEnter() {
   } else {
     Modulo1.sqlcond.clear();
   }
-  Data2->set(entryPath(), "SELECT * FROM  " + articleTable() + " " + Modulo1.sqlcond + " ORDER BY [desart]",
-             params);
+  // Every row is read anyway: in table order and then sorted is the faster way.
+  Data2->set(entryPath(),
+             "SELECT * FROM  " + articleTable() + " NOT INDEXED " + Modulo1.sqlcond + " ORDER BY [desart]", params);
   Data2->refresh();
   vedo();
 }
@@ -514,17 +508,14 @@ void OrderEntryBase::carica() {
   if (num::val(quanw->text()) > 9999) {
     msgBox(kExcessive, forms::vbCritical);
   } else {
-    auto data = open(Modulo1.dbdati);
-    auto entry = open(entryPath());
+    db::Database& data = database(Modulo1.dbdati);
+    db::Database& entry = database(entryPath());
     const db::Value key(Modulo1.eansel.str());
-    if (Modulo1.eansel.str().left(5) != QStringLiteral("     ")) {
-      db::Recordset codes = data->table("codean");
-      codes.setIndex("keyean");
-      if (codes.seek({key})) Modulo1.artsel = qint32(codes["codare"].toLongLong());
-    }
-    readArticleForRow(*data);
+    if (Modulo1.eansel.str().left(5) != QStringLiteral("     "))
+      if (const std::optional<qlonglong> code = codeOfEan(data, Modulo1.eansel.str())) Modulo1.artsel = qint32(*code);
+    readArticleForRow(data);
 
-    db::Recordset row = entry->table("ordine");
+    db::Recordset row = entry.table("ordine");
     row.setIndex("ean");
     if (row.seek({key})) {
       row.edit();
@@ -558,8 +549,7 @@ void OrderEntryBase::carica() {
 
 void OrderEntryBase::elimina() {
   Modulo1.eansel = eanw->text();
-  auto entry = open(entryPath());
-  db::Recordset row = entry->table("ordine");
+  db::Recordset row = database(entryPath()).table("ordine");
   row.setIndex("ean");
   if (row.seek({db::Value(Modulo1.eansel.str())})) row.remove();
   caltot();

@@ -10,6 +10,9 @@
 // adds the consumer price, the notice of the packages already ordered, the
 // letter keyboard and the department total; the customer order entry works on
 // the data database with its own row fields and total).
+#include <map>
+#include <memory>
+
 #include "db/database.h"
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
@@ -60,9 +63,11 @@ class OrderEntryBase : public forms::Form {
   forms::Frame* Frame2;  // the result grid, over the lower part of the screen
   forms::Grid* flex1;
 
-  forms::DataControl* ordine;
-  forms::DataControl* Data2;
-  forms::DataControl* Data3;
+  forms::DataControl* ordine;  // the working list, for the total
+  forms::DataControl* Data2;   // the result grid's articles
+  forms::DataControl* Data3;   // EANs of a picked article
+  // The lookups read the EAN and article tables with point queries of their
+  // own (a scan makes several); these two stay on the form for their names.
   forms::DataControl* articolo;
   forms::DataControl* codean;
   forms::DataControl* Data1;
@@ -95,6 +100,9 @@ class OrderEntryBase : public forms::Form {
   virtual QString entryPath() const = 0;
   // "articolo" or "listi01".
   virtual QString articleTable() const = 0;
+  // Whether the load runs the whole article list into the result grid. A
+  // screen whose grid is never seen before a search refills it can leave it.
+  virtual bool listsArticlesAtLoad() const { return true; }
   // The total under the panel, as the load shows it.
   virtual void showTotal() = 0;
   // Fill rule 2: the description shown.
@@ -139,6 +147,9 @@ class OrderEntryBase : public forms::Form {
   // nothing of the previous article stays on the panel.
   void clearArticlePanel(bool withCode);
   void fill(const db::Recordset& a, bool fromScan);
+  // The screen's connection to a database, opened at its first use and kept
+  // while the screen is loaded: a scan makes several lookups.
+  db::Database& database(const QString& path);
   // Got-focus handler of a box that paints itself.
   void paintOnFocus(forms::TextBox* box);
   // The rows below the price row start here (twips); screens with extra rows
@@ -147,6 +158,7 @@ class OrderEntryBase : public forms::Form {
   int buttonsTop() const { return buttonsTop_; }
 
  private:
+  std::map<QString, std::shared_ptr<db::Database>> connections_;
   int rowTotalTop_ = 0;
   int buttonsTop_ = 0;
 };

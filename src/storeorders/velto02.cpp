@@ -113,7 +113,9 @@ void velto02::caltot() {
   if (!ordine->recordSource.isEmpty()) ordine->refresh();
   Modulo1.clisel = 0;
   descrw->setBackColor(kYellow);
-  Modulo1.sqlsel = "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  articolo";
+  // The search reads every row anyway: in the table's order and then sorted,
+  // it is twice as fast as along the description index.
+  Modulo1.sqlsel = "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  articolo NOT INDEXED";
   // Typed text is matched as it is: no character of it is a wildcard.
   Modulo1.sqlcond = " WHERE desart  like ? ESCAPE '\\'";
   Data2->set(Modulo1.dbord, Modulo1.sqlsel + Modulo1.sqlcond + " ORDER BY [desart]",
@@ -185,10 +187,12 @@ void velto02::storePrice() {
 }
 
 void velto02::afterScan() {
-  auto list = db::Database::open(Modulo1.dbord)->table("ordine");
-  list.setIndex("ean");
-  if (list.seek({db::Value(Modulo1.eansel.str())})) {
-    esistenzaw->setText("Q.tà ordinata in corso =  " + list["colli"].toString());
+  const db::Value listed =
+      database(Modulo1.dbord)
+          .scalar("SELECT ifnull(colli, '') FROM ordine WHERE eanrig = ? ORDER BY rowid LIMIT 1",
+                  {db::Value(Modulo1.eansel.str())});
+  if (!listed.isNull()) {
+    esistenzaw->setText("Q.tà ordinata in corso =  " + listed.toString());
     esistenzaw->show();
   } else {
     // The notice speaks of the EAN just scanned, never of an earlier one.

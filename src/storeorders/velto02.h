@@ -36,6 +36,8 @@ class velto02 : public OrderEntryBase {
  protected:
   QString entryPath() const override;
   QString articleTable() const override { return QStringLiteral("articolo"); }
+  // The grid shows only after a search from the keyboard, which refills it.
+  bool listsArticlesAtLoad() const override { return false; }
   void showTotal() override { cal_qta(); }
   QString description(const db::Recordset& a) const override;
   void fillExtra(const db::Recordset& a, bool fromScan) override;

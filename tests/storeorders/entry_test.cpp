@@ -362,6 +362,19 @@ TEST_F(OrderEntry, OpensOnTheEanTheListHandsOver) {
   EXPECT_EQ(s->Prezzow->text(), "2,00");
 }
 
+TEST_F(OrderEntry, AnEanTheBackOfficeDoesNotKnowIsFoundByTheSuppliersCodeInIt) {
+  // Characters 4 to 12 of the EAN are the supplier's article code.
+  article(9, "8000000000097", "BY SUPPLIER CODE", 1.0, "10", 2.0);
+  data()->execute("UPDATE listi01 SET codafo = ' 123456789 ' WHERE codart = 9");
+  Modulo1.eansel = "8001234567895";
+  velto02* s = open();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->eanw->text(), "8001234567895");
+  EXPECT_EQ(s->descrw->text(), "BY SUPPLIER CODE");
+  EXPECT_EQ(s->codcasaw->text(), "9");
+  EXPECT_EQ(Modulo1.artsel, 9);
+}
+
 // ---- the letter keyboard, the search and its grid ------------------------------
 
 TEST_F(OrderEntry, KeyboardSearchListsWhatContainsTheLettersInDescriptionOrder) {
@@ -417,6 +430,9 @@ TEST_F(OrderEntry, KeyboardKeysTypeAndEditTheDescription) {
   EXPECT_EQ(s->descrw->text(), "QW ,.M");
   click(s->Command34);
   EXPECT_EQ(s->descrw->text(), "QW ,.");
+  // Typed on a physical keyboard the box takes 35 characters.
+  QTest::keyClicks(s->descrw, QString(40, 'A'));
+  EXPECT_EQ(s->descrw->text(), "QW ,." + QString(30, 'A'));
   // A second tap closes the keyboard and starts again with empty boxes.
   click(s->descrw);
   EXPECT_TRUE(s->tastiera2->isHidden());

@@ -7,8 +7,11 @@
 #include "data/modulo1.h"
 #include "shell/veltom.h"
 #include "storeorders/MainOrd.h"
+#include "storeorders/cnford.h"
 #include "storeorders/velto01.h"
 #include "storeorders/velto02.h"
+#include "storeorders/velto02a.h"
+#include "storeorders/velto03.h"
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
@@ -117,12 +120,19 @@ TEST_F(Menus, CancelloOrdineAsksAndOnYesEmptiesEveryDepartment) {
   EXPECT_EQ(drive.msg.count(), 4u);
 }
 
-TEST_F(Menus, InseriscoArticoliOpensTheOrderEntry) {
+TEST_F(Menus, TheOrderMenuOpensEntryListPostingAndFreeReading) {
   Modulo1.repsel = "T";
   velto01* v = forms::show<velto01>();
   ASSERT_TRUE(v);
   click(v->Command12);
   EXPECT_NE(forms::loaded<velto02>(), nullptr);
+  click(v->Command13);
+  EXPECT_NE(forms::loaded<velto03>(), nullptr);
+  click(v->Command2);
+  EXPECT_NE(forms::loaded<cnford>(), nullptr);
+  click(v->Command6);
+  EXPECT_NE(forms::loaded<velto02a>(), nullptr);
+  EXPECT_EQ(forms::loaded<velto01>(), v);
 }
 
 // The walk a store makes on the demo drive: log in, pick "SECCHI", scan, confirm 3.
