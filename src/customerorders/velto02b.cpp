@@ -35,7 +35,17 @@ void velto02b::ricerca() {
   Modulo1.sqlcond = " WHERE desart  like ? ESCAPE '\\'";
   Data2->set(Modulo1.dbdati, Modulo1.sqlsel + Modulo1.sqlcond + " ORDER BY [desart]",
              {db::Value(article::containsPattern(descrw->text()))});
+  // Every written row clears the box, which searches the whole price list:
+  // only worth running when the grid can be seen.
+  gridStale_ = true;
+  if (Frame2->isVisibleTo(this)) refreshGrid();
+  vedo();
+}
+
+void velto02b::refreshGrid() {
+  if (!gridStale_ || Data2->recordSource.isEmpty()) return;
   Data2->refresh();
+  gridStale_ = false;
   vedo();
 }
 
@@ -48,6 +58,7 @@ void velto02b::apriChiudi() {
   descrw->update();
   Frame2->show();
   Frame2->raise();
+  refreshGrid();
 }
 
 void velto02b::fillExtra(const db::Recordset& a, bool fromScan) {

@@ -22,10 +22,15 @@ class velto02b : public OrderEntryBase {
   void readArticleForRow(db::Database& data) override;
   void writeRowFields(db::Recordset& row) override;
   void afterCarica(bool written) override;
+  // The grid lies hidden most of the time: its query runs when it is shown.
+  bool listsArticlesAtLoad() const override { return false; }
 
  private:
   void ricerca();      // description search, on every change of the box
   void apriChiudi();   // a tap on the description box opens or closes the grid
+  // Runs the grid's last query when it is shown, or at once when it is.
+  void refreshGrid();
+  bool gridStale_ = true;
 
   // What the row being written takes from its article's price-list row.
   db::Value iva_;

@@ -223,6 +223,8 @@ TEST_F(CustomerEntry, TheTypedTextIsMatchedLiterallyIgnoringCase) {
   };
   velto02b* s = open();
   ASSERT_TRUE(s);
+  QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
+  ASSERT_TRUE(s->Frame2->isVisibleTo(s));
   for (const Case& c : cases) {
     s->descrw->clear();
     QTest::keyClicks(s->descrw, c.typed);
@@ -242,6 +244,7 @@ TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsA
   TestDrive::insert(data(), "listi01", {{"codart", 4}});  // no description
   velto02b* s = open();
   ASSERT_TRUE(s);
+  QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
   QTest::keyClicks(s->descrw, "pa");
   const QStringList typing = listed(s);
   QTest::keyClick(s->descrw, Qt::Key_Return);
@@ -419,6 +422,25 @@ TEST_F(CustomerEntry, EliminaDeletesTheEansRowAndRecountsTheTotal) {
     EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
   EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+TEST_F(CustomerEntry, GridReopenedAfterRowsWereWrittenListsWhatTheClearedBoxSearched) {
+  article(1, "8000000000011", "PASTA CORTA");
+  article(2, "8000000000028", "SPAGHETTI");
+  velto02b* s = open();
+  ASSERT_TRUE(s);
+  QTest::mouseClick(s->descrw, Qt::LeftButton);
+  QTest::keyClicks(s->descrw, "spa");
+  EXPECT_EQ(listed(s), QStringList({"SPAGHETTI"}));
+  QTest::mouseClick(s->descrw, Qt::LeftButton);  // closes, the text stays
+  ASSERT_FALSE(s->Frame2->isVisibleTo(s));
+  type(s->eanw, "8000000000011");
+  QTest::keyClick(s->eanw, Qt::Key_Return);
+  type(s->quanw, "2");
+  QTest::keyClick(s->quanw, Qt::Key_Return);  // the written row clears the description
+  ASSERT_EQ(s->descrw->text(), "");
+  QTest::mouseClick(s->descrw, Qt::LeftButton);
+  EXPECT_EQ(listed(s), QStringList({"PASTA CORTA", "SPAGHETTI"}));
 }
 
 }  // namespace
