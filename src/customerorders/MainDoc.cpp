@@ -65,5 +65,8 @@ void MainDoc::clienteScelto() {
   Modulo1.clisel = *code;
   Modulo1.nomcli = flex1->textMatrix(r, 2);
   Frame2->hide();
+  // A note still open was loaded for the customer chosen before and would
+  // post for this one under the other's name: it loads afresh.
+  if (cnfddt* open = forms::loaded<cnfddt>()) open->unload();
   forms::show<cnfddt>();
 }

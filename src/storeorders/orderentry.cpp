@@ -131,7 +131,7 @@ OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
   for (auto* c : {Command5, Command13, Command12, Command1}) c->setFontSize(14, true);
 
   // The result grid lies under the description box and covers the rest when shown.
-  Frame2 = new forms::Frame(this, "Frame2", QString(), 120, 2640, 8655, 8295);
+  Frame2 = new forms::Frame(this, "Frame2", QString(), 120, 2640, 8760, 8295);
   flex1 = new forms::Grid(Frame2, "flex1", 60, 120, 8535, 8055);
   Frame2->hide();
 

@@ -38,7 +38,7 @@ velto02::velto02() : OrderEntryBase(QStringLiteral("velto02"), false) {
   Frame2->raise();
 
   // The letter keyboard, over the lower part of the screen.
-  tastiera2 = new forms::Frame(this, "tastiera2", "Tastiera", 120, 2640, 8655, 5760);
+  tastiera2 = new forms::Frame(this, "tastiera2", "Tastiera", 120, 2640, 8760, 5760);
   const char* row1[] = {"Command23", "Q", "Command30", "W", "Command42", "E", "Command24", "R", "Command26", "T",
                         "Command32", "Y", "Command27", "U", "Command45", "I", "Command21", "O", "Command22", "P"};
   const char* row2[] = {"Command40", "A", "Command25", "S", "Command36", "D", "Command41", "F", "Command37", "G",

@@ -92,9 +92,9 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     k = 0;
     if (quanw->text().isEmpty()) quanw->setText("0");
     // A text that spells no number is refused like 0.
-    double q = quantita();
+    double q = num::regional(quanw->text()).value_or(0);
     if (q != 0 && q < 999999)
-      carica();
+      carica(q);
     else
       forms::msgBox(QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta"), forms::vbOKOnly);
     eanw->setFocus();
@@ -145,11 +145,6 @@ void velto02a::chiaro() {
   quanw->setBackColor(kWindow);
 }
 
-// The quantity as the staff typed it, under the regional settings: the
-// number that passes the checks is the number stored ("0,5" is 0.5, "1.5"
-// is 15). A text that spells no number counts as 0.
-double velto02a::quantita() const { return num::regional(quanw->text()).value_or(0); }
-
 // Storing, totalling and exporting need the order database.
 bool velto02a::archivioScelto() {
   if (!Modulo1.dbord.isEmpty()) return true;
@@ -157,10 +152,12 @@ bool velto02a::archivioScelto() {
   return false;
 }
 
-void velto02a::carica() {
+// Enter reads the quantity as a regional number and "Conferma" by its
+// leading number; whichever let it through is the quantity stored, so a
+// reading is never stored as a number other than the one checked.
+void velto02a::carica(double q) {
   if (!archivioScelto()) return;
   Modulo1.eansel = eanw->text();
-  double q = quantita();
   if (q > 9999) {
     forms::msgBox(QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ..."), forms::vbCritical);
   } else {
@@ -187,9 +184,9 @@ void velto02a::caltot() {
 }
 
 void velto02a::conferma() {
-  double q = quantita();
+  double q = num::val(quanw->text());
   if (q != 0 && !eanw->text().trimmed().isEmpty()) {
-    carica();
+    carica(q);
     eanw->setFocus();
   } else {
     forms::msgBox(QStringLiteral("ATTENZIONE ! Codice o Q.tà inserite non corrette"), forms::vbOKOnly);

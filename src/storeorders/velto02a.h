@@ -29,12 +29,12 @@ class velto02a : public forms::Form {
   forms::DataControl* Data1;
   forms::DataControl* ordine;
 
-  void carica();
+  // Stores the reading with the quantity q that the caller's check let through.
+  void carica(double q);
   void caltot();
   void chiaro();
 
  private:
-  double quantita() const;
   bool archivioScelto();
   void conferma();
   void piuMeno(int delta);

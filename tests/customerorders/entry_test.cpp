@@ -153,6 +153,25 @@ TEST_F(CustomerEntry, TenDigitsAreAnInternalCodeOfTheDataDatabase) {
   EXPECT_EQ(s->descrw->text(), "INTERNAL");
 }
 
+TEST_F(CustomerEntry, AnArticleCodeFindsThePriceListArticleWithThePacksOfTheOrder) {
+  article(4711, "8000123456789", "PASTA PENNE");
+  listRow("8000123456789", 4);
+  velto02b* s = open();
+  ASSERT_TRUE(s);
+  type(s->codcasaw, "4711");
+  EXPECT_EQ(s->descrw->text(), "PASTA PENNE");
+  EXPECT_EQ(s->eanw->text(), "8000123456789");
+  EXPECT_EQ(s->quanw->text(), "4");
+  EXPECT_EQ(s->dtorprw->text(), "05/03/2024");
+  EXPECT_EQ(s->Prezzow->text(), "3,00");
+  EXPECT_EQ(QApplication::focusWidget(), s->quanw);
+  // Confirming overwrites the order's row of that EAN.
+  type(s->quanw, "7");
+  EXPECT_EQ(rows(), 1);
+  EXPECT_DOUBLE_EQ(row("8000123456789")["colli"].toDouble(), 7);
+  EXPECT_EQ(s->totqw->text(), "7");
+}
+
 TEST_F(CustomerEntry, AnEanWithoutAPriceListRowSaysSo) {
   TestDrive::insert(data(), "codean", {{"eanare", "8000000000011"}, {"codare", 99}});
   velto02b* s = open();
@@ -277,6 +296,23 @@ TEST_F(CustomerEntry, ClickingTheDescriptionOpensTheGridOnEveryArticleAndClickin
   EXPECT_EQ(s->descrw->text(), "");
 }
 
+TEST_F(CustomerEntry, TheFirstTapOnAnEmptyDescriptionShowsThePriceListOfTheLoad) {
+  article(2, "8000000000028", "SPAGHETTI");
+  article(1, "8000000000011", "PASTA CORTA");
+  TestDrive::insert(data(), "listi01", {{"codart", 3}});  // no description: the load lists it too
+  velto02b* s = open();
+  ASSERT_TRUE(s);
+  click(s->descrw);
+  ASSERT_TRUE(s->Frame2->isVisible());
+  EXPECT_EQ(s->flex1->textMatrix(0, 2), "desart");
+  EXPECT_EQ(listed(s, 1), QStringList({"3", "1", "2"}));
+  EXPECT_EQ(s->flex1->colWidth(2), 8500);
+  // A pick from it reads the code in column 1.
+  s->flex1->clickCell(3, 2);
+  EXPECT_EQ(s->eanw->text(), "8000000000028");
+  EXPECT_EQ(s->descrw->text(), "SPAGHETTI");
+}
+
 TEST_F(CustomerEntry, APickFillsThePanelThroughTheArticlesEanAndClosesTheGrid) {
   article(1, "8000000000011", "PASTA CORTA");
   TestDrive::insert(data(), "listi01", {{"codart", 2}, {"desart", "PASTA SENZA EAN"}});
@@ -395,15 +431,24 @@ TEST_F(CustomerEntry, QuantityLimits) {
 }
 
 TEST_F(CustomerEntry, ConfermaRefusesABlankEanOrANoughtQuantity) {
+  article(1, "8000000000011", "PASTA CORTA");
+  struct Case {
+    const char* ean;
+    const char* packs;
+  } cases[] = {{"", "3"}, {"8000000000011", "0"}, {"8000000000011", "x2"}, {"8000000000011", ""}};
   velto02b* s = open();
   ASSERT_TRUE(s);
-  s->quanw->setText("3");
-  click(s->Command5);
-  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE ! Codice o Q.tà inserite non corrette");
-  EXPECT_EQ(drive.msg.lastStyle(), 0);
-  EXPECT_EQ(s->quanw->text(), "1");
-  EXPECT_EQ(QApplication::focusWidget(), s->quanw);
-  EXPECT_EQ(rows(), 0);
+  for (const Case& c : cases) {
+    drive.msg.clear();
+    s->eanw->setText(c.ean);
+    s->quanw->setText(c.packs);
+    click(s->Command5);
+    EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE ! Codice o Q.tà inserite non corrette") << c.ean << "/" << c.packs;
+    EXPECT_EQ(drive.msg.lastStyle(), 0);
+    EXPECT_EQ(s->quanw->text(), "1");
+    EXPECT_EQ(QApplication::focusWidget(), s->quanw);
+    EXPECT_EQ(rows(), 0);
+  }
 }
 
 TEST_F(CustomerEntry, EliminaDeletesTheEansRowAndRecountsTheTotal) {

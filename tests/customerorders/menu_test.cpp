@@ -124,6 +124,28 @@ TEST_F(CustomerMenu, ChoiceListsEveryCustomerAndAClickOpensTheDeliveryNoteCutTo3
   EXPECT_EQ(note->descliw->text(), longName.left(35));
 }
 
+// The note left open for the first customer must not post for the second
+// while it still shows the first one's name.
+TEST_F(CustomerMenu, ChoosingAnotherCustomerWhileTheNoteIsOpenShowsTheNoteForTheNewOne) {
+  customer(7, "ROSSI MARIO");
+  customer(9, "BIANCHI ANNA");
+  MainDoc* m = forms::show<MainDoc>();
+  ASSERT_TRUE(m);
+  click(m->Command2);
+  m->flex1->clickCell(1, 2);
+  cnfddt* first = forms::loaded<cnfddt>();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->descliw->text().trimmed(), "ROSSI MARIO");
+
+  click(m->Command2);
+  m->flex1->clickCell(2, 2);
+  EXPECT_EQ(Modulo1.clisel, 9);
+  cnfddt* second = forms::loaded<cnfddt>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->descliw->text().trimmed(), "BIANCHI ANNA");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(CustomerMenu, AClickOnAnEmptyCustomerGridChoosesNoOneAndTheFrameStays) {
   Modulo1.clisel = 7;
   Modulo1.nomcli = "ROSSI MARIO";

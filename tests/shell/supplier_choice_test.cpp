@@ -53,6 +53,24 @@ TEST_F(SupplierChoice, PendingOrderRowChoosesItsSupplierAtOnce) {
   EXPECT_TRUE(m->selfor0->isVisibleTo(m));
 }
 
+TEST_F(SupplierChoice, PendingListRunsTheConfirmAndClosesAnOpenGrid) {
+  supplier(5, "ALFA SRL");
+  click(m->Command6);
+  ASSERT_TRUE(gridShown());
+  click(m->Command8);
+  ASSERT_FALSE(gridShown());
+
+  // The frame is open again when a list becomes pending: the confirm that
+  // "ALTRI" runs must close it.
+  m->pippa->show();
+  pending("resi", 14, "RESI SRL");
+  click(m->Command6);
+  EXPECT_EQ(drive.msg.count(), 0u);
+  EXPECT_FALSE(gridShown());
+  EXPECT_EQ(Modulo1.forsel, 14);
+  EXPECT_EQ(Modulo1.nomfor, QString("RESI SRL").leftJustified(45));
+}
+
 TEST_F(SupplierChoice, FirstUsablePendingListDecides) {
   const QString sixty = QString("FORNITORE CON UN NOME MOLTO LUNGO ").leftJustified(60, u'X');
   ASSERT_EQ(sixty.size(), 60);

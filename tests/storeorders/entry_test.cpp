@@ -452,6 +452,25 @@ TEST_F(OrderEntry, KeysAnswerAFingerAsTheyAnswerTheMouse) {
   EXPECT_EQ(s->descrw->text(), "AW");
 }
 
+// A frame shown over the panel hides every control it overlaps, whole.
+TEST_F(OrderEntry, TheKeyboardAndTheGridCoverWhatLiesUnderThem) {
+  velto02* s = open();
+  ASSERT_TRUE(s);
+  click(s->descrw);
+  ASSERT_TRUE(s->tastiera2->isVisible());
+  click(s->Command35);
+  ASSERT_TRUE(s->Frame2->isVisible());
+  for (forms::Frame* f : {s->tastiera2, s->Frame2}) {
+    for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w == s->tastiera2 || w == s->Frame2 || !w->isVisibleTo(s)) continue;
+      if (f->geometry().intersects(w->geometry())) {
+        EXPECT_TRUE(f->geometry().contains(w->geometry()))
+            << f->objectName().toStdString() << " shows part of " << w->objectName().toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(OrderEntry, SearchesMatchTheTypedTextLiterallyWithoutRegardToCase) {
   const char* names[] = {"TONNO ALL'OLIO", "PIZZA \"NAPOLI\"", "SCONTO 50%", "SCONTO 500G", "A_B", "AXB",
                          "STELLA*", "STELLAS", "tonno all'olio light"};

@@ -251,22 +251,55 @@ TEST_F(FreeReading, ConfermaStoresACodeTypedWithoutEnterAsTyped) {
   EXPECT_EQ(s->eanw->backColor(), 0xFFFFu);
 }
 
-TEST_F(FreeReading, ConfermaReadsTheQuantityAsEnterDoes) {
+// "Conferma" checks the leading number of the quantity and stores that same
+// number: unlike Enter it cuts "2,5" to 2, keeps "1.5" as 1.5 and refuses "0,5".
+struct ConfermaCase {
+  const char* typed;
+  std::optional<double> stored;
+  const char* message;
+  int style;
+};
+std::ostream& operator<<(std::ostream& os, const ConfermaCase& c) { return os << '"' << c.typed << '"'; }
+
+class ConfermaQty : public FreeReading, public ::testing::WithParamInterface<ConfermaCase> {};
+
+TEST_P(ConfermaQty, StoresTheLeadingNumberItChecked) {
+  const ConfermaCase& c = GetParam();
   typeCode("8001234567890");
-  typeQty("0,5", false);
+  typeQty(c.typed, false);
+  confirm();
+  if (c.stored)
+    EXPECT_EQ(readings(), (std::vector<Reading>{{"8001234567890", *c.stored}}));
+  else
+    EXPECT_TRUE(readings().empty());
+  if (*c.message) {
+    ASSERT_EQ(drive.msg.count(), 1u);
+    EXPECT_EQ(drive.msg.lastText(), c.message);
+    EXPECT_EQ(drive.msg.lastStyle(), c.style);
+  } else {
+    EXPECT_EQ(drive.msg.count(), 0u);
+  }
+  EXPECT_EQ(s->quanw->text(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, ConfermaQty,
+                         ::testing::Values(ConfermaCase{"2,5", 2.0, "", 0},
+                                           ConfermaCase{"1.5", 1.5, "", 0},
+                                           ConfermaCase{"-3", -3.0, "", 0},
+                                           ConfermaCase{"9999", 9999.0, "", 0},
+                                           ConfermaCase{"0,5", std::nullopt, "ATTENZIONE ! Codice o Q.tà inserite non corrette", 0},
+                                           ConfermaCase{"12000", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16},
+                                           ConfermaCase{"10000,5", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16}));
+
+TEST_F(FreeReading, ConfermaTotalsWhatItStored) {
+  typeCode("8001234567890");
+  typeQty("2,5", false);
   confirm();
   typeCode("8001234567890");
-  typeQty("-3", false);
+  typeQty("1.5", false);
   confirm();
-  typeCode("8001234567890");
-  typeQty("12000", false);
-  confirm();
-  EXPECT_EQ(readings(), (std::vector<Reading>{{"8001234567890", 0.5}, {"8001234567890", -3}}));
-  ASSERT_EQ(drive.msg.count(), 1u);
-  EXPECT_EQ(drive.msg.lastText(), kExcess);
-  EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
-  EXPECT_EQ(s->eanw->text(), "8001234567890");
-  EXPECT_EQ(s->totqw->text(), "-2,5");
+  EXPECT_EQ(s->totqw->text(), "3,5");
+  EXPECT_EQ(QApplication::focusWidget(), s->eanw);
 }
 
 struct RefusedPair {

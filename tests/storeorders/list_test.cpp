@@ -226,6 +226,17 @@ TEST_F(ListTest, VedoArticoloWithoutRowsOpensNothingAndBlanksTheEan) {
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
 }
 
+TEST_F(ListTest, VedoArticoloAfterASearchFindingNothingOpensNothingAndBlanksTheEan) {
+  velto03* s = open();
+  s->ord->clickCell(1, 1);
+  QTest::keyClicks(s->ricw, "ZZZ");
+  ASSERT_EQ(s->ord->rows(), 1);
+  Modulo1.eansel = "8000000000103";
+  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  EXPECT_EQ(forms::loaded<velto02>(), nullptr);
+  EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
+}
+
 TEST_F(ListTest, FocusedBoxIsYellowAndTheOtherIsPaintedBack) {
   velto03* s = open();
   s->activateWindow();

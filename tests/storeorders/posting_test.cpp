@@ -386,6 +386,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{6, 0, {{1, 167}, {2, 334}, {3, 501}, {4, 668}, {5, 835}, {6, 1002}}, 1002},
                       ProgressCase{285, 0, {{1, 4}, {275, 1100}, {276, 0}, {277, 4}}, 36}));
 
+TEST_F(PostingTest, AppendStepCountsEveryDepartmentToo) {
+  header(year(), 1);
+  db::Transaction tx(ord);
+  for (int i = 0; i < 40; ++i)
+    row(QString("8%1").arg(i, 12, 10, QChar('0')), "RIGA", "PZ", 1.0, 1, 1, i % 4 == 0 ? "M" : "T");
+  tx.commit();
+  cnford* s = open();
+  s->Check1->click();
+  std::vector<int> values;
+  QObject::connect(s->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
+  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  EXPECT_EQ(TestDrive::count(ord, "movimenti"), 10);
+  ASSERT_EQ(values.size(), 10u);
+  EXPECT_EQ(values.front(), 25);
+  EXPECT_EQ(values.back(), 250);
+}
+
 // ---- one transaction ------------------------------------------------------------
 
 struct FailureCase {
