@@ -32,20 +32,9 @@ class CustomerEntry : public ::testing::Test {
     TestDrive::insert(data(), "ordine", {{"eanrig", ean.leftJustified(13)}, {"colli", colli}, {"codcasa", 1}});
   }
 
-  velto02b* open() {
-    auto* s = forms::show<velto02b>();
-    if (s) {
-      s->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(s));
-    }
-    return s;
-  }
-  static void type(forms::TextBox* box, const QString& text) {
-    box->clear();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-  }
-  static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  velto02b* open() { return testing_support::openScreen<velto02b>(); }
+  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
+  static void click(QWidget* w) { testing_support::click(w); }
   // Scan, then confirm a quantity with Enter.
   static void order(velto02b* s, const QString& ean, const QString& packs) {
     type(s->eanw, ean);

@@ -27,7 +27,7 @@ class CustomerMenu : public ::testing::Test {
   void listRow(const QString& ean, double colli) {
     TestDrive::insert(data(), "ordine", {{"eanrig", ean}, {"colli", colli}, {"codcasa", 1}});
   }
-  static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  static void click(QWidget* w) { testing_support::click(w); }
 
   TestDrive drive;
 };

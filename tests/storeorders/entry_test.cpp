@@ -42,20 +42,9 @@ class OrderEntry : public ::testing::Test {
   std::shared_ptr<db::Database> order() { return drive.order(); }
   std::shared_ptr<db::Database> data() { return drive.data(); }
 
-  velto02* open() {
-    auto* s = forms::show<velto02>();
-    if (s) {
-      s->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(s));
-    }
-    return s;
-  }
-  static void type(forms::TextBox* box, const QString& text) {
-    box->clear();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-  }
-  static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  velto02* open() { return testing_support::openScreen<velto02>(); }
+  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
+  static void click(QWidget* w) { testing_support::click(w); }
 
   // The row of `ordine` for an EAN, or an empty recordset.
   db::Recordset row(const QString& ean) {

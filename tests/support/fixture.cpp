@@ -77,4 +77,12 @@ void unloadAllForms() {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void typeEnter(forms::TextBox* box, const QString& text) {
+  box->clear();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
 }  // namespace testing_support

@@ -2,7 +2,10 @@
 // A drive of our own for each test: the configuration, data and order
 // databases made from the schema, the shared state as start-up leaves it,
 // and message boxes answered instead of shown.
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "data/modulo1.h"
 #include "db/database.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 
 namespace testing_support {
@@ -62,5 +66,21 @@ class TestDrive {
 
 // Closes every loaded screen (between tests).
 void unloadAllForms();
+
+// Shows screen T as staff find it: in front, with the keyboard focus.
+template <class T>
+T* openScreen() {
+  T* s = forms::show<T>();
+  if (s) {
+    s->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+  }
+  return s;
+}
+
+// Empties a box, types a text into it and presses Enter.
+void typeEnter(forms::TextBox* box, const QString& text);
+// A click of the pointer's left button.
+void click(QWidget* w);
 
 }  // namespace testing_support
