@@ -11,12 +11,9 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "platform/numfmt.h"
-#include "platform/pictures.h"
 
 namespace {
 
-const QString kNoDate = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
-const QString kNoNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kNoType =
     QStringLiteral("Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC");
@@ -44,39 +41,43 @@ db::Value moved(const db::Value& counter, const char* field, double by) {
 // Dates go into the database as ISO text; the typed date has passed its check.
 QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
+PostingLayout screenLayout() {
+  return {.name = QStringLiteral("cnfddt"),
+          .caption = QStringLiteral("Conferma Ordine "),
+          .height = 6900,
+          .label1 = {120, 120, 2400, 375},
+          .annow = {120, 480, 2400, 495},
+          .label10 = {4800, 120, 2400, 375},
+          .datorw = {4800, 480, 2400, 495},
+          .check1 = {120, 1200, 3000, 495},
+          .numulw = {4800, 1200, 2400, 495},
+          .check2 = {120, 1860, 3000, 495},
+          .numerow = {4800, 1860, 2400, 495},
+          .progressBar1 = {120, 3180, 8655, 375},
+          .command1 = {120, 3720, 8655, 1335},
+          .command2 = {120, 5280, 4200, 1215},
+          .annulla = {4575, 5280, 4200, 1215},
+          .dateCaption = QStringLiteral("Data DDT"),
+          .newCaption = QStringLiteral("Nuovo DDT"),
+          .confirmCaption = QStringLiteral("Confermi Nuovo DDT"),
+          .appendCaption = QStringLiteral("Aggiunge a DDT"),
+          .exitPicture = 48,
+          .appendFollowsMode = false};
+}
+
 }  // namespace
 
-cnfddt::cnfddt() : forms::Form("cnfddt", "Conferma Ordine ", 9000, 6900, 0xE0E0E0) {
-  Label1 = new forms::Label(this, "Label1", "Anno", 120, 120, 2400, 375);
-  annow = new forms::TextBox(this, "annow", 120, 480, 2400, 495);
-  annow->setMaxLength(4);
-  annow->setAlignment(Qt::AlignCenter);
-
-  Label10 = new forms::Label(this, "Label10", "Data DDT", 4800, 120, 2400, 375);
-  datorw = new forms::TextBox(this, "datorw", 4800, 480, 2400, 495);
-  datorw->setMaxLength(10);
-  datorw->setAlignment(Qt::AlignCenter);
-
-  Check1 = new forms::CheckBox(this, "Check1", "Aggiunta", 120, 1200, 3000, 495);
-  Check1->setForeColor(0xC000);
-  numulw = new forms::TextBox(this, "numulw", 4800, 1200, 2400, 495);
-  numulw->setLocked(true);
-  numulw->setMaxLength(5);
-  numulw->setAlignment(Qt::AlignCenter);
+cnfddt::cnfddt() : PostingFormBase(screenLayout()) {
   numulw->setForeColor(0xC000);
-
-  Check2 = new forms::CheckBox(this, "Check2", "Nuovo DDT", 120, 1860, 3000, 495);
-  Check2->setForeColor(0xFF0000);
-  numerow = new forms::TextBox(this, "numerow", 4800, 1860, 2400, 495);
-  numerow->setLocked(true);
-  numerow->setMaxLength(5);
-  numerow->setAlignment(Qt::AlignCenter);
   numerow->setForeColor(0xFF0000);
+  Command1->setFontSize(14, true);
+  // Nothing in the system appends to a delivery note: the button stays disabled.
+  Command2->setEnabled(false);
 
   descliw = new forms::TextBox(this, "descliw", 120, 2520, 8655, 495);
   descliw->setLocked(true);
-
-  ProgressBar1 = new forms::ProgressBar(this, "ProgressBar1", 120, 3180, 8655, 375, 0, 1200);
+  // Made after the shared controls: Tab still reaches it right after the number.
+  setTabOrder(numerow, descliw);
 
   // Under the button, in its place; it shows only once a note has been written.
   Label2 = new forms::Label(this, "Label2", QString::fromUtf8("il DDT è stato creato"), 120, 3720, 8655,
@@ -84,38 +85,12 @@ cnfddt::cnfddt() : forms::Form("cnfddt", "Conferma Ordine ", 9000, 6900, 0xE0E0E
   Label2->setForeColor(0x0000FF);
   Label2->setAlignment(Qt::AlignCenter);
   Label2->setVisible(false);
+  // Behind the button it stands in for.
+  Label2->stackUnder(Command1);
 
-  Command1 = new forms::CommandButton(this, "Command1", "Confermi Nuovo DDT", 120, 3720, 8655, 1335);
-  Command1->setBackColor(0xFF8080);
-  Command1->setFontSize(14, true);
-
-  // Nothing in the system appends to a delivery note: the button stays disabled.
-  Command2 = new forms::CommandButton(this, "Command2", "Aggiunge a DDT", 120, 5280, 4200, 1215);
-  Command2->setBackColor(0x80FF80);
-  Command2->setEnabled(false);
-
-  Annulla = new forms::CommandButton(this, "Annulla", "Uscita", 4575, 5280, 4200, 1215);
-  Annulla->setBackColor(0xC0C0FF);
-  Annulla->setPicture(pictures::exitDoor(48));
-
-  Data1 = new forms::DataControl(this, "Data1");
-  Data2 = new forms::DataControl(this, "Data2");
   Data3 = new forms::DataControl(this, "Data3");
 
-  // The mode boxes set each other from code, which runs the other's handler:
-  // the handlers nest as the boxes' states change.
-  Check1->onClick = [this] {
-    Modulo1.numdoc = num::toLong(num::regional(numulw->text()).value_or(0));
-    Check2->setValue(0);
-    Command1->setEnabled(false);
-  };
-  Check2->onClick = [this] {
-    Modulo1.numdoc = num::toLong(num::regional(numerow->text()).value_or(0));
-    Check1->setValue(0);
-    Command1->setEnabled(true);
-  };
   Command1->onClick = [this] { conferma(); };
-  Annulla->onClick = [this] { unload(); };
 }
 
 void cnfddt::load() {
@@ -146,15 +121,7 @@ void cnfddt::load() {
 }
 
 void cnfddt::conferma() {
-  const QString date = datorw->text();
-  if (date.isEmpty() || !num::isDate(date)) {
-    forms::msgBox(kNoDate);
-    return;
-  }
-  if (numerow->text() == "0" || numerow->text().isEmpty()) {
-    forms::msgBox(kNoNumber);
-    return;
-  }
+  if (!datiValidi() || !numeroValido()) return;
 
   bool written = false;
   try {

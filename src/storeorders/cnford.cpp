@@ -5,7 +5,6 @@
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
 #include "platform/numfmt.h"
-#include "platform/pictures.h"
 
 using storedocs::currency;
 using storedocs::integer;
@@ -13,57 +12,37 @@ using storedocs::number;
 
 namespace {
 
-const QString kNoDate = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
-const QString kNoNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
 
-// A number box read as a whole number; an empty box (the store's row was not
-// found at load) reads as 0, which the number check then refuses.
-int32_t boxNumber(const forms::TextBox* box) {
-  return num::toLong(num::regional(box->text()).value_or(0));
+PostingLayout screenLayout() {
+  return {.name = QStringLiteral("cnford"),
+          .caption = QStringLiteral("Conferma Ordine "),
+          .height = 7020,
+          .label1 = {240, 240, 2400, 375},
+          .annow = {240, 600, 2400, 615},
+          .label10 = {5400, 240, 3360, 375},
+          .datorw = {5400, 600, 3360, 615},
+          .check1 = {240, 1560, 4800, 615},
+          .numulw = {5400, 1560, 3360, 615},
+          .check2 = {240, 2400, 4800, 615},
+          .numerow = {5400, 2400, 3360, 615},
+          .progressBar1 = {240, 3300, 8520, 375},
+          .command1 = {240, 3840, 8520, 1215},
+          .command2 = {240, 5400, 4200, 1215},
+          .annulla = {4560, 5400, 4200, 1215},
+          .dateCaption = QStringLiteral("Data Ordine"),
+          .newCaption = QStringLiteral("Nuovo Ordine"),
+          .confirmCaption = QStringLiteral("Confermi Nuovo Ordine"),
+          .appendCaption = QStringLiteral("Aggiunge a Ordine"),
+          .exitPicture = 40,
+          .appendFollowsMode = true};
 }
 
 }  // namespace
 
-cnford::cnford() : forms::Form("cnford", QStringLiteral("Conferma Ordine "), 9000, 7020, 0xE0E0E0) {
-  Label1 = new forms::Label(this, "Label1", QStringLiteral("Anno"), 240, 240, 2400, 375);
-  annow = new forms::TextBox(this, "annow", 240, 600, 2400, 615);
-  annow->setMaxLength(4);
-  annow->setAlignment(Qt::AlignCenter);
-  Label10 = new forms::Label(this, "Label10", QStringLiteral("Data Ordine"), 5400, 240, 3360, 375);
-  datorw = new forms::TextBox(this, "datorw", 5400, 600, 3360, 615);
-  datorw->setMaxLength(10);
-  datorw->setAlignment(Qt::AlignCenter);
-
-  Check1 = new forms::CheckBox(this, "Check1", QStringLiteral("Aggiunta"), 240, 1560, 4800, 615);
-  Check1->setForeColor(0xC000);
-  numulw = new forms::TextBox(this, "numulw", 5400, 1560, 3360, 615);
-  numulw->setLocked(true);
-  numulw->setMaxLength(5);
-  numulw->setAlignment(Qt::AlignCenter);
-  Check2 = new forms::CheckBox(this, "Check2", QStringLiteral("Nuovo Ordine"), 240, 2400, 4800, 615);
-  Check2->setForeColor(0xFF0000);
-  numerow = new forms::TextBox(this, "numerow", 5400, 2400, 3360, 615);
-  numerow->setLocked(true);
-  numerow->setMaxLength(5);
-  numerow->setAlignment(Qt::AlignCenter);
-
-  ProgressBar1 = new forms::ProgressBar(this, "ProgressBar1", 240, 3300, 8520, 375, 0, 1200);
+cnford::cnford() : PostingFormBase(screenLayout()) {
   ProgressBar1->setVisible(false);
-
-  Command1 = new forms::CommandButton(this, "Command1", QStringLiteral("Confermi Nuovo Ordine"), 240, 3840,
-                                      8520, 1215);
-  Command1->setBackColor(0xFF8080);
-  Command2 = new forms::CommandButton(this, "Command2", QStringLiteral("Aggiunge a Ordine"), 240, 5400, 4200,
-                                      1215);
-  Command2->setBackColor(0x80FF80);
-  Annulla = new forms::CommandButton(this, "Annulla", QStringLiteral("Uscita"), 4560, 5400, 4200, 1215);
-  Annulla->setBackColor(0xC0C0FF);
-  Annulla->setPicture(pictures::exitDoor(40));
-
-  Data1 = new forms::DataControl(this, "Data1");
-  Data2 = new forms::DataControl(this, "Data2");
 
   setTabOrder(Command1, annow);
   setTabOrder(annow, numerow);
@@ -74,24 +53,8 @@ cnford::cnford() : forms::Form("cnford", QStringLiteral("Conferma Ordine "), 900
   setTabOrder(Check2, numulw);
   setTabOrder(numulw, Command2);
 
-  // Neither handler looks at its own box; unticking the other box from here
-  // runs the other handler, so the two nest.
-  Check1->onClick = [this] {
-    Modulo1.numdoc = boxNumber(numulw);
-    Check2->setValue(0);
-    Command1->setEnabled(false);
-    Command2->setEnabled(true);
-  };
-  Check2->onClick = [this] {
-    Modulo1.numdoc = boxNumber(numerow);
-    Check1->setValue(0);
-    Command1->setEnabled(true);
-    Command2->setEnabled(false);
-  };
-
   Command1->onClick = [this] { nuovoOrdine(); };
   Command2->onClick = [this] { aggiunta(); };
-  Annulla->onClick = [this] { unload(); };
 
   Command1->setFocus();
 }
@@ -120,24 +83,6 @@ void cnford::load() {
   Check2->setValue(1);
   Command1->setVisible(true);
   Command2->setVisible(true);
-}
-
-bool cnford::datiValidi() {
-  if (datorw->text().isEmpty() || !num::isDate(datorw->text())) {
-    forms::msgBox(kNoDate, forms::vbOKOnly);
-    return false;
-  }
-  return true;
-}
-
-bool cnford::numeroValido() {
-  // The next-number box, whichever run asks.
-  const QString n = numerow->text();
-  if (n.isEmpty() || n == QLatin1String("0")) {
-    forms::msgBox(kNoNumber, forms::vbOKOnly);
-    return false;
-  }
-  return true;
 }
 
 bool cnford::delReparto(const storedocs::WorkingRow& r) const {

@@ -3,34 +3,15 @@
 // order (header and lines), or appends it to the year's last one; sets the
 // articles' last order and empties the department's list, all in one go.
 #include "data/storedocs.h"
-#include "platform/datacontrol.h"
-#include "platform/forms.h"
+#include "storeorders/postingform.h"
 
-class cnford : public forms::Form {
+class cnford : public PostingFormBase {
   Q_OBJECT
  public:
   cnford();
   void load() override;
 
-  forms::Label* Label1;
-  forms::TextBox* annow;
-  forms::Label* Label10;
-  forms::TextBox* datorw;
-  forms::CheckBox* Check1;
-  forms::TextBox* numulw;
-  forms::CheckBox* Check2;
-  forms::TextBox* numerow;
-  forms::ProgressBar* ProgressBar1;
-  forms::CommandButton* Command1;
-  forms::CommandButton* Command2;
-  forms::CommandButton* Annulla;
-  forms::DataControl* Data1;
-  forms::DataControl* Data2;
-
  private:
-  // The checks both runs make before writing; false when one refused (said).
-  bool datiValidi();
-  bool numeroValido();
   void nuovoOrdine();
   void aggiunta();
   // Runs a posting in one transaction; a failure undoes all of it, says so

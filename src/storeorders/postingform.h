@@ -1,0 +1,55 @@
+#pragma once
+// What every posting screen shares: the year and date boxes, the two mode
+// boxes ("Aggiunta" to an existing document, or a new one) with their number
+// boxes, the progress bar, the two run buttons and the exit, and the checks a
+// run makes on the date and the number before writing anything.
+#include "platform/datacontrol.h"
+#include "platform/forms.h"
+
+// A control's place in twips: left, top, width, height.
+struct PostingPlace {
+  int left, top, width, height;
+};
+
+// What one posting screen draws differently.
+struct PostingLayout {
+  QString name;
+  QString caption;
+  int height;  // twips; every posting screen is 9000 wide
+  PostingPlace label1, annow, label10, datorw, check1, numulw, check2, numerow, progressBar1, command1,
+      command2, annulla;
+  QString dateCaption;     // over the date box
+  QString newCaption;      // the new-document mode box
+  QString confirmCaption;  // Command1, the new document
+  QString appendCaption;   // Command2, the append
+  int exitPicture;         // the exit door's size
+  // Whether the mode boxes enable Command2 with "Aggiunta"; a screen that
+  // cannot append leaves it as it set it.
+  bool appendFollowsMode;
+};
+
+class PostingFormBase : public forms::Form {
+  Q_OBJECT
+ public:
+  forms::Label* Label1;
+  forms::TextBox* annow;
+  forms::Label* Label10;
+  forms::TextBox* datorw;
+  forms::CheckBox* Check1;
+  forms::TextBox* numulw;
+  forms::CheckBox* Check2;
+  forms::TextBox* numerow;
+  forms::ProgressBar* ProgressBar1;
+  forms::CommandButton* Command1;
+  forms::CommandButton* Command2;
+  forms::CommandButton* Annulla;
+  forms::DataControl* Data1;
+  forms::DataControl* Data2;
+
+ protected:
+  explicit PostingFormBase(const PostingLayout& layout);
+
+  // The checks both runs make before writing; false when one refused (said).
+  bool datiValidi();
+  bool numeroValido();
+};
