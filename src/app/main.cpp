@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QLocale>
-#include <exception>
 
-#include "db/database.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "shell/veltom.h"
@@ -16,16 +14,9 @@ class Application : public QApplication {
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const db::Error& e) {
-      forms::msgBox(e.text(), forms::vbCritical);
-    } catch (const std::exception& e) {
-      forms::msgBox(QString::fromStdString(e.what()), forms::vbCritical);
-    } catch (...) {
-      forms::msgBox(QStringLiteral("Errore imprevisto: l'operazione è stata interrotta"), forms::vbCritical);
-    }
-    return false;
+    bool handled = false;
+    forms::guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
   }
 };
 
