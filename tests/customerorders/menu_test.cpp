@@ -220,7 +220,7 @@ TEST_F(CustomerMenu, CancelloOrdineAnsweredNoKeepsTheListAndYesOnAnEmptyListSays
 
 // ---- on the demo drive ------------------------------------------------------------
 
-TEST(CustomerOrdersDemo, EnterTwoArticlesListThemAndChooseTheCustomer) {
+TEST(CustomerOrdersDemo, EnterTwoArticlesListThemChooseTheCustomerAndPostTheNextNote) {
   TestDrive drive;
   demo::build(drive.folder() + "/c", 300, 0, true);
   std::vector<QString> eans;
@@ -274,6 +274,21 @@ TEST(CustomerOrdersDemo, EnterTwoArticlesListThemAndChooseTheCustomer) {
   EXPECT_EQ(Modulo1.clisel, menu->flex1->textMatrix(2, 1).toInt());
   EXPECT_EQ(note->descliw->text(), name.leftJustified(35));
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+
+  // Posted as the next delivery note of the year.
+  const int year = QDate::currentDate().year();
+  const qlonglong last =
+      drive.data()->scalar("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'DV' AND anno = ?", {year})
+          .toLongLong();
+  EXPECT_EQ(note->numerow->text(), QString::number(last + 1));
+  QTest::mouseClick(note->Command1, Qt::LeftButton);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(drive.data(), "bolte", "anno = ? AND numero = ?", {year, last + 1}), 1);
+  EXPECT_EQ(TestDrive::count(drive.data(), "bolmo", "bannoc = ? AND bnumer = ?", {year, last + 1}), 2);
+  EXPECT_EQ(drive.data()->scalar("SELECT ultnum FROM numeri WHERE tipo = 'DV' AND anno = ?", {year}).toLongLong(),
+            last + 1);
+  EXPECT_EQ(TestDrive::count(drive.data(), "ordine"), 0);
+  EXPECT_TRUE(note->Label2->isVisible());
 }
 
 }  // namespace
