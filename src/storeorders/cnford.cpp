@@ -122,6 +122,20 @@ void cnford::posta(const std::function<void(storedocs::Posting&)>& run) {
                 forms::vbCritical);
 }
 
+void cnford::perRiga(storedocs::Posting& p, const std::vector<storedocs::WorkingRow>& rows,
+                     const std::function<void(const storedocs::WorkingRow&, double)>& posta) {
+  storedocs::Progress progress(int(rows.size()));
+  ProgressBar1->setVisible(true);
+  for (const storedocs::WorkingRow& r : rows) {
+    if (!delReparto(r)) continue;
+    avanza(progress);
+    const double colli = number(r.colli, QStringLiteral("colli"));
+    // A row without packages leaves the list without a line.
+    if (colli != 0) posta(r, colli);
+    p.deleteWorkingRow(r.rowid);
+  }
+}
+
 void cnford::nuovoOrdine() {
   Modulo1.dbconf = Modulo1.dbord;
   db::Database::open(Modulo1.dbconf);
@@ -138,18 +152,9 @@ void cnford::nuovoOrdine() {
     // A new order always gets its header, however the boxes were left.
     p.addHeader({anno, numero, dataor, nomeNegozio_, cliente_, QStringLiteral("01")});
 
-    storedocs::Progress progress(int(rows.size()));
-    ProgressBar1->setVisible(true);
     Command1->setVisible(false);
     int riga = 0;
-    for (const storedocs::WorkingRow& r : rows) {
-      if (!delReparto(r)) continue;
-      avanza(progress);
-      const double colli = number(r.colli, QStringLiteral("colli"));
-      if (colli == 0) {
-        p.deleteWorkingRow(r.rowid);
-        continue;
-      }
+    perRiga(p, rows, [&](const storedocs::WorkingRow& r, double colli) {
       const qlonglong code = p.codeOfEan(r.eanrig.toString()).value_or(0);
       storedocs::Line l;
       l.unitam = r.unitam.toString();
@@ -180,8 +185,7 @@ void cnford::nuovoOrdine() {
       l.colli = cartoni ? colli * l.imballo : colli;
       l.totrig = cartoni ? colli * l.prezzo * l.imballo : colli * l.prezzo;
       p.addLine(l);
-      p.deleteWorkingRow(r.rowid);
-    }
+    });
     Command1->setVisible(false);
     ProgressBar1->setVisible(false);
   });
@@ -209,17 +213,8 @@ void cnford::aggiunta() {
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
     if (!righeDelReparto(rows)) return;
 
-    storedocs::Progress progress(int(rows.size()));
-    ProgressBar1->setVisible(true);
     int riga = ultimaRiga;
-    for (const storedocs::WorkingRow& r : rows) {
-      if (!delReparto(r)) continue;
-      avanza(progress);
-      const double colli = number(r.colli, QStringLiteral("colli"));
-      if (colli == 0) {
-        p.deleteWorkingRow(r.rowid);
-        continue;
-      }
+    perRiga(p, rows, [&](const storedocs::WorkingRow& r, double colli) {
       qlonglong code = r.codcasa.toLongLong();
       if (auto c = p.codeOfEan(r.eanrig.toString())) code = *c;
       const std::optional<storedocs::Article> a = p.article(code);
@@ -259,8 +254,7 @@ void cnford::aggiunta() {
         l.totrig = l.prezzo * colli * l.imballo;
         p.addLine(l);
       }
-      p.deleteWorkingRow(r.rowid);
-    }
+    });
     Command1->setVisible(false);
     Command2->setVisible(false);
     ProgressBar1->setVisible(false);

@@ -21,6 +21,10 @@ class cnford : public PostingFormBase {
   bool righeDelReparto(const std::vector<storedocs::WorkingRow>& rows);
   bool delReparto(const storedocs::WorkingRow& r) const;
   void avanza(storedocs::Progress& p);
+  // The department's rows in the table's order, with the progress bar: each
+  // row with packages goes to `posta`, and every one leaves the list.
+  void perRiga(storedocs::Posting& p, const std::vector<storedocs::WorkingRow>& rows,
+               const std::function<void(const storedocs::WorkingRow&, double colli)>& posta);
 
   // The store, as the load read it: the header's customer.
   int cliente_ = 0;
