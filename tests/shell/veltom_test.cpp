@@ -31,7 +31,7 @@ int visibleMenuButtons(veltom* m) {
   return n;
 }
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+using testing_support::click;
 
 // ---- start-up ---------------------------------------------------------------
 

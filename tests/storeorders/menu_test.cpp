@@ -18,7 +18,7 @@ using testing_support::TestDrive;
 
 namespace {
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+using testing_support::click;
 
 class Menus : public ::testing::Test {
  protected:
