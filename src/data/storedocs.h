@@ -86,7 +86,6 @@ struct LineRef {
 class Posting {
  public:
   explicit Posting(std::shared_ptr<db::Database> d);
-  ~Posting();
   Posting(const Posting&) = delete;
   Posting& operator=(const Posting&) = delete;
 
@@ -107,10 +106,7 @@ class Posting {
   void deleteWorkingRow(qlonglong rowid);
 
  private:
-  class Statement;
-  Statement& stmt(int which, const char* sql);
   std::shared_ptr<db::Database> db_;
-  std::vector<std::unique_ptr<Statement>> cache_;
 };
 
 // Texts of a line: blank-padded or cut to the width; an EAN shorter than 13
