@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "data/demo.h"
+#include "demo/demo.h"
 #include "data/modulo1.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "platform/msgbox.h"
 #include "storeorders/cnford.h"
 #include "storeorders/velto03.h"

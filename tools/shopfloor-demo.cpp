@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "data/demo.h"
+#include "demo/demo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "customerorders/velto02b.h"
 #include "customerorders/velto03b.h"
 #include "data/modulo1.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 #include "storeorders/velto02a.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "data/storedocs.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 namespace {
 

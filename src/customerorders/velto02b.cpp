@@ -2,7 +2,7 @@
 
 #include "data/article.h"
 #include "data/modulo1.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 velto02b::velto02b() : OrderEntryBase(QStringLiteral("velto02b"), true) {
   Label1->setCaption("Codice Ean/Vorp.");

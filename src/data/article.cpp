@@ -1,7 +1,7 @@
 #include "data/article.h"
 
 #include "db/database.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 namespace article {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "db/database.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 namespace ean {
 

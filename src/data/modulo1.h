@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/fixedtext.h"
+#include "base/fixedtext.h"
 
 struct Modulo1State {
   // Database paths.

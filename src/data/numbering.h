@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/fixedtext.h"
+#include "base/fixedtext.h"
 
 namespace db {
 class Database;

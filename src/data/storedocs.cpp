@@ -1,6 +1,6 @@
 #include "data/storedocs.h"
 
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 namespace storedocs {
 

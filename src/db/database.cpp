@@ -7,8 +7,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/drives.h"
-#include "platform/numfmt.h"
+#include "base/drives.h"
+#include "base/numfmt.h"
 
 namespace db {
 

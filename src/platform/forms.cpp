@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "db/database.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "platform/msgbox.h"
 
 namespace forms {

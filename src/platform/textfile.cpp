@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-#include "platform/drives.h"
+#include "base/drives.h"
 
 namespace textfile {
 

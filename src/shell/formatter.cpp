@@ -1,7 +1,7 @@
 #include "shell/formatter.h"
 
 #include "data/modulo1.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 QString formatta_importo(const db::Value& value, bool divide) {
   const QString typed = value.isNull() ? QString() : value.toString();

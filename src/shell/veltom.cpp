@@ -3,7 +3,7 @@
 #include "data/modulo1.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 #include "shell/pictures.h"
 
 #include "customerorders/MainDoc.h"

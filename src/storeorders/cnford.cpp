@@ -4,7 +4,7 @@
 
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 using storedocs::currency;
 using storedocs::integer;

@@ -2,7 +2,7 @@
 
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 #include "platform/pictures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 #include "platform/pictures.h"
 #include "platform/textfile.h"
 

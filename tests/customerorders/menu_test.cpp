@@ -7,7 +7,7 @@
 #include "customerorders/cnfddt.h"
 #include "customerorders/velto02b.h"
 #include "customerorders/velto03b.h"
-#include "data/demo.h"
+#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "storeorders/velto02a.h"
 #include "support/fixture.h"

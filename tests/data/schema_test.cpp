@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "data/demo.h"
+#include "demo/demo.h"
 #include "db/database.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "support/fixture.h"
 
 using testing_support::TestDrive;

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #include "db/database.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 
 using db::Database;
 using db::Value;

@@ -6,7 +6,7 @@
 
 #include "data/modulo1.h"
 #include "data/schema.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "shell/veltom.h"
 #include "support/fixture.h"
 

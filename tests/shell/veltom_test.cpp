@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/modulo1.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "shell/veltom.h"
 #include "customerorders/MainDoc.h"
 #include "storeorders/MainOrd.h"

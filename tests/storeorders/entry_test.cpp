@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "data/modulo1.h"
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 #include "storeorders/velto02.h"
 #include "support/fixture.h"
 

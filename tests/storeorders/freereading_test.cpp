@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "data/modulo1.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "storeorders/velto02a.h"
 #include "support/fixture.h"
 

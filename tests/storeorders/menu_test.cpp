@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "data/demo.h"
+#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "shell/veltom.h"
 #include "storeorders/MainOrd.h"

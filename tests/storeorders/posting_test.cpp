@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "data/demo.h"
+#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "storeorders/cnford.h"
 #include "storeorders/velto02.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "data/schema.h"
-#include "platform/drives.h"
+#include "base/drives.h"
 #include "platform/forms.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "platform/numfmt.h"
+#include "base/numfmt.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "platform/drives.h"
+#include "base/drives.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "data/demo.h"
+#include "demo/demo.h"
 
 #include <sqlite3.h>
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "platform/drives.h"
-#include "platform/fixedtext.h"
+#include "base/drives.h"
+#include "base/fixedtext.h"
 #include "platform/textfile.h"
 
 namespace {
