@@ -21,7 +21,7 @@ std::optional<int16_t> customerCode(const QString& text) {
 
 }  // namespace
 
-MainDoc::MainDoc() : OrderMenuBase(QStringLiteral("MainDoc"), "GESTIONE ORDINI CLIENTI", "Creo DDT Vendita") {
+MainDoc::MainDoc() : MenuScreen(QStringLiteral("MainDoc"), "GESTIONE ORDINI CLIENTI", "Creo DDT Vendita") {
   Frame2 = new forms::Frame(this, "Frame2", QString(), -120, 840, 9015, 10455);
   Command7 = new forms::CommandButton(Frame2, "Command7", "USCITA", 6840, 240, 1935, 735);
   Command7->setFontSize(14, true);

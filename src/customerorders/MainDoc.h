@@ -4,9 +4,9 @@
 // made out to, and the button that empties the list.
 #include "platform/datacontrol.h"
 #include "platform/grid.h"
-#include "storeorders/ordermenu.h"
+#include "screens/menuscreen.h"
 
-class MainDoc : public OrderMenuBase {
+class MainDoc : public MenuScreen {
   Q_OBJECT
  public:
   MainDoc();

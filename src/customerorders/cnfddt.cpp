@@ -67,7 +67,7 @@ PostingLayout screenLayout() {
 
 }  // namespace
 
-cnfddt::cnfddt() : PostingFormBase(screenLayout()) {
+cnfddt::cnfddt() : PostingFrame(screenLayout()) {
   numulw->setForeColor(0xC000);
   numerow->setForeColor(0xFF0000);
   Command1->setFontSize(14, true);

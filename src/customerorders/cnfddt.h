@@ -3,9 +3,9 @@
 // header in `bolte`, one line per working row in `bolmo`, the number taken in
 // `numeri`, the sold quantities moved out of the article master's counters,
 // the working list emptied.
-#include "storeorders/postingform.h"
+#include "screens/postingframe.h"
 
-class cnfddt : public PostingFormBase {
+class cnfddt : public PostingFrame {
   Q_OBJECT
  public:
   cnfddt();

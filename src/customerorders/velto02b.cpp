@@ -4,7 +4,9 @@
 #include "data/modulo1.h"
 #include "base/numfmt.h"
 
-velto02b::velto02b() : OrderEntryBase(QStringLiteral("velto02b"), true) {
+velto02b::velto02b()
+    : EntryScreen({QStringLiteral("velto02b"), &Modulo1State::dbdati, QStringLiteral("listi01"),
+                   QStringLiteral("cofart"), {QStringLiteral("ordine"), {QStringLiteral("eanrig")}}, true}) {
   Label1->setCaption("Codice Ean/Vorp.");
   Label2->setCaption("Totale Quantità");
   Frame2->raise();
@@ -12,8 +14,6 @@ velto02b::velto02b() : OrderEntryBase(QStringLiteral("velto02b"), true) {
   descrw->onChange = [this] { ricerca(); };
   descrw->onClick = [this] { apriChiudi(); };
 }
-
-QString velto02b::entryPath() const { return Modulo1.dbdati; }
 
 void velto02b::caltot() {
   totqw->setText("0");
@@ -31,10 +31,7 @@ void velto02b::ricerca() {
   Modulo1.clisel = 0;
   descrw->setBackColor(kYellow);
   Modulo1.sqlsel = "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  listi01";
-  // The typed text is a value matched as typed: none of its characters is a wildcard.
-  Modulo1.sqlcond = " WHERE desart  like ? ESCAPE '\\'";
-  Data2->set(Modulo1.dbdati, Modulo1.sqlsel + Modulo1.sqlcond + " ORDER BY [desart]",
-             {db::Value(article::containsPattern(descrw->text()))});
+  searchArticles(Modulo1.sqlsel, descrw->text());
   // Every written row clears the box, which searches the whole price list:
   // only worth running when the grid can be seen.
   gridStale_ = true;
@@ -65,30 +62,26 @@ void velto02b::fillExtra(const db::Recordset& a, bool fromScan) {
   if (!fromScan && !a["datauo"].isNull()) dtorprw->setText(article::dateText(a["datauo"]));
 }
 
-void velto02b::readArticleForRow(db::Database& data) {
+void velto02b::writeRowFields(db::Recordset& row, db::Database& data) {
   // Each row carries its own article's codes, never those of the row before.
-  iva_ = db::Value();
-  codrep_ = db::Value();
-  codgru_ = 0;
-  if (Modulo1.artsel == 0) return;
-  db::Recordset list = data.table("listi01");
-  list.setIndex("primary");
-  if (!list.seek({db::Value(qlonglong(Modulo1.artsel))})) return;
-  if (const db::Value ivart = list["ivart"]; !ivart.isNull())
-    iva_ = db::Value(ivart.toString().leftJustified(2, ' ', true));
-  if (const db::Value codgru = list["codgru"]; !codgru.isNull()) {
-    Modulo1.gruppo = num::toInteger(codgru.toDouble());
-    codgru_ = Modulo1.gruppo;
+  db::Value iva, codrep;
+  qlonglong codgru = 0;
+  if (Modulo1.artsel != 0) {
+    db::Recordset list = data.table("listi01");
+    list.setIndex("primary");
+    if (list.seek({db::Value(qlonglong(Modulo1.artsel))})) {
+      if (const db::Value ivart = list["ivart"]; !ivart.isNull())
+        iva = db::Value(ivart.toString().leftJustified(2, ' ', true));
+      if (const db::Value g = list["codgru"]; !g.isNull()) {
+        Modulo1.gruppo = num::toInteger(g.toDouble());
+        codgru = Modulo1.gruppo;
+      }
+      if (const db::Value r = list["codrep"]; !r.isNull()) codrep = r;
+    }
   }
-  if (const db::Value codrep = list["codrep"]; !codrep.isNull()) codrep_ = codrep;
-}
-
-void velto02b::writeRowFields(db::Recordset& row) {
-  row.set("iva", iva_);
+  row.set("iva", iva);
   row.set("desfor", db::Value("."));
   row.set("desgru", db::Value("."));
-  row.set("codrep", codrep_);
-  row.set("codgru", db::Value(codgru_));
+  row.set("codrep", codrep);
+  row.set("codgru", db::Value(codgru));
 }
-
-void velto02b::afterCarica(bool) { caltot(); }

@@ -3,7 +3,7 @@
 #include "customerorders/velto02b.h"
 #include "data/modulo1.h"
 
-velto03b::velto03b() : OrderListBase(QStringLiteral("velto03b"), QStringLiteral("Consultazione Ordine")) {}
+velto03b::velto03b() : ListScreen(QStringLiteral("velto03b"), QStringLiteral("Consultazione Ordine")) {}
 
 QString velto03b::databasePath() const { return Modulo1.dbdati; }
 

@@ -1,9 +1,9 @@
 #pragma once
 // "Consultazione Ordine" of the customer order: every row of the customer
 // order list in the data database.
-#include "storeorders/orderlist.h"
+#include "screens/listscreen.h"
 
-class velto03b : public OrderListBase {
+class velto03b : public ListScreen {
   Q_OBJECT
  public:
   velto03b();

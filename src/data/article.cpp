@@ -35,4 +35,22 @@ QString containsPattern(const QString& text) {
   return "%" + escaped + "%";
 }
 
+std::optional<qlonglong> codeOfEan(db::Database& d, const QString& ean) {
+  const db::Value v =
+      d.scalar("SELECT ifnull(codare, 0) FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {db::Value(ean)});
+  if (v.isNull()) return std::nullopt;
+  return v.toLongLong();
+}
+
+std::optional<QString> firstEan(db::Database& d, qlonglong code) {
+  const db::Value v =
+      d.scalar("SELECT eanare FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1", {db::Value(code)});
+  if (v.isNull()) return std::nullopt;
+  return v.toString();
+}
+
+DescriptionSearch descriptionContains(const QString& text) {
+  return {QStringLiteral(" WHERE desart  like ? ESCAPE '\\'"), {db::Value(containsPattern(text))}};
+}
+
 }  // namespace article

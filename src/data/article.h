@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace db {
+class Database;
 class Value;
 }
 
@@ -26,5 +28,20 @@ QString dateText(const db::Value& v);
 // A LIKE pattern (with ESCAPE '\') matching texts that contain `text` as typed:
 // wildcards and quotes in it are plain characters.
 QString containsPattern(const QString& text);
+
+// The article code of an EAN: `codare` of its first `codean` row, 0 for a row
+// without one; nullopt when the EAN has no row.
+std::optional<qlonglong> codeOfEan(db::Database& d, const QString& ean);
+
+// The EAN an article is shown with: its first `codean` row by article code.
+std::optional<QString> firstEan(db::Database& d, qlonglong code);
+
+// The description search of the article grids: the condition (for the shared
+// `sqlcond`) and its bound pattern.
+struct DescriptionSearch {
+  QString condition;
+  std::vector<db::Value> params;
+};
+DescriptionSearch descriptionContains(const QString& text);
 
 }  // namespace article

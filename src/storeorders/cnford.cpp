@@ -41,7 +41,7 @@ PostingLayout screenLayout() {
 
 }  // namespace
 
-cnford::cnford() : PostingFormBase(screenLayout()) {
+cnford::cnford() : PostingFrame(screenLayout()) {
   ProgressBar1->setVisible(false);
 
   setTabOrder(Command1, annow);

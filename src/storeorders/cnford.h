@@ -3,9 +3,9 @@
 // order (header and lines), or appends it to the year's last one; sets the
 // articles' last order and empties the department's list, all in one go.
 #include "data/storedocs.h"
-#include "storeorders/postingform.h"
+#include "screens/postingframe.h"
 
-class cnford : public PostingFormBase {
+class cnford : public PostingFrame {
   Q_OBJECT
  public:
   cnford();

@@ -6,7 +6,7 @@
 #include "storeorders/velto02a.h"
 #include "storeorders/velto03.h"
 
-velto01::velto01() : OrderMenuBase(QStringLiteral("velto01"), "GESTIONE ORDINI", "Confermo Ordine") {
+velto01::velto01() : MenuScreen(QStringLiteral("velto01"), "GESTIONE ORDINI", "Confermo Ordine") {
   Command12->onClick = [] { forms::show<velto02>(); };
   Command13->onClick = [] { forms::show<velto03>(); };
   Command2->onClick = [] { forms::show<cnford>(); };

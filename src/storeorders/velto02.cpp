@@ -12,7 +12,9 @@ constexpr int kKeyTop[] = {360, 1680, 3000, 4320};
 int keyLeft(int i) { return 120 + i * 840; }
 }  // namespace
 
-velto02::velto02() : OrderEntryBase(QStringLiteral("velto02"), false) {
+velto02::velto02()
+    : EntryScreen({QStringLiteral("velto02"), &Modulo1State::dbord, QStringLiteral("articolo"),
+                   QStringLiteral("przart"), {QStringLiteral("ordine"), {QStringLiteral("eanrig")}}, false}) {
   // Consumer price and its margin, between the prices and the total.
   Label15 = new forms::Label(this, "Label15", "Prz.Cons.", 120, 4860, 1800, 285);
   przconw = new forms::TextBox(this, "przconw", 1980, 4740, 1770, 600);
@@ -92,8 +94,6 @@ forms::CommandButton* velto02::key(const QString& name, const QString& caption, 
   return k;
 }
 
-QString velto02::entryPath() const { return Modulo1.dbord; }
-
 void velto02::append(const QString& text) { descrw->setText(descrw->text() + text); }
 
 void velto02::toggleKeyboard() {
@@ -116,10 +116,7 @@ void velto02::caltot() {
   // The search reads every row anyway: in the table's order and then sorted,
   // it is twice as fast as along the description index.
   Modulo1.sqlsel = "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  articolo NOT INDEXED";
-  // Typed text is matched as it is: no character of it is a wildcard.
-  Modulo1.sqlcond = " WHERE desart  like ? ESCAPE '\\'";
-  Data2->set(Modulo1.dbord, Modulo1.sqlsel + Modulo1.sqlcond + " ORDER BY [desart]",
-             {db::Value(article::containsPattern(descrw->text()))});
+  searchArticles(Modulo1.sqlsel, descrw->text());
   Data2->refresh();
   vedo();
   Modulo1.rigtot = Data2->recordset().recordCount();
@@ -153,29 +150,24 @@ void velto02::cal_qta() {
 
 // ---- hooks ------------------------------------------------------------------
 
-QString velto02::description(const db::Recordset& a) const {
-  const db::Value longText = a["desa50"];
-  return longText.isNull() ? a["desart"].toString() : longText.toString();
-}
-
 void velto02::fillExtra(const db::Recordset& a, bool fromScan) {
+  // The long description, where the article has one.
+  if (const db::Value longText = a["desa50"]; !longText.isNull()) descrw->setText(longText.toString());
   if (fromScan && !a["przpub"].isNull()) przconw->setText(a["przpub"].toString());
   if (!a["colliuo"].isNull() && (fromScan || !a["quantiuo"].isNull())) cimpw->setText(a["colliuo"].toString());
   if (!a["datauo"].isNull()) dtorprw->setText(article::dateText(a["datauo"]));
   if (!a["orauo"].isNull()) oraw->setText(a["orauo"].toString());
 }
 
-void velto02::consumerMargin() {
-  const std::optional<double> consumer = num::regional(przconw->text());
-  if (!consumer) return;
-  if (costow->text().trimmed().isEmpty()) costow->setText("0");
-  if (*consumer != 0) {
-    const double cost = num::regional(costow->text()).value_or(0);
-    margconsw->setText(num::format((*consumer - cost) / *consumer * 100, "##0.00"));
+void velto02::priceExtra() {
+  // The margin on the consumer price.
+  if (const std::optional<double> consumer = num::regional(przconw->text())) {
+    if (costow->text().trimmed().isEmpty()) costow->setText("0");
+    if (*consumer != 0) {
+      const double cost = num::regional(costow->text()).value_or(0);
+      margconsw->setText(num::format((*consumer - cost) / *consumer * 100, "##0.00"));
+    }
   }
-}
-
-void velto02::storePrice() {
   if (Modulo1.fatcli != kCostPlusStore) return;
   if (Prezzow->text().isEmpty()) Prezzow->setText("0");
   if (costow->text().isEmpty()) costow->setText("0");
@@ -200,15 +192,11 @@ void velto02::afterScan() {
   }
 }
 
-void velto02::writeRowFields(db::Recordset& row) {
+void velto02::writeRowFields(db::Recordset& row, db::Database&) {
   row.set("iva", db::Value("10"));
   row.set("desfor", db::Value("."));
   row.set("desgru", db::Value("."));
   row.set("tipord", db::Value(Modulo1.repsel.str()));
-}
-
-void velto02::afterCarica(bool written) {
-  if (written) cal_qta();
 }
 
 void velto02::clearExtra() {

@@ -3,9 +3,9 @@
 // type the article code, or find the article by its description with the
 // on-screen letter keyboard; a confirmed quantity becomes the department's
 // row of `ordine` in the order database.
-#include "storeorders/orderentry.h"
+#include "screens/entryscreen.h"
 
-class velto02 : public OrderEntryBase {
+class velto02 : public EntryScreen {
   Q_OBJECT
  public:
   velto02();
@@ -34,18 +34,11 @@ class velto02 : public OrderEntryBase {
   void cal_qta();          // the department's total of packages
 
  protected:
-  QString entryPath() const override;
-  QString articleTable() const override { return QStringLiteral("articolo"); }
-  // The grid shows only after a search from the keyboard, which refills it.
-  bool listsArticlesAtLoad() const override { return false; }
   void showTotal() override { cal_qta(); }
-  QString description(const db::Recordset& a) const override;
   void fillExtra(const db::Recordset& a, bool fromScan) override;
-  void consumerMargin() override;
-  void storePrice() override;
+  void priceExtra() override;
   void afterScan() override;
-  void writeRowFields(db::Recordset& row) override;
-  void afterCarica(bool written) override;
+  void writeRowFields(db::Recordset& row, db::Database& data) override;
   void clearExtra() override;
   void hideNotice() override;
 

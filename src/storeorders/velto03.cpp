@@ -3,7 +3,7 @@
 #include "data/modulo1.h"
 #include "storeorders/velto02.h"
 
-velto03::velto03() : OrderListBase(QStringLiteral("velto03"), QStringLiteral("Consultazione Ordine")) {}
+velto03::velto03() : ListScreen(QStringLiteral("velto03"), QStringLiteral("Consultazione Ordine")) {}
 
 QString velto03::databasePath() const { return Modulo1.dbord; }
 

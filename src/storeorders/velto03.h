@@ -1,9 +1,9 @@
 #pragma once
 // "Consultazione Ordine": the working list of the department chosen on the
 // order menu, in the order database.
-#include "storeorders/orderlist.h"
+#include "screens/listscreen.h"
 
-class velto03 : public OrderListBase {
+class velto03 : public ListScreen {
   Q_OBJECT
  public:
   velto03();

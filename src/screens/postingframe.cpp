@@ -1,4 +1,4 @@
-#include "storeorders/postingform.h"
+#include "screens/postingframe.h"
 
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
@@ -18,7 +18,7 @@ int32_t boxNumber(const forms::TextBox* box) {
 
 }  // namespace
 
-PostingFormBase::PostingFormBase(const PostingLayout& l)
+PostingFrame::PostingFrame(const PostingLayout& l)
     : forms::Form(l.name, l.caption, 9000, l.height, 0xE0E0E0) {
   auto label = [this](const char* name, const QString& caption, const PostingPlace& p) {
     return new forms::Label(this, name, caption, p.left, p.top, p.width, p.height);
@@ -82,7 +82,7 @@ PostingFormBase::PostingFormBase(const PostingLayout& l)
   Annulla->onClick = [this] { unload(); };
 }
 
-bool PostingFormBase::datiValidi() {
+bool PostingFrame::datiValidi() {
   if (datorw->text().isEmpty() || !num::isDate(datorw->text())) {
     forms::msgBox(kNoDate, forms::vbOKOnly);
     return false;
@@ -90,7 +90,7 @@ bool PostingFormBase::datiValidi() {
   return true;
 }
 
-bool PostingFormBase::numeroValido() {
+bool PostingFrame::numeroValido() {
   // The next-number box, whichever run asks.
   const QString n = numerow->text();
   if (n.isEmpty() || n == QLatin1String("0")) {

@@ -1,24 +1,39 @@
 #pragma once
-// The order entry screens: an EAN scanned or typed, an article code or a
+// The entry-by-scan screen: an EAN scanned or typed, an article code or a
 // description search fills the article panel (description, pack, cost with
 // VAT, selling price, margin, offer, stock, last order), and a confirmed
 // quantity becomes the working list row of that EAN.
 //
-// OrderEntryBase holds the controls and procedures every order entry shares;
-// a screen derives from it, names the database and the article table it works
-// on, and fills in the hooks where it differs (the store order entry velto02
-// adds the consumer price, the notice of the packages already ordered, the
-// letter keyboard and the department total; the customer order entry works on
-// the data database with its own row fields and total).
+// A screen derives from EntryScreen, says in an EntrySetup which database,
+// article table and working list it works on, and adds its own rows to the
+// panel and to the working row through the few hooks below (the store order
+// entry velto02 adds the consumer price, the notice of the packages already
+// ordered, the letter keyboard and the department total; the customer order
+// entry its row's article codes).
 #include <map>
 #include <memory>
 
+#include "data/modulo1.h"
 #include "db/database.h"
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "screens/look.h"
+#include "screens/workingrow.h"
 
-class OrderEntryBase : public forms::Form {
+// What an entry screen works on.
+struct EntrySetup {
+  QString name;
+  QString Modulo1State::*path;   // the database of the working list and the article table
+  QString articleTable;         // "articolo" or "listi01"
+  QString costField;            // the cost shown before the VAT rule
+  screens::WorkingList list;    // the working list and how a row is keyed
+  // Leaves out the rows that only the store order entry has (the consumer
+  // price and the notice line).
+  bool compact;
+};
+
+class EntryScreen : public forms::Form {
   Q_OBJECT
  public:
   // ---- controls, as the entry screens name them ----
@@ -83,53 +98,31 @@ class OrderEntryBase : public forms::Form {
   void normalizza_ean();
   virtual void caltot() = 0;  // velto02: description search; velto02b: list total
 
-  static constexpr uint32_t kYellow = 0xFFFF;
-  static constexpr uint32_t kWindow = 0x80000005;
-  // The message of a refused confirmation.
-  static inline const QString kBadEntry = QStringLiteral("ATTENZIONE ! Codice o Q.tà inserite non corrette");
-  static inline const QString kMissing = QStringLiteral("???? Articolo non esiste ...");
+  static constexpr uint32_t kYellow = screens::kYellow;
+  static constexpr uint32_t kWindow = screens::kWindow;
 
  protected:
-  // `compact` leaves out the rows that only the store order entry has (the
-  // consumer price and the notice line).
-  OrderEntryBase(const QString& name, bool compact);
+  explicit EntryScreen(const EntrySetup& setup);
 
   // ---- where the screens differ ----
-  // The database of the working list, of the article table and of the EAN
-  // table the scan reads.
-  virtual QString entryPath() const = 0;
-  // "articolo" or "listi01".
-  virtual QString articleTable() const = 0;
-  // Whether the load runs the whole article list into the result grid. A
-  // screen whose grid is never seen before a search refills it can leave it.
-  virtual bool listsArticlesAtLoad() const { return true; }
-  // The total under the panel, as the load shows it.
+  // The total under the panel, shown at load and after each confirmation.
   virtual void showTotal() = 0;
-  // Fill rule 2: the description shown.
-  virtual QString description(const db::Recordset& a) const;
-  // Fill rule 5: the cost shown before the VAT rule.
-  virtual QString costField() const { return QStringLiteral("przart"); }
-  // Fill rules 7, 9, 10, 11 (consumer price, last order); `fromScan` tells
-  // anagrOK from anagr.
-  virtual void fillExtra(const db::Recordset& a, bool fromScan);
-  // l_prezzo's margin on the consumer price (before the price-list lookup)
-  // and its store price rule (after it).
-  virtual void consumerMargin() {}
-  virtual void storePrice() {}
+  // The panel's boxes a screen adds (consumer price, last order, a longer
+  // description); `fromScan` tells anagrOK from anagr.
+  virtual void fillExtra(const db::Recordset& a, bool fromScan) { (void)a, (void)fromScan; }
+  // l_prezzo's own prices and margins of a screen, after the shared ones.
+  virtual void priceExtra() {}
   // After the scan's lookup, before the focus moves.
   virtual void afterScan() {}
-  // carica, after the EAN's article code is known and before the row is sought.
-  virtual void readArticleForRow(db::Database& data) { (void)data; }
   // carica: the fields after `quantita` (VAT code, supplier and group texts,
-  // department letter or codes).
-  virtual void writeRowFields(db::Recordset& row) = 0;
-  // carica's end, after the panel was cleared; `written` tells a written row
-  // from a refused one.
-  virtual void afterCarica(bool written) { (void)written; }
+  // department letter or codes); `data` is the data database.
+  virtual void writeRowFields(db::Recordset& row, db::Database& data) = 0;
   // Boxes only one screen has, cleared with the panel.
   virtual void clearExtra() {}
   // Hides the notice of the packages already ordered.
   virtual void hideNotice() {}
+
+  QString entryPath() const { return Modulo1.*(setup_.path); }
 
   // ---- shared pieces ----
   void scan();          // Enter in eanw
@@ -140,8 +133,6 @@ class OrderEntryBase : public forms::Form {
   void conferma();
   void elimina();
   void annulla();
-  void plusOne();
-  void minusOne();
   void cycleUnit();
   // Boxes of the article just looked up go blank before a lookup, so that
   // nothing of the previous article stays on the panel.
@@ -150,14 +141,15 @@ class OrderEntryBase : public forms::Form {
   // The screen's connection to a database, opened at its first use and kept
   // while the screen is loaded: a scan makes several lookups.
   db::Database& database(const QString& path);
-  // Got-focus handler of a box that paints itself.
-  void paintOnFocus(forms::TextBox* box);
+  // Binds the result grid to the articles whose description contains `text`.
+  void searchArticles(const QString& select, const QString& text);
   // The rows below the price row start here (twips); screens with extra rows
   // place them between.
   int rowTotalTop() const { return rowTotalTop_; }
   int buttonsTop() const { return buttonsTop_; }
 
  private:
+  EntrySetup setup_;
   std::map<QString, std::shared_ptr<db::Database>> connections_;
   int rowTotalTop_ = 0;
   int buttonsTop_ = 0;

@@ -12,7 +12,7 @@
 #include "platform/forms.h"
 #include "platform/grid.h"
 
-class OrderListBase : public forms::Form {
+class ListScreen : public forms::Form {
   Q_OBJECT
  public:
   void load() override;
@@ -36,7 +36,7 @@ class OrderListBase : public forms::Form {
 
  protected:
   // `table` is the working list the screen shows.
-  OrderListBase(const QString& name, const QString& caption, const QString& table = QStringLiteral("ordine"));
+  ListScreen(const QString& name, const QString& caption, const QString& table = QStringLiteral("ordine"));
 
   // The path of the database the screen works on, read whenever it is used.
   virtual QString databasePath() const = 0;

@@ -1,4 +1,4 @@
-#include "storeorders/orderlist.h"
+#include "screens/listscreen.h"
 
 #include <QDate>
 
@@ -17,7 +17,7 @@ const QString kByDescription = QStringLiteral(" ORDER BY [descrizione]");
 
 }  // namespace
 
-OrderListBase::OrderListBase(const QString& name, const QString& caption, const QString& table)
+ListScreen::ListScreen(const QString& name, const QString& caption, const QString& table)
     : forms::Form(name, caption, 9000, 11490), table_(table) {
   Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 120, 120, 3600, 375);
   eanw = new forms::TextBox(this, "eanw", 120, 480, 3600, 615);
@@ -78,11 +78,11 @@ OrderListBase::OrderListBase(const QString& name, const QString& caption, const 
   eanw->setFocus();
 }
 
-QString OrderListBase::select() const {
+QString ListScreen::select() const {
   return QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM ") + table_;
 }
 
-void OrderListBase::load() {
+void ListScreen::load() {
   Modulo1.listino.clear();
   Modulo1.artsel = 0;
   Modulo1.annodoc = QDate::currentDate().year();
@@ -102,9 +102,9 @@ void OrderListBase::load() {
   caltot();
 }
 
-void OrderListBase::sort1() {}
+void ListScreen::sort1() {}
 
-void OrderListBase::sort2() {
+void ListScreen::sort2() {
   Modulo1.verso = Modulo1.verso == "DESC" ? QStringLiteral("ASC ") : QStringLiteral("DESC");
   Modulo1.sqlsel = select();
   // Every row of the list, whatever the load or a search showed.
@@ -113,7 +113,7 @@ void OrderListBase::sort2() {
   ordine->refresh();
 }
 
-void OrderListBase::caltot() {
+void ListScreen::caltot() {
   totqw->setText(QStringLiteral("0"));
   ordine->refresh();
   db::Recordset& rs = ordine->recordset();
@@ -125,20 +125,20 @@ void OrderListBase::caltot() {
   totqw->update();
 }
 
-void OrderListBase::chiaro() {
+void ListScreen::chiaro() {
   ricw->setBackColor(kWindow);
   eanw->setBackColor(kWindow);
   Command5->setBackColor(kActiveBorder);
 }
 
-void OrderListBase::vedo() {
+void ListScreen::vedo() {
   ord->setColWidth(0, 0);
   ord->setColWidth(1, 2500);
   ord->setColWidth(2, 5000);
   ord->setColWidth(3, 800);
 }
 
-void OrderListBase::search() {
+void ListScreen::search() {
   ricw->setBackColor(kYellow);
   // The typed text is a value of the query, never part of its text.
   Modulo1.sqlcond = QStringLiteral(" WHERE descrizione >= ?");
@@ -149,7 +149,7 @@ void OrderListBase::search() {
   vedo();
 }
 
-void OrderListBase::browse() {
+void ListScreen::browse() {
   Modulo1.eansel = eanw->text();
   // The list's own three columns, so that the EAN stays in column 1 for
   // "Vedo articolo"; in EAN order, so that "the second row" is always the same.
@@ -162,7 +162,7 @@ void OrderListBase::browse() {
   Modulo1.artsel = 0;
 }
 
-void OrderListBase::vedoArticolo() {
+void ListScreen::vedoArticolo() {
   Modulo1.eansel.clear();
   if (ord->row() <= 0) return;
   Modulo1.eansel = ord->textMatrix(ord->row(), 1);

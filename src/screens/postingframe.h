@@ -28,7 +28,7 @@ struct PostingLayout {
   bool appendFollowsMode;
 };
 
-class PostingFormBase : public forms::Form {
+class PostingFrame : public forms::Form {
   Q_OBJECT
  public:
   forms::Label* Label1;
@@ -47,7 +47,7 @@ class PostingFormBase : public forms::Form {
   forms::DataControl* Data2;
 
  protected:
-  explicit PostingFormBase(const PostingLayout& layout);
+  explicit PostingFrame(const PostingLayout& layout);
 
   // The checks both runs make before writing; false when one refused (said).
   bool datiValidi();

@@ -1,4 +1,4 @@
-#include "storeorders/orderentry.h"
+#include "screens/entryscreen.h"
 
 #include <QDate>
 
@@ -11,23 +11,15 @@
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
 #include "platform/pictures.h"
+#include "screens/quantity.h"
 
 namespace {
 
 using forms::msgBox;
-
-const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
-const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
-const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
-
-// The article code of an EAN's first `codean` row (0 for a row without one);
-// nullopt when the EAN has no row.
-std::optional<qlonglong> codeOfEan(db::Database& d, const QString& ean) {
-  const db::Value v =
-      d.scalar("SELECT ifnull(codare, 0) FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {db::Value(ean)});
-  if (v.isNull()) return std::nullopt;
-  return v.toLongLong();
-}
+using screens::kBadEntry;
+using screens::kBadQuantity;
+using screens::kExcessive;
+using screens::kMissing;
 
 db::Recordset articleRow(db::Database& d, const QString& table, qlonglong code) {
   return d.query("SELECT * FROM " + table + " WHERE codart = ?", {db::Value(code)});
@@ -47,8 +39,9 @@ qint32 articleCode(const QString& s) {
 
 }  // namespace
 
-OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
-    : forms::Form(name, QStringLiteral("Immissione Ordine"), 9000, 11490) {
+EntryScreen::EntryScreen(const EntrySetup& setup)
+    : forms::Form(setup.name, QStringLiteral("Immissione Ordine"), 9000, 11490), setup_(setup) {
+  const bool compact = setup.compact;
   QFont f = font();
   f.setPointSize(11);
   setFont(f);
@@ -150,14 +143,8 @@ OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
     chiaro();
     eanw->setBackColor(kYellow);
   };
-  codcasaw->onGotFocus = [this] { paintOnFocus(codcasaw); };
-  descrw->onGotFocus = [this] { paintOnFocus(descrw); };
-  quanw->onGotFocus = [this] { paintOnFocus(quanw); };
-  umw->onGotFocus = [this] { paintOnFocus(umw); };
-  Command5->onGotFocus = [this] {
-    chiaro();
-    Command5->setBackColor(kYellow);
-  };
+  for (auto* b : {codcasaw, descrw, quanw, umw}) screens::paintOnFocus(b, [this] { chiaro(); });
+  screens::paintOnFocus(Command5, [this] { chiaro(); });
 
   eanw->onKeyPress = [this](int& k) {
     if (k == 13) {
@@ -187,8 +174,8 @@ OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
   };
   quanw->onClick = [this] { quanw->clear(); };
   umw->onDblClick = [this] { cycleUnit(); };
-  Command2->onClick = [this] { plusOne(); };
-  Command3->onClick = [this] { minusOne(); };
+  Command2->onClick = [this] { screens::stepQuantity(quanw, +1, screens::Reading::LeadingNumber); };
+  Command3->onClick = [this] { screens::stepQuantity(quanw, -1, screens::Reading::LeadingNumber); };
   flex1->onClick = [this] { gridPick(); };
   Command5->onClick = [this] { conferma(); };
   Command13->onClick = [this] { annulla(); };
@@ -199,20 +186,21 @@ OrderEntryBase::OrderEntryBase(const QString& name, bool compact)
   };
 }
 
-db::Database& OrderEntryBase::database(const QString& path) {
+db::Database& EntryScreen::database(const QString& path) {
   std::shared_ptr<db::Database>& d = connections_[path];
   if (!d) d = db::Database::open(path);
   return *d;
 }
 
-void OrderEntryBase::paintOnFocus(forms::TextBox* box) {
-  chiaro();
-  box->setBackColor(kYellow);
+void EntryScreen::searchArticles(const QString& select, const QString& text) {
+  const article::DescriptionSearch search = article::descriptionContains(text);
+  Modulo1.sqlcond = search.condition;
+  Data2->set(entryPath(), select + Modulo1.sqlcond + " ORDER BY [desart]", search.params);
 }
 
 // ---- load -------------------------------------------------------------------
 
-void OrderEntryBase::load() {
+void EntryScreen::load() {
   Modulo1.listino.clear();
   Modulo1.artsel = 0;
   Modulo1.annodoc = QDate::currentDate().year();
@@ -220,15 +208,12 @@ void OrderEntryBase::load() {
   quanw->setText("1");
   umw->setText("CT");
   const QString path = entryPath();
-  if (path.trimmed().isEmpty()) {
-    msgBox(kNoArchive, forms::vbInformation);
-    return;
-  }
+  if (!screens::archiveSelected(path)) return;
   Modulo1.listino = "01";
-  ordine->set(path, "SELECT * FROM ordine");
+  ordine->set(path, "SELECT * FROM " + setup_.list.table);
   ordine->refresh();
-  Data2->set(path, "SELECT * FROM " + articleTable() + " order by desart");
-  if (listsArticlesAtLoad()) Data2->refresh();
+  // The grid's query runs when a search refills it and the grid is shown.
+  Data2->set(path, "SELECT * FROM " + setup_.articleTable + " order by desart");
   vedo();
   showTotal();
   if (!Modulo1.eansel.trimmed().isEmpty()) anagr();
@@ -236,23 +221,23 @@ void OrderEntryBase::load() {
 
 // ---- recurring procedures ---------------------------------------------------
 
-void OrderEntryBase::chiaro() {
+void EntryScreen::chiaro() {
   for (auto* b : {quanw, eanw, umw, codcasaw}) b->setBackColor(kWindow);
 }
 
-void OrderEntryBase::vedo() {
+void EntryScreen::vedo() {
   flex1->setColWidth(0, 0);
   flex1->setColWidth(1, 0);
   flex1->setColWidth(2, 8500);
 }
 
-void OrderEntryBase::normalizza_ean() {
+void EntryScreen::normalizza_ean() {
   const ean::Normalised n = ean::normalizza_ean(eanw->text(), database(entryPath()));
   if (n.boxChanged) eanw->setText(n.box);
   Modulo1.eansel = n.ean;
 }
 
-void OrderEntryBase::scan() {
+void EntryScreen::scan() {
   Modulo1.eansel.clear();
   Modulo1.artsel = 0;
   normalizza_ean();
@@ -263,7 +248,7 @@ void OrderEntryBase::scan() {
   Modulo1.eansel.clear();
 }
 
-void OrderEntryBase::clearArticlePanel(bool withCode) {
+void EntryScreen::clearArticlePanel(bool withCode) {
   if (withCode) codcasaw->clear();
   for (auto* b : {imballow, cimpw, dtorprw, oraw, costow, Prezzow, margw, offew, giacew}) b->clear();
   // The unit a row gets when its article names none.
@@ -271,16 +256,12 @@ void OrderEntryBase::clearArticlePanel(bool withCode) {
   clearExtra();
 }
 
-QString OrderEntryBase::description(const db::Recordset& a) const { return a["desart"].toString(); }
-
-void OrderEntryBase::fillExtra(const db::Recordset&, bool) {}
-
-void OrderEntryBase::fill(const db::Recordset& a, bool fromScan) {
+void EntryScreen::fill(const db::Recordset& a, bool fromScan) {
   if (num::val(quanw->text()) == 0) quanw->setText("1");
-  descrw->setText(description(a));
+  descrw->setText(a["desart"].toString());
   codcasaw->setText(QString::number(a["codart"].toLongLong()));
   imballow->setText(a["imbart"].toString());
-  const db::Value cost = a[costField()];
+  const db::Value cost = a[setup_.costField];
   costow->setText(cost.isNull() ? QString() : amount(cost.toDouble()));
   if (const db::Value um = a["umart"]; !um.isNull()) umw->setText(um.toString());
   if (const db::Value przart = a["przart"]; !przart.isNull())
@@ -289,13 +270,13 @@ void OrderEntryBase::fill(const db::Recordset& a, bool fromScan) {
   fillExtra(a, fromScan);
 }
 
-void OrderEntryBase::anagrOK() {
+void EntryScreen::anagrOK() {
   eanw->setText(Modulo1.eansel.str());
   if (Modulo1.eansel.trimmed().isEmpty()) return;
   clearArticlePanel(true);
   db::Database& entry = database(entryPath());
-  Modulo1.artsel = qint32(codeOfEan(entry, Modulo1.eansel.str()).value_or(0));
-  const db::Recordset a = articleRow(entry, articleTable(), Modulo1.artsel);
+  Modulo1.artsel = qint32(article::codeOfEan(entry, Modulo1.eansel.str()).value_or(0));
+  const db::Recordset a = articleRow(entry, setup_.articleTable, Modulo1.artsel);
   if (a.eof()) {
     descrw->setText(kMissing);
     return;
@@ -304,7 +285,7 @@ void OrderEntryBase::anagrOK() {
   l_prezzo();
 }
 
-void OrderEntryBase::anagr() {
+void EntryScreen::anagr() {
   db::Database& entry = database(entryPath());
   eanw->setText(Modulo1.eansel.str());
   const bool byEan = !Modulo1.eansel.trimmed().isEmpty();
@@ -318,7 +299,7 @@ void OrderEntryBase::anagr() {
     if (!listed.isNull()) quanw->setText(listed.toString());
 
     db::Database& data = database(Modulo1.dbdati);
-    if (!codeOfEan(data, Modulo1.eansel.str())) {
+    if (!article::codeOfEan(data, Modulo1.eansel.str())) {
       // Not an EAN of the back office: the article by the code in hand, or a
       // supplier's article code inside the EAN.
       const db::Value known = data.scalar("SELECT codart FROM listi01 WHERE codart = ?",
@@ -329,9 +310,8 @@ void OrderEntryBase::anagr() {
                         {db::Value(Modulo1.eansel.str().mid(3, 9))});
         if (!bySupplier.isNull()) {
           Modulo1.artsel = qint32(bySupplier.toLongLong());
-          const db::Value itsEan = data.scalar("SELECT eanare FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1",
-                                               {db::Value(qlonglong(Modulo1.artsel))});
-          if (!itsEan.isNull()) Modulo1.eansel = itsEan.toString();
+          if (const std::optional<QString> itsEan = article::firstEan(data, Modulo1.artsel))
+            Modulo1.eansel = *itsEan;
         } else {
           descrw->setText(kMissing);
           missing = true;
@@ -341,35 +321,34 @@ void OrderEntryBase::anagr() {
   }
 
   if (!missing) {
-    if (const std::optional<qlonglong> code = codeOfEan(entry, Modulo1.eansel.str()))
+    if (const std::optional<qlonglong> code = article::codeOfEan(entry, Modulo1.eansel.str()))
       Modulo1.artsel = qint32(*code);
     if (Modulo1.artsel == 0) {
       // No article to show: say so rather than leave the box as it was.
       descrw->setText(kMissing);
     } else {
-      const db::Recordset a = articleRow(entry, articleTable(), Modulo1.artsel);
+      const db::Recordset a = articleRow(entry, setup_.articleTable, Modulo1.artsel);
       if (a.eof()) descrw->setText(kMissing);
       else fill(a, false);
     }
   }
 
   if (descrw->text().startsWith("????")) {
-    if (const std::optional<qlonglong> code = codeOfEan(entry, Modulo1.eansel.str())) {
+    if (const std::optional<qlonglong> code = article::codeOfEan(entry, Modulo1.eansel.str())) {
       if (num::val(quanw->text()) == 0) quanw->setText("1");
       Modulo1.artsel = qint32(*code);
-      const db::Recordset a = articleRow(entry, articleTable(), Modulo1.artsel);
+      const db::Recordset a = articleRow(entry, setup_.articleTable, Modulo1.artsel);
       if (!a.eof()) fill(a, false);
     }
   }
   l_prezzo();
 }
 
-void OrderEntryBase::l_prezzo() {
+void EntryScreen::l_prezzo() {
   Modulo1.eansel = ean::zeroFill(eanw->text());
   db::Database& data = database(Modulo1.dbdati);
-  consumerMargin();
 
-  const qlonglong a = codeOfEan(data, Modulo1.eansel.str()).value_or(0);
+  const qlonglong a = article::codeOfEan(data, Modulo1.eansel.str()).value_or(0);
   const db::Recordset list =
       a == 0 ? db::Recordset()
              : data.query("SELECT przpub, qgia, przsal, data1, data2 FROM listi01 WHERE codart = ?", {db::Value(a)});
@@ -395,12 +374,12 @@ void OrderEntryBase::l_prezzo() {
       margw->setText(num::format((price - cost) / offer * 100, "##0.00"));
     }
   }
-  storePrice();
+  priceExtra();
 }
 
 // ---- lookups from the other boxes -------------------------------------------
 
-void OrderEntryBase::codeLookup() {
+void EntryScreen::codeLookup() {
   Modulo1.eansel.clear();
   Modulo1.artsel = articleCode(codcasaw->text());
   // The row is keyed by the article's EAN, as a grid pick finds it.
@@ -416,7 +395,7 @@ void OrderEntryBase::codeLookup() {
   quanw->setFocus();
 }
 
-void OrderEntryBase::gridPick() {
+void EntryScreen::gridPick() {
   const int r = flex1->row();
   Modulo1.eansel.clear();
   if (r > 0) {
@@ -437,38 +416,23 @@ void OrderEntryBase::gridPick() {
   Frame2->hide();
 }
 
-void OrderEntryBase::searchOnEnter() {
+void EntryScreen::searchOnEnter() {
   const QString text = descrw->text();
-  std::vector<db::Value> params;
+  // Every row is read anyway: in table order and then sorted is the faster way.
+  const QString select = "SELECT * FROM  " + setup_.articleTable + " NOT INDEXED ";
   if (!text.trimmed().isEmpty()) {
-    Modulo1.sqlcond = " WHERE  desart  like ? ESCAPE '\\' ";
-    params.push_back(db::Value(article::containsPattern(text)));
+    searchArticles(select, text);
   } else {
     Modulo1.sqlcond.clear();
+    Data2->set(entryPath(), select + " ORDER BY [desart]");
   }
-  // Every row is read anyway: in table order and then sorted is the faster way.
-  Data2->set(entryPath(),
-             "SELECT * FROM  " + articleTable() + " NOT INDEXED " + Modulo1.sqlcond + " ORDER BY [desart]", params);
   Data2->refresh();
   vedo();
 }
 
 // ---- quantity ---------------------------------------------------------------
 
-void OrderEntryBase::plusOne() {
-  if (quanw->text().isEmpty()) quanw->setText("1");
-  if (num::regional(quanw->text())) quanw->setText(num::plain(num::val(quanw->text()) + 1));
-}
-
-void OrderEntryBase::minusOne() {
-  if (quanw->text().isEmpty()) quanw->setText("1");
-  if (num::regional(quanw->text())) {
-    const double q = num::val(quanw->text()) - 1;
-    quanw->setText(num::plain(q <= 0 ? 1 : q));
-  }
-}
-
-void OrderEntryBase::cycleUnit() {
+void EntryScreen::cycleUnit() {
   static const QStringList cycle = {"CT", "BS", "PZ", "PD"};
   const qsizetype i = cycle.indexOf(umw->text());
   if (i >= 0) umw->setText(cycle[(i + 1) % cycle.size()]);
@@ -476,7 +440,7 @@ void OrderEntryBase::cycleUnit() {
 
 // ---- writing the row --------------------------------------------------------
 
-void OrderEntryBase::confirmQuantity() {
+void EntryScreen::confirmQuantity() {
   if (quanw->text().isEmpty()) quanw->setText("0");
   const std::optional<double> q = num::regional(quanw->text());
   if (q && *q != 0 && *q < 999999) {
@@ -489,7 +453,7 @@ void OrderEntryBase::confirmQuantity() {
   eanw->setFocus();
 }
 
-void OrderEntryBase::conferma() {
+void EntryScreen::conferma() {
   const QString text = quanw->text();
   if (num::val(text) != 0 && num::regional(text) && !eanw->text().trimmed().isEmpty()) {
     carica();
@@ -502,63 +466,52 @@ void OrderEntryBase::conferma() {
   hideNotice();
 }
 
-void OrderEntryBase::carica() {
+void EntryScreen::carica() {
   Modulo1.eansel = eanw->text();
-  bool written = false;
   if (num::val(quanw->text()) > 9999) {
     msgBox(kExcessive, forms::vbCritical);
   } else {
     db::Database& data = database(Modulo1.dbdati);
     db::Database& entry = database(entryPath());
-    const db::Value key(Modulo1.eansel.str());
     if (Modulo1.eansel.str().left(5) != QStringLiteral("     "))
-      if (const std::optional<qlonglong> code = codeOfEan(data, Modulo1.eansel.str())) Modulo1.artsel = qint32(*code);
-    readArticleForRow(data);
-
-    db::Recordset row = entry.table("ordine");
-    row.setIndex("ean");
-    if (row.seek({key})) {
-      row.edit();
-    } else {
-      row.addNew();
-      row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-      row.set("eanrig", key);
-    }
+      if (const std::optional<qlonglong> code = article::codeOfEan(data, Modulo1.eansel.str()))
+        Modulo1.artsel = qint32(*code);
     if (costow->text().isEmpty()) costow->setText("0");
     if (umw->text().isEmpty()) umw->setText("CT");
     if (descrw->text().isEmpty()) descrw->setText(".");
-    const double packs = regionalOr0(quanw->text());
-    const double pack = num::val(imballow->text());
-    row.set("descrizione", db::Value(descrw->text().left(35)));
-    row.set("unitam", db::Value(umw->text()));
-    row.set("prezzo", db::Value(regionalOr0(costow->text())));
-    row.set("colli", db::Value(packs));
-    row.set("imballo", db::Value(pack));
-    row.set("quantita", db::Value(packs * pack));
-    writeRowFields(row);
-    row.update();
+    screens::writeWorkingRow(entry, setup_.list, {db::Value(Modulo1.eansel.str())},
+                             [&](db::Recordset& row, bool added) {
+                               if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
+                               const double packs = regionalOr0(quanw->text());
+                               const double pack = num::val(imballow->text());
+                               row.set("descrizione", db::Value(descrw->text().left(35)));
+                               row.set("unitam", db::Value(umw->text()));
+                               row.set("prezzo", db::Value(regionalOr0(costow->text())));
+                               row.set("colli", db::Value(packs));
+                               row.set("imballo", db::Value(pack));
+                               row.set("quantita", db::Value(packs * pack));
+                               writeRowFields(row, data);
+                             });
     eanw->clear();
-    written = true;
   }
   quanw->setText("1");
   for (auto* b : {descrw, codcasaw, imballow, cimpw, costow, dtorprw, Prezzow, margw, offew, umw, oraw})
     b->clear();
   clearExtra();
-  afterCarica(written);
+  showTotal();
 }
 
-void OrderEntryBase::elimina() {
+void EntryScreen::elimina() {
   Modulo1.eansel = eanw->text();
-  db::Recordset row = database(entryPath()).table("ordine");
-  row.setIndex("ean");
-  if (row.seek({db::Value(Modulo1.eansel.str())})) row.remove();
+  db::Recordset row = screens::findWorkingRow(database(entryPath()), setup_.list, {db::Value(Modulo1.eansel.str())});
+  if (!row.eof()) row.remove();
   caltot();
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, cimpw}) b->clear();
   hideNotice();
   eanw->setFocus();
 }
 
-void OrderEntryBase::annulla() {
+void EntryScreen::annulla() {
   Modulo1.eansel.clear();
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, cimpw, costow, dtorprw, Prezzow, margw, offew,
                   umw, oraw})

@@ -1,4 +1,4 @@
-#include "storeorders/ordermenu.h"
+#include "screens/menuscreen.h"
 
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
@@ -21,7 +21,7 @@ const Department kDepartments[] = {
 
 }  // namespace
 
-OrderMenuBase::OrderMenuBase(const QString& name, const QString& title, const QString& postingCaption)
+MenuScreen::MenuScreen(const QString& name, const QString& title, const QString& postingCaption)
     : forms::Form(name, title, 9000, 11490) {
   auto button = [this](const QString& n, const QString& caption, int top, int height, uint32_t colour) {
     auto* b = new forms::CommandButton(this, n, caption, 120, top, 8775, height);
@@ -48,7 +48,7 @@ OrderMenuBase::OrderMenuBase(const QString& name, const QString& title, const QS
   Command5->onClick = [this] { unload(); };
 }
 
-void OrderMenuBase::load() {
+void MenuScreen::load() {
   for (const Department& d : kDepartments) {
     if (Modulo1.repsel == d.letter) {
       Command1->setText(d.title);
@@ -59,7 +59,7 @@ void OrderMenuBase::load() {
   Modulo1.eansel.clear();
 }
 
-void OrderMenuBase::cancellaOrdine() {
+void MenuScreen::cancellaOrdine() {
   if (forms::msgBox("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?", 276,
                     "Cancellazione Ordine") != forms::vbYes)
     return;

@@ -7,7 +7,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 
-class OrderMenuBase : public forms::Form {
+class MenuScreen : public forms::Form {
   Q_OBJECT
  public:
   forms::CommandButton* Command1;   // title; a click does nothing
@@ -26,7 +26,7 @@ class OrderMenuBase : public forms::Form {
   void cancellaOrdine();
 
  protected:
-  OrderMenuBase(const QString& name, const QString& title, const QString& postingCaption);
+  MenuScreen(const QString& name, const QString& title, const QString& postingCaption);
   // The database whose `ordine` the menu empties.
   virtual QString listPath() const = 0;
 };

@@ -1,0 +1,38 @@
+#pragma once
+// How the screens look and speak alike: the focus colours, the messages every
+// entry and list screen gives, and the menus' full-width buttons.
+#include <QString>
+#include <functional>
+
+#include "platform/forms.h"
+
+namespace screens {
+
+constexpr uint32_t kYellow = 0xFFFF;
+constexpr uint32_t kWindow = 0x80000005;      // the system's window background
+constexpr uint32_t kButtonFace = 0x8000000A;  // the system's active border, the buttons' resting colour
+
+inline const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
+inline const QString kMissing = QStringLiteral("???? Articolo non esiste ...");
+inline const QString kBadEntry = QStringLiteral("ATTENZIONE ! Codice o Q.tà inserite non corrette");
+inline const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
+inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
+
+// Whether a screen's database is configured; says so when it is not.
+bool archiveSelected(const QString& path);
+
+// On focus, `chiaro` repaints the screen's boxes and `control` turns yellow:
+// exactly one box is yellow at a time.
+template <class Control>
+void paintOnFocus(Control* control, std::function<void()> chiaro) {
+  control->onGotFocus = [control, chiaro = std::move(chiaro)] {
+    chiaro();
+    control->setBackColor(kYellow);
+  };
+}
+
+// A menu button across the whole screen, in its colour and large bold type.
+forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,
+                                 int height, uint32_t colour, int points);
+
+}  // namespace screens
