@@ -29,7 +29,7 @@ void velto02b::caltot() {
 
 void velto02b::ricerca() {
   Modulo1.clisel = 0;
-  descrw->setBackColor(kYellow);
+  descrw->setBackColor(screens::kYellow);
   Modulo1.sqlsel = "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  listi01";
   searchArticles(Modulo1.sqlsel, descrw->text());
   // Every written row clears the box, which searches the whole price list:

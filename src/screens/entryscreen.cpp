@@ -141,7 +141,7 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
     eanw->setSelStart(0);
     eanw->setSelLength(int(eanw->text().size()));
     chiaro();
-    eanw->setBackColor(kYellow);
+    eanw->setBackColor(screens::kYellow);
   };
   for (auto* b : {codcasaw, descrw, quanw, umw}) screens::paintOnFocus(b, [this] { chiaro(); });
   screens::paintOnFocus(Command5, [this] { chiaro(); });
@@ -222,7 +222,7 @@ void EntryScreen::load() {
 // ---- recurring procedures ---------------------------------------------------
 
 void EntryScreen::chiaro() {
-  for (auto* b : {quanw, eanw, umw, codcasaw}) b->setBackColor(kWindow);
+  for (auto* b : {quanw, eanw, umw, codcasaw}) b->setBackColor(screens::kWindow);
 }
 
 void EntryScreen::vedo() {

@@ -98,9 +98,6 @@ class EntryScreen : public forms::Form {
   void normalizza_ean();
   virtual void caltot() = 0;  // velto02: description search; velto02b: list total
 
-  static constexpr uint32_t kYellow = screens::kYellow;
-  static constexpr uint32_t kWindow = screens::kWindow;
-
  protected:
   explicit EntryScreen(const EntrySetup& setup);
 

@@ -6,13 +6,12 @@
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
 #include "platform/pictures.h"
+#include "screens/look.h"
 
 namespace {
 
-constexpr uint32_t kYellow = 0xFFFF;
-constexpr uint32_t kWindow = 0x80000005;
-constexpr uint32_t kActiveBorder = 0x8000000A;
-const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
+using screens::kWindow;
+using screens::kYellow;
 const QString kByDescription = QStringLiteral(" ORDER BY [descrizione]");
 
 }  // namespace
@@ -34,7 +33,7 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const QStrin
   Command5 = new forms::CommandButton(this, "Command5", QString(), 120, 9840, 4300, 1455);
   Command5->setPicture(pictures::magnifier(64));
   Command5->setToolTipText(QStringLiteral("Vedo articolo"));
-  Command5->setBackColor(kActiveBorder);
+  Command5->setBackColor(screens::kButtonFace);
   Command1 = new forms::CommandButton(this, "Command1", QString(), 4560, 9840, 4300, 1455);
   Command1->setPicture(pictures::exitDoor(64));
   Command1->setToolTipText(QStringLiteral("Uscita programma"));
@@ -52,16 +51,10 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const QStrin
     else if (ord->col() == 2) sort2();
   };
 
-  ricw->onGotFocus = [this] {
-    chiaro();
-    ricw->setBackColor(kYellow);
-  };
+  screens::paintOnFocus(ricw, [this] { chiaro(); });
   ricw->onChange = [this] { search(); };
 
-  eanw->onGotFocus = [this] {
-    chiaro();
-    eanw->setBackColor(kYellow);
-  };
+  screens::paintOnFocus(eanw, [this] { chiaro(); });
   eanw->onClick = [this] {
     Modulo1.eansel = eanw->text();
     Modulo1.artsel = 0;
@@ -86,10 +79,7 @@ void ListScreen::load() {
   Modulo1.listino.clear();
   Modulo1.artsel = 0;
   Modulo1.annodoc = QDate::currentDate().year();
-  if (databasePath().trimmed().isEmpty()) {
-    forms::msgBox(kNoArchive, forms::vbInformation);
-    return;
-  }
+  if (!screens::archiveSelected(databasePath())) return;
   std::vector<db::Value> params;
   const QString condition = loadCondition(params);
   // No ORDER BY: the rows come as the database keeps them.
@@ -128,7 +118,7 @@ void ListScreen::caltot() {
 void ListScreen::chiaro() {
   ricw->setBackColor(kWindow);
   eanw->setBackColor(kWindow);
-  Command5->setBackColor(kActiveBorder);
+  Command5->setBackColor(screens::kButtonFace);
 }
 
 void ListScreen::vedo() {

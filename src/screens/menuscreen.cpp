@@ -3,6 +3,7 @@
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
+#include "screens/look.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ const Department kDepartments[] = {
 MenuScreen::MenuScreen(const QString& name, const QString& title, const QString& postingCaption)
     : forms::Form(name, title, 9000, 11490) {
   auto button = [this](const QString& n, const QString& caption, int top, int height, uint32_t colour) {
-    auto* b = new forms::CommandButton(this, n, caption, 120, top, 8775, height);
-    b->setBackColor(colour);
-    b->setFontSize(20, true);
-    return b;
+    return screens::menuButton(this, n, caption, top, height, colour, 20);
   };
   // The title's design colour is the desktop's light 3-D colour.
   Command1 = button("Command1", title, 960, 975, 0x80000016);

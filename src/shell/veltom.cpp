@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
+#include "screens/look.h"
 #include "shell/pictures.h"
 
 #include "customerorders/MainDoc.h"
@@ -21,7 +22,7 @@ namespace {
 // stops.
 bool archivioSelezionato() {
   if (!Modulo1.dbord.trimmed().isEmpty()) return true;
-  forms::msgBox(QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati"), forms::vbInformation);
+  forms::msgBox(screens::kNoArchive, forms::vbInformation);
   return false;
 }
 
@@ -53,9 +54,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Image1->setPicture(pictures::shop(forms::px(6060), forms::px(6150)));
 
   auto menuButton = [this](const char* name, const char* caption, uint32_t colour, int top, int height) {
-    auto* b = new forms::CommandButton(this, name, caption, 120, top, 8775, height);
-    b->setBackColor(colour);
-    b->setFontSize(24, true);
+    auto* b = screens::menuButton(this, name, caption, top, height, colour, 24);
     b->hide();
     return b;
   };
@@ -67,9 +66,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   // White on the dark blue of "Scontrini", or the caption can't be read.
   Command7->setForeColor(0xFFFFFF);
 
-  Command5 = new forms::CommandButton(this, "Command5", "USCITA", 120, 9720, 8775, 1575);
-  Command5->setBackColor(0xC0C0FF);
-  Command5->setFontSize(24, true);
+  Command5 = screens::menuButton(this, "Command5", "USCITA", 9720, 1575, 0xC0C0FF, 24);
   Command5->setPicture(pictures::exitDoor(64));
 
   selfor0 = new forms::Frame(this, "selfor(0)", "", 0, 7200, 8775, 1935);

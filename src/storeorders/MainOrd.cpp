@@ -2,14 +2,12 @@
 
 #include "data/modulo1.h"
 #include "platform/pictures.h"
+#include "screens/look.h"
 #include "storeorders/velto01.h"
 
 MainOrd::MainOrd() : forms::Form(QStringLiteral("MainOrd"), "GESTIONE ORDINI", 9045, 11490, 0xFFC0C0) {
   auto button = [this](const QString& n, const QString& caption, int top, int height, uint32_t colour) {
-    auto* b = new forms::CommandButton(this, n, caption, 120, top, 8775, height);
-    b->setBackColor(colour);
-    b->setFontSize(22, true);
-    return b;
+    return screens::menuButton(this, n, caption, top, height, colour, 22);
   };
   Command1 = button("Command1", "GESTIONE ORDINI", 960, 735, 0x80FF);
   Command12 = button("Command12", "SECCHI", 2280, 1575, 0xC0E0FF);

@@ -112,7 +112,7 @@ void velto02::caltot() {
   Modulo1.rigtot = 0;
   if (!ordine->recordSource.isEmpty()) ordine->refresh();
   Modulo1.clisel = 0;
-  descrw->setBackColor(kYellow);
+  descrw->setBackColor(screens::kYellow);
   // The search reads every row anyway: in the table's order and then sorted,
   // it is twice as fast as along the description index.
   Modulo1.sqlsel = "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  articolo NOT INDEXED";

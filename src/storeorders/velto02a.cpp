@@ -9,12 +9,13 @@
 #include "base/numfmt.h"
 #include "platform/pictures.h"
 #include "platform/textfile.h"
+#include "screens/look.h"
+#include "screens/quantity.h"
 
 namespace {
 
-constexpr uint32_t kYellow = 0xFFFF;
-constexpr uint32_t kWindow = 0x80000005;
-const QString kNoArchive = QStringLiteral("ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
+using screens::kWindow;
+using screens::kYellow;
 const QString kQuery = QStringLiteral("SELECT * FROM variatil");
 
 }  // namespace
@@ -83,10 +84,7 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
   };
 
   quanw->onClick = [this] { quanw->setText(QString()); };
-  quanw->onGotFocus = [this] {
-    chiaro();
-    quanw->setBackColor(kYellow);
-  };
+  screens::paintOnFocus(quanw, [this] { chiaro(); });
   quanw->onKeyPress = [this](int& k) {
     if (k != 13) return;
     k = 0;
@@ -96,17 +94,14 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     if (q != 0 && q < 999999)
       carica(q);
     else
-      forms::msgBox(QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta"), forms::vbOKOnly);
+      forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
     eanw->setFocus();
   };
 
-  Command2->onClick = [this] { piuMeno(+1); };
-  Command3->onClick = [this] { piuMeno(-1); };
+  Command2->onClick = [this] { screens::stepQuantity(quanw, +1, screens::Reading::Regional); };
+  Command3->onClick = [this] { screens::stepQuantity(quanw, -1, screens::Reading::Regional); };
 
-  Command5->onGotFocus = [this] {
-    chiaro();
-    Command5->setBackColor(kYellow);
-  };
+  screens::paintOnFocus(Command5, [this] { chiaro(); });
   Command5->onClick = [this] { conferma(); };
 
   Command13->onClick = [this] {
@@ -132,10 +127,7 @@ void velto02a::load() {
   Modulo1.annodoc = QDate::currentDate().year();
   eanw->setText(QString());
   quanw->setText("1");
-  if (Modulo1.dbord.isEmpty()) {
-    forms::msgBox(kNoArchive, forms::vbInformation);
-    return;
-  }
+  if (!archivioScelto()) return;
   Modulo1.listino = "01";
   caltot();
 }
@@ -146,11 +138,7 @@ void velto02a::chiaro() {
 }
 
 // Storing, totalling and exporting need the order database.
-bool velto02a::archivioScelto() {
-  if (!Modulo1.dbord.isEmpty()) return true;
-  forms::msgBox(kNoArchive, forms::vbInformation);
-  return false;
-}
+bool velto02a::archivioScelto() { return screens::archiveSelected(Modulo1.dbord); }
 
 // Enter reads the quantity as a regional number and "Conferma" by its
 // leading number; whichever let it through is the quantity stored, so a
@@ -159,7 +147,7 @@ void velto02a::carica(double q) {
   if (!archivioScelto()) return;
   Modulo1.eansel = eanw->text();
   if (q > 9999) {
-    forms::msgBox(QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ..."), forms::vbCritical);
+    forms::msgBox(screens::kExcessive, forms::vbCritical);
   } else {
     Data1->set(Modulo1.dbord, kQuery);
     Data1->refresh();
@@ -189,19 +177,10 @@ void velto02a::conferma() {
     carica(q);
     eanw->setFocus();
   } else {
-    forms::msgBox(QStringLiteral("ATTENZIONE ! Codice o Q.tà inserite non corrette"), forms::vbOKOnly);
+    forms::msgBox(screens::kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();
   }
-}
-
-void velto02a::piuMeno(int delta) {
-  if (quanw->text().isEmpty()) quanw->setText("1");
-  std::optional<double> q = num::regional(quanw->text());
-  if (!q) return;
-  double v = *q + delta;
-  if (delta < 0 && v <= 0) v = 1;
-  quanw->setText(num::plain(v));
 }
 
 void velto02a::esporta() {

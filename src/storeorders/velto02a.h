@@ -37,7 +37,6 @@ class velto02a : public forms::Form {
  private:
   bool archivioScelto();
   void conferma();
-  void piuMeno(int delta);
   void esporta();
   bool scriviFile(db::Recordset& rs);
 };
