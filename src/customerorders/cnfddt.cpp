@@ -1,6 +1,8 @@
 #include "customerorders/cnfddt.h"
 
 #include <QDate>
+#include <algorithm>
+#include <optional>
 #include <QTime>
 #include <utility>
 #include <vector>
@@ -123,26 +125,36 @@ void cnfddt::load() {
 void cnfddt::conferma() {
   if (!datiValidi() || !numeroValido()) return;
 
-  bool written = false;
+  std::optional<QString> refusal;
+  QString failure;
   try {
-    written = scrivi();
+    refusal = scrivi();
+  } catch (const db::Error& e) {
+    failure = e.report();
   } catch (const std::exception& e) {
+    failure = QString::fromStdString(e.what());
+  }
+  if (!failure.isNull()) {
     // Rolled back: the screen goes back to where it was before the press.
     Command1->setVisible(true);
     ProgressBar1->setVisible(false);
     Label2->setVisible(false);
     forms::msgBox(QString::fromUtf8("Attenzione !!  Il DDT non è stato creato: nulla è stato registrato.\n") +
-                      QString::fromStdString(e.what()),
+                      failure,
                   forms::vbCritical);
     return;
   }
-  if (!written) return;
+  // Said once the transaction is over: no other terminal waits on a box.
+  if (refusal) {
+    forms::msgBox(*refusal);
+    return;
+  }
   Command1->setVisible(false);
   ProgressBar1->setVisible(false);
   Label2->setVisible(true);
 }
 
-bool cnfddt::scrivi() {
+std::optional<QString> cnfddt::scrivi() {
   auto d = db::Database::open(Modulo1.dbdati);
   const QDate typed = *num::parseDate(datorw->text());
   const QDate today = QDate::currentDate();
@@ -150,10 +162,7 @@ bool cnfddt::scrivi() {
 
   Modulo1.tipdoc = "DDTVEN";
   const auto serie = numbering::seriesOf(*d, Modulo1.tipdoc.str());
-  if (!serie) {
-    forms::msgBox(kNoType);
-    return false;
-  }
+  if (!serie) return kNoType;
   Modulo1.serie = *serie;
 
   Data3->set(Modulo1.dbdati, "SELECT * FROM ordine  ORDER BY codrep,codgru,descrizione");
@@ -162,22 +171,27 @@ bool cnfddt::scrivi() {
   bool anyPacks = false;
   for (rs.moveFirst(); !rs.eof() && !anyPacks; rs.moveNext())
     anyPacks = storedocs::number(rs["colli"], "colli") != 0;
-  if (!anyPacks) {
-    forms::msgBox(kNoRows);
-    return false;
-  }
+  if (!anyPacks) return kNoRows;
 
   const int32_t anno = Modulo1.annodoc;
   const int32_t numero = Modulo1.numdoc;
   if (d->scalar("SELECT count(*) FROM bolte WHERE anno = ? AND numero = ?",
                 {db::Value(qlonglong(anno)), db::Value(qlonglong(numero))})
           .toLongLong() > 0) {
-    forms::msgBox(QString::fromUtf8("Attenzione!   Il DDT numero %1 dell'anno %2 esiste già: il DDT non è "
-                                    "stato creato. Controlla la numerazione del tipo documento -DDTVEN- "
-                                    "nella tabella NUMERI")
-                      .arg(numero)
-                      .arg(anno));
-    return false;
+    // Taken since it was shown (another terminal) or numbered wrongly: the
+    // next free number is proposed for another try.
+    const qlonglong next = numbering::proposedNumber(*d, {Modulo1.utente, Modulo1.serie, anno});
+    const qlonglong proposed =
+        std::max(next, d->scalar("SELECT max(numero) + 1 FROM bolte WHERE anno = ?", {db::Value(qlonglong(anno))})
+                           .toLongLong());
+    Modulo1.numdoc = int32_t(proposed);
+    numerow->setText(QString::number(proposed));
+    numulw->setText(QString::number(proposed - 1));
+    return QString::fromUtf8("Attenzione!   Il DDT numero %1 dell'anno %2 esiste già: il DDT non è "
+                             "stato creato. Il prossimo numero libero è %3.")
+        .arg(numero)
+        .arg(anno)
+        .arg(proposed);
   }
 
   numbering::storeNumber(*d, {Modulo1.utente, Modulo1.serie, anno}, numero);
@@ -291,5 +305,5 @@ bool cnfddt::scrivi() {
   }
 
   tx.commit();
-  return true;
+  return std::nullopt;
 }

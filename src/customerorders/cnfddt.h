@@ -3,6 +3,8 @@
 // header in `bolte`, one line per working row in `bolmo`, the number taken in
 // `numeri`, the sold quantities moved out of the article master's counters,
 // the working list emptied.
+#include <optional>
+
 #include "screens/postingframe.h"
 
 class cnfddt : public PostingFrame {
@@ -17,6 +19,7 @@ class cnfddt : public PostingFrame {
 
  private:
   void conferma();
-  // Writes the note; false when a check refused it (already said).
-  bool scrivi();
+  // Writes the note in one write transaction; a refusal is the message to
+  // show once it is over (nothing written).
+  std::optional<QString> scrivi();
 };

@@ -48,6 +48,39 @@ std::map<QString, std::weak_ptr<Database>> g_open;
 
 QString sqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
+int g_busyTimeout = 30000;
+
+// What SQLite's last failure on `h` means to staff; `detail` keeps the rest.
+Error failure(sqlite3* h, const QString& detail) {
+  using K = Error::Kind;
+  const int rc = h ? (sqlite3_errcode(h) & 0xff) : SQLITE_CANTOPEN;
+  const QString msg = h ? sqliteError(h) : QString();
+  switch (rc) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Error(K::Busy, QString::fromUtf8("Un altro terminale sta usando l'archivio: riprova tra poco."), detail);
+    case SQLITE_FULL:
+      return Error(K::DiskFull, QString::fromUtf8("Il disco è pieno."), detail);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return Error(K::ReadOnly, QString::fromUtf8("L'archivio è in sola lettura."), detail);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Error(K::Damaged, QString::fromUtf8("L'archivio è danneggiato o non è un archivio."), detail);
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      return Error(K::Damaged, QString::fromUtf8("Il disco non permette di leggere o scrivere l'archivio."), detail);
+    case SQLITE_CONSTRAINT:
+      return Error(K::Refused, QString::fromUtf8("L'archivio ha rifiutato i dati."), detail);
+    default:
+      break;
+  }
+  if (msg.startsWith("no such table") || msg.startsWith("no such column") || msg.contains("has no column"))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca una tabella o un campo."), detail);
+  return Error(K::Other, QString::fromUtf8("Errore nell'archivio."), detail);
+}
+
 void bindAll(sqlite3_stmt* st, const std::vector<Value>& params) {
   for (size_t i = 0; i < params.size(); ++i) {
     const Value& v = params[i];
@@ -151,7 +184,8 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   QString local = drives::localPath(path);
   QFileInfo fi(local);
   if (!fi.exists() || !fi.isFile())
-    throw Error(QString("Impossibile aprire il database %1: il file non esiste").arg(path));
+    throw Error(Error::Kind::Missing, QString::fromUtf8("L'archivio %1 non c'è.").arg(path.section('\\', -1).section('/', -1).trimmed()),
+                QString("Impossibile aprire il database %1: il file %2 non esiste").arg(path, local));
   QString key = fi.canonicalFilePath();
   std::lock_guard<std::mutex> lock(g_mutex);
   if (auto it = g_open.find(key); it != g_open.end())
@@ -159,19 +193,21 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   sqlite3* h = nullptr;
   int rc = sqlite3_open_v2(key.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
-    QString msg = h ? sqliteError(h) : QString("errore %1").arg(rc);
+    Error e = failure(h, QString("Impossibile aprire il database %1: %2")
+                             .arg(path, h ? sqliteError(h) : QString("errore %1").arg(rc)));
     sqlite3_close(h);
-    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+    throw e;
   }
   // Several terminals share one file: wait for a writer rather than fail.
-  sqlite3_busy_timeout(h, 5000);
+  sqlite3_busy_timeout(h, g_busyTimeout);
   // A file that is no database fails here rather than at the first screen.
   char* err = nullptr;
   if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
     QString msg = err ? QString::fromUtf8(err) : QString();
     sqlite3_free(err);
+    Error e = failure(h, QString("Impossibile aprire il database %1: %2").arg(path, msg));
     sqlite3_close(h);
-    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+    throw e;
   }
   auto d = std::shared_ptr<Database>(new Database(path, h));
   g_open[key] = d;
@@ -191,6 +227,14 @@ std::shared_ptr<Database> Database::create(const QString& path) {
   return d;
 }
 
+void Database::setBusyTimeout(int milliseconds) { g_busyTimeout = milliseconds; }
+int Database::busyTimeout() { return g_busyTimeout; }
+
+QString Error::report() const {
+  if (!detail_.isEmpty()) fprintf(stderr, "shopfloor: %s\n", detail_.toLocal8Bit().constData());
+  return text();
+}
+
 Database::~Database() {
   for (auto& [sql, st] : cache_) sqlite3_finalize(st);
   sqlite3_close_v2(db_);
@@ -203,25 +247,25 @@ QString Database::describe(const QString& what) const {
 int Database::execute(const QString& sql, const std::vector<Value>& params) {
   Stmt s;
   if (!s.prepare(this, sql))
-    throw Error(describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
+    throw failure(db_, describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
   bindAll(s.st, params);
   int rc;
   while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE)
-    throw Error(describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
+    throw failure(db_, describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
   return sqlite3_changes(db_);
 }
 
 Value Database::scalar(const QString& sql, const std::vector<Value>& params) {
   Stmt s;
   if (!s.prepare(this, sql))
-    throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+    throw failure(db_, describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
   bindAll(s.st, params);
   int rc = sqlite3_step(s.st);
   if (rc == SQLITE_ROW) return column(s.st, 0);
   if (rc != SQLITE_DONE)
-    throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+    throw failure(db_, describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
   return Value();
 }
 
@@ -237,7 +281,7 @@ Recordset Database::query(const QString& sql, const std::vector<Value>& params) 
   rs.source_ = sql;
   Stmt s;
   if (!s.prepare(this, sql))
-    throw Error(describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+    throw failure(db_, describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
   rs.table_ = baseTable(s.st);
   bool withRowid = false;
   if (!rs.table_.isEmpty()) {
@@ -262,7 +306,9 @@ Recordset Database::query(const QString& sql, const std::vector<Value>& params) 
 }
 
 Recordset Database::table(const QString& table) {
-  if (!hasTable(table)) throw Error(describe(QString("La tabella %1 non esiste").arg(table)));
+  if (!hasTable(table))
+    throw Error(Error::Kind::Schema, QString::fromUtf8("Nell'archivio manca la tabella %1.").arg(table),
+                describe(QString("La tabella %1 non esiste").arg(table)));
   Recordset rs;
   rs.db_ = shared_from_this();
   rs.source_ = table;
@@ -272,7 +318,7 @@ Recordset Database::table(const QString& table) {
   // Field names now, rows when first needed.
   Stmt s;
   if (!s.prepare(this, "SELECT * FROM " + quoteId(table) + " LIMIT 0"))
-    throw Error(describe(sqliteError(db_)));
+    throw failure(db_, describe(sqliteError(db_)));
   for (int i = 0; i < sqlite3_column_count(s.st); ++i)
     rs.names_.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
   return rs;
@@ -281,13 +327,18 @@ Recordset Database::table(const QString& table) {
 // ---- Transaction --------------------------------------------------------------
 
 Transaction::Transaction(std::shared_ptr<Database> d) : db_(std::move(d)) {
-  savepoint_ = QString("sp%1").arg(db_->txDepth_++);
-  db_->execute("SAVEPOINT " + savepoint_);
+  if (db_->txDepth_ == 0) {
+    db_->execute("BEGIN IMMEDIATE");
+  } else {
+    savepoint_ = QString("sp%1").arg(db_->txDepth_);
+    db_->execute("SAVEPOINT " + savepoint_);
+  }
+  ++db_->txDepth_;
 }
 
 void Transaction::commit() {
   if (done_) return;
-  db_->execute("RELEASE " + savepoint_);
+  db_->execute(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + savepoint_);
   done_ = true;
   --db_->txDepth_;
 }
@@ -295,8 +346,12 @@ void Transaction::commit() {
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    db_->execute("ROLLBACK TO " + savepoint_);
-    db_->execute("RELEASE " + savepoint_);
+    if (savepoint_.isEmpty()) {
+      db_->execute("ROLLBACK");
+    } else {
+      db_->execute("ROLLBACK TO " + savepoint_);
+      db_->execute("RELEASE " + savepoint_);
+    }
   } catch (...) {
   }
   --db_->txDepth_;
@@ -320,8 +375,7 @@ void Recordset::fetchInto(sqlite3_stmt* st, bool withRowid) {
     if (withRowid) rowids_.push_back(sqlite3_column_int64(st, 0));
   }
   if (rc != SQLITE_DONE)
-    throw Error(db_->describe(
-        QString("Errore nella lettura di \"%1\": %2").arg(source_, sqliteError(db_->db_))));
+    throw failure(db_->db_, db_->describe(QString("Errore nella lettura di \"%1\": %2").arg(source_, sqliteError(db_->db_))));
   deleted_.assign(rows_.size(), false);
   pos_ = 0;
   tableLoaded_ = true;
@@ -331,7 +385,7 @@ void Recordset::loadTable() {
   if (tableLoaded_) return;
   Stmt s;
   if (!s.prepare(db_.get(), "SELECT rowid, * FROM " + quoteId(table_)))
-    throw Error(db_->describe(sqliteError(db_->db_)));
+    throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
   fetchInto(s.st, true);
 }
 
@@ -415,7 +469,7 @@ void Recordset::setIndex(const QString& index) {
   if (index.compare("primary", Qt::CaseInsensitive) == 0) {
     Stmt s;
     if (!s.prepare(db_.get(), "PRAGMA table_info(" + quoteId(table_) + ")"))
-      throw Error(db_->describe(sqliteError(db_->db_)));
+      throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
     std::map<int, QString> pk;
     while (sqlite3_step(s.st) == SQLITE_ROW)
       if (int k = sqlite3_column_int(s.st, 5); k > 0)
@@ -425,7 +479,7 @@ void Recordset::setIndex(const QString& index) {
   if (indexCols_.empty()) {
     Stmt s;
     if (!s.prepare(db_.get(), "PRAGMA index_info(" + quoteId(index) + ")"))
-      throw Error(db_->describe(sqliteError(db_->db_)));
+      throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
     while (sqlite3_step(s.st) == SQLITE_ROW)
       indexCols_.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2))));
   }
@@ -446,7 +500,7 @@ bool Recordset::seek(const std::vector<Value>& key) {
   for (size_t i = 0; i < indexCols_.size(); ++i) order += (i ? ", " : "") + quoteId(indexCols_[i]);
   if (!s.prepare(db_.get(), "SELECT rowid, * FROM " + quoteId(table_) + " WHERE " + where + " ORDER BY " +
                                 order + ", rowid LIMIT 1"))
-    throw Error(db_->describe(sqliteError(db_->db_)));
+    throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
   bindAll(s.st, params);
   // A seek leaves a one-row view: the screens only read, edit or delete it.
   fetchInto(s.st, true);
@@ -541,7 +595,7 @@ void Recordset::update() {
   } catch (const Error& e) {
     mode_ = Mode::None;
     pending_.clear();
-    throw Error(QString("Impossibile scrivere nella tabella %1: %2").arg(table_, e.text()));
+    throw Error(e.kind(), e.text(), QString("Impossibile scrivere nella tabella %1: %2").arg(table_, e.detail()));
   }
   // Keep the local copy in step with what was written, reading it back so
   // that the column types the database chose are what the code sees.

@@ -14,11 +14,24 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// Every failure of this layer; the text names the database and what failed.
+// Every failure of this layer. `text` is what staff are told, in words they
+// understand; `detail` (the statement, SQLite's own text, the path) is for
+// whoever supports the store, and goes to standard error, never on screen.
 class Error : public std::runtime_error {
  public:
-  explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+  enum class Kind { Other, Busy, DiskFull, ReadOnly, Missing, Damaged, Refused, Schema, Gone };
+  explicit Error(const QString& text) : Error(Kind::Other, text, QString()) {}
+  Error(Kind kind, const QString& text, const QString& detail)
+      : std::runtime_error(text.toStdString()), kind_(kind), detail_(detail) {}
   QString text() const { return QString::fromStdString(what()); }
+  const QString& detail() const { return detail_; }
+  Kind kind() const { return kind_; }
+  // Writes the detail to standard error; returns the text to show.
+  QString report() const;
+
+ private:
+  Kind kind_;
+  QString detail_;
 };
 
 // A field value: Null, a whole number, a real number or a text.
@@ -61,6 +74,10 @@ class Database : public std::enable_shared_from_this<Database> {
   static std::shared_ptr<Database> open(const QString& path);
   // Makes a new empty database file (tools and tests; the program never does).
   static std::shared_ptr<Database> create(const QString& path);
+  // How long a connection opened from now on waits for another terminal's
+  // write before it gives up: long enough for the largest posting.
+  static void setBusyTimeout(int milliseconds);
+  static int busyTimeout();
   ~Database();
 
   const QString& path() const { return path_; }
@@ -92,7 +109,9 @@ class Database : public std::enable_shared_from_this<Database> {
 };
 
 // All or nothing: commits when commit() is called, rolls back when it goes out
-// of scope without it (an exception in the middle of a posting).
+// of scope without it (an exception in the middle of a posting). The outermost
+// one takes the write lock at once (another terminal's writer is waited for
+// here, not half-way through); inner ones are savepoints within it.
 class Transaction {
  public:
   explicit Transaction(std::shared_ptr<Database> d);

@@ -15,7 +15,8 @@ void DataControl::refresh() {
     // Database::open hands back the connection already open on that file.
     rs_ = db::Database::open(databaseName)->query(recordSource, parameters);
   } catch (const db::Error& e) {
-    throw db::Error(QString("%1\nDatabase: %2\nQuery: %3").arg(e.text(), databaseName, recordSource));
+    throw db::Error(e.kind(), e.text(),
+                    QString("%1\nDatabase: %2\nQuery: %3").arg(e.detail(), databaseName, recordSource));
   }
   refreshed_ = true;
   emit refreshed();

@@ -61,7 +61,7 @@ void guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const db::Error& e) {
-    msgBox(e.text(), vbCritical);
+    msgBox(e.report(), vbCritical);
   } catch (const std::exception& e) {
     msgBox(QString::fromStdString(e.what()), vbCritical);
   } catch (...) {

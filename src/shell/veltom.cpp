@@ -134,7 +134,7 @@ void veltom::load() {
   } catch (const db::Error& e) {
     // Without the configuration no path is trusted: the login will say so.
     forms::msgBox(QStringLiteral("ATTENZIONE !!!. Impossibile leggere l'archivio di configurazione %1\n\n%2")
-                      .arg(config, e.text()),
+                      .arg(config.section('\\', -1), e.report()),
                   forms::vbCritical);
     return;
   }

@@ -90,26 +90,32 @@ bool cnford::delReparto(const storedocs::WorkingRow& r) const {
   return r.tipord.isNull() || r.tipord.toString() == Modulo1.repsel.str();
 }
 
-bool cnford::righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) {
+bool cnford::righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) const {
   for (const auto& r : rows)
     if (delReparto(r)) return true;
-  forms::msgBox(kNoRows, forms::vbOKOnly);
   return false;
 }
 
 void cnford::avanza(storedocs::Progress& p) { ProgressBar1->setValue(p.advance()); }
 
-void cnford::posta(const std::function<void(storedocs::Posting&)>& run) {
+void cnford::posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run) {
   const bool c1 = Command1->isVisible(), c2 = Command2->isVisible();
   QString failure;
+  std::optional<QString> refusal;
   try {
     auto d = db::Database::open(Modulo1.dbconf);
     db::Transaction tx(d);
     storedocs::Posting p(d);
-    run(p);
-    tx.commit();
+    refusal = run(p);
+    if (!refusal) tx.commit();
+  } catch (const db::Error& e) {
+    failure = e.report();
   } catch (const std::exception& e) {
     failure = QString::fromStdString(e.what());
+  }
+  if (refusal) {
+    forms::msgBox(*refusal, forms::vbOKOnly);
+    return;
   }
   if (failure.isNull()) return;
   // Everything was undone: the screen goes back to how it was, ready to try again.
@@ -144,10 +150,15 @@ void cnford::nuovoOrdine() {
   const QDate oggi = QDate::currentDate();
   const int anno = Modulo1.annodoc, numero = Modulo1.numdoc;
 
-  posta([&](storedocs::Posting& p) {
+  posta([&](storedocs::Posting& p) -> std::optional<QString> {
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
     // Nothing of the department: no document at all, not an empty one.
-    if (!righeDelReparto(rows)) return;
+    if (!righeDelReparto(rows)) return kNoRows;
+    // Another terminal may have posted under this number since it was shown.
+    if (storedocs::headerExists(p.database(), anno, numero)) {
+      proponiNumero(storedocs::nextNumber(p.database(), anno));
+      return numeroPreso(numero, anno);
+    }
 
     // A new order always gets its header, however the boxes were left.
     p.addHeader({anno, numero, dataor, nomeNegozio_, cliente_, QStringLiteral("01")});
@@ -188,32 +199,29 @@ void cnford::nuovoOrdine() {
     });
     Command1->setVisible(false);
     ProgressBar1->setVisible(false);
+    return std::nullopt;
   });
 }
 
 void cnford::aggiunta() {
-  auto d = db::Database::open(Modulo1.dbconf);
+  db::Database::open(Modulo1.dbconf);
   const int anno = Modulo1.annodoc, numero = Modulo1.numdoc;
-  Modulo1.numrig = int16_t(storedocs::lastLine(*d, anno, numero));
   if (!datiValidi() || !numeroValido()) return;
-  // Lines go only under a document that exists (a year without orders arms
-  // number 0, which has none).
-  if (!storedocs::headerExists(*d, anno, numero)) {
-    forms::msgBox(QStringLiteral(" Attenzione !!     Non esiste l'Ordine n. %1 dell'anno %2 a cui aggiungere "
-                                 "gli articoli ")
-                      .arg(numero)
-                      .arg(anno),
-                  forms::vbOKOnly);
-    return;
-  }
   const QDate oggi = QDate::currentDate();
-  const int ultimaRiga = Modulo1.numrig;
 
-  posta([&](storedocs::Posting& p) {
+  posta([&](storedocs::Posting& p) -> std::optional<QString> {
+    // Lines go only under a document that exists (a year without orders arms
+    // number 0, which has none), as it stands now that no other terminal writes.
+    if (!storedocs::headerExists(p.database(), anno, numero))
+      return QStringLiteral(" Attenzione !!     Non esiste l'Ordine n. %1 dell'anno %2 a cui aggiungere "
+                            "gli articoli ")
+          .arg(numero)
+          .arg(anno);
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
-    if (!righeDelReparto(rows)) return;
+    if (!righeDelReparto(rows)) return kNoRows;
+    Modulo1.numrig = int16_t(storedocs::lastLine(p.database(), anno, numero));
 
-    int riga = ultimaRiga;
+    int riga = Modulo1.numrig;
     perRiga(p, rows, [&](const storedocs::WorkingRow& r, double colli) {
       qlonglong code = r.codcasa.toLongLong();
       if (auto c = p.codeOfEan(r.eanrig.toString())) code = *c;
@@ -258,5 +266,20 @@ void cnford::aggiunta() {
     Command1->setVisible(false);
     Command2->setVisible(false);
     ProgressBar1->setVisible(false);
+    return std::nullopt;
   });
+}
+
+void cnford::proponiNumero(int numero) {
+  Modulo1.numdoc = numero;
+  numerow->setText(QString::number(numero));
+  numulw->setText(QString::number(numero - 1));
+}
+
+QString cnford::numeroPreso(int numero, int anno) {
+  return QStringLiteral("ATTENZIONE !! L'ordine n. %1 dell'anno %2 è stato appena registrato da un altro "
+                        "terminale: l'ordine non è stato registrato. Il prossimo numero libero è %3.")
+      .arg(numero)
+      .arg(anno)
+      .arg(Modulo1.numdoc);
 }

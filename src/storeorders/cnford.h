@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // "Conferma Ordine ": posts the department's working list as a new store
 // order (header and lines), or appends it to the year's last one; sets the
 // articles' last order and empties the department's list, all in one go.
@@ -14,11 +15,16 @@ class cnford : public PostingFrame {
  private:
   void nuovoOrdine();
   void aggiunta();
-  // Runs a posting in one transaction; a failure undoes all of it, says so
-  // and gives the screen back as it was.
-  void posta(const std::function<void(storedocs::Posting&)>& run);
-  // The department's rows to post; false (said) when there are none.
-  bool righeDelReparto(const std::vector<storedocs::WorkingRow>& rows);
+  // Runs a posting in one write transaction; a failure undoes all of it, says
+  // so and gives the screen back as it was. `run` returns a refusal (a message)
+  // when the posting must not go on: nothing is then written, and the message
+  // is shown once the transaction is over.
+  void posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run);
+  // Shows `numero` as the number of the next new order.
+  void proponiNumero(int numero);
+  static QString numeroPreso(int numero, int anno);
+  // Whether the working list has rows of the department.
+  bool righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) const;
   bool delReparto(const storedocs::WorkingRow& r) const;
   void avanza(storedocs::Progress& p);
   // The department's rows in the table's order, with the progress bar: each

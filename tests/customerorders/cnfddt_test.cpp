@@ -496,11 +496,14 @@ TEST_F(CnfddtTest, FailureMidPostingUndoesEverythingAndSaysSo) {
       "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
 
   auto* s = open();
+  testing::internal::CaptureStderr();
   confirm(s);
+  const std::string detail = testing::internal::GetCapturedStderr();
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_EQ(drive.msg.lastStyle(), 16);
   EXPECT_TRUE(drive.msg.lastText().contains(QString::fromUtf8("non è stato creato")));
-  EXPECT_TRUE(drive.msg.lastText().contains("disco pieno"));
+  EXPECT_FALSE(drive.msg.lastText().contains("disco pieno"));
+  EXPECT_NE(detail.find("disco pieno"), std::string::npos) << detail;
   expectNothingWritten(s, 2, 41);
   EXPECT_FALSE(s->ProgressBar1->isVisible());
   EXPECT_EQ(counters(100), std::make_pair(db::Value(10.0), db::Value(50.0)));

@@ -34,7 +34,10 @@ TEST_F(DbTest, MissingDatabaseIsAnErrorNamingThePathAndCreatesNothing) {
     Database::open("C:\\vimbo\\nessuno.mdb");
     FAIL() << "opened a missing database";
   } catch (const db::Error& e) {
-    EXPECT_TRUE(e.text().contains("C:\\vimbo\\nessuno.mdb")) << e.text().toStdString();
+    EXPECT_TRUE(e.detail().contains("C:\\vimbo\\nessuno.mdb")) << e.detail().toStdString();
+    EXPECT_TRUE(e.text().contains("nessuno.mdb")) << e.text().toStdString();
+    EXPECT_FALSE(e.text().contains("C:\\vimbo")) << e.text().toStdString();
+    EXPECT_EQ(e.kind(), db::Error::Kind::Missing);
   }
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/vimbo/nessuno.mdb"));
   EXPECT_THROW(Database::open(""), db::Error);
@@ -166,7 +169,9 @@ TEST_F(DbTest, ConstraintFailureOnUpdateNamesTheTable) {
     t.update();
     FAIL();
   } catch (const db::Error& e) {
-    EXPECT_TRUE(e.text().contains("testa")) << e.text().toStdString();
+    EXPECT_TRUE(e.detail().contains("testa")) << e.detail().toStdString();
+    EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
+    EXPECT_EQ(e.text(), QString::fromUtf8("L'archivio ha rifiutato i dati."));
   }
 }
 

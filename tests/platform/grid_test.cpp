@@ -243,8 +243,10 @@ TEST_F(GridTest, AFailedRefreshNamesDatabaseAndQueryAndKeepsTheRows) {
       Data1.refresh();
       ADD_FAILURE() << "no error for " << c.sql.toStdString();
     } catch (const db::Error& e) {
-      EXPECT_TRUE(e.text().contains(c.database)) << e.text().toStdString();
-      EXPECT_TRUE(e.text().contains(c.sql)) << e.text().toStdString();
+      // The detail names them for support; staff see a sentence without them.
+      EXPECT_TRUE(e.detail().contains(c.database)) << e.detail().toStdString();
+      EXPECT_TRUE(e.detail().contains(c.sql)) << e.detail().toStdString();
+      EXPECT_FALSE(e.text().contains(c.sql)) << e.text().toStdString();
     }
   }
   EXPECT_EQ(spy.count(), 0);

@@ -168,7 +168,9 @@ TEST_F(StartUp, UnreadableConfigurationIsNamedAndTheMenuStays) {
     auto* m = forms::show<veltom>();
     ASSERT_NE(m, nullptr) << c.what;
     ASSERT_EQ(drive.msg.count(), 1u) << c.what;
-    EXPECT_TRUE(drive.msg.lastText().contains("c:\\dorn\\vimbo.mdb")) << drive.msg.lastText().toStdString();
+    EXPECT_TRUE(drive.msg.lastText().contains("vimbo.mdb")) << drive.msg.lastText().toStdString();
+    // No statement or SQLite text on a hand terminal's screen.
+    EXPECT_FALSE(drive.msg.lastText().contains("SELECT")) << drive.msg.lastText().toStdString();
     EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical) << c.what;
     EXPECT_TRUE(Modulo1.dbdati.isEmpty()) << c.what;
     EXPECT_TRUE(Modulo1.dbord.isEmpty()) << c.what;

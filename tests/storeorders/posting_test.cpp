@@ -429,12 +429,16 @@ TEST_P(FailureMidway, LeavesEveryTableAsItWasAndSaysSo) {
   cnford* s = open();
   if (GetParam().append) s->Check1->click();
   forms::CommandButton* run = GetParam().append ? s->Command2 : s->Command1;
+  testing::internal::CaptureStderr();
   QTest::mouseClick(run, Qt::LeftButton);
+  const std::string detail = testing::internal::GetCapturedStderr();
 
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
   EXPECT_TRUE(drive.msg.lastText().contains("non è stato registrato")) << drive.msg.lastText().toStdString();
-  EXPECT_TRUE(drive.msg.lastText().contains("riga rifiutata")) << drive.msg.lastText().toStdString();
+  // SQLite's own words go to whoever supports the store, not on the screen.
+  EXPECT_FALSE(drive.msg.lastText().contains("riga rifiutata")) << drive.msg.lastText().toStdString();
+  EXPECT_NE(detail.find("riga rifiutata"), std::string::npos) << detail;
   EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(run->isVisible());
   EXPECT_FALSE(s->ProgressBar1->isVisible());
