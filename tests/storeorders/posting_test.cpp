@@ -513,6 +513,35 @@ TEST_F(PostingTest, AppendNumbersNewLinesAfterTheLastAndMergesKnownEans) {
   EXPECT_FALSE(s->ProgressBar1->isVisible());
 }
 
+TEST_F(PostingTest, AppendContinuesAfterTheHighestLineWhateverOrderTheyWereWrittenIn) {
+  header(year(), 2);
+  line(year(), 2, 1, "8000000000101", 1, 1, 1.0);
+  line(year(), 2, 5, "8000000000105", 1, 1, 1.0);
+  line(year(), 2, 2, "8000000000102", 1, 1, 1.0);  // written last, not the highest
+  // Higher numbers of other documents don't count.
+  line(year(), 1, 9, "8000000000109", 1, 1, 1.0);
+  line(year() - 1, 2, 8, "8000000000108", 1, 1, 1.0);
+  row("8000000000017", "latte", "CT", 1.0, 2, 1);
+  row("8000000000024", "panna", "CT", 1.0, 3, 1);
+
+  cnford* s = open();
+  ASSERT_EQ(s->numulw->text(), "2");
+  s->Check1->click();
+  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(Modulo1.numrig, 5);
+  auto added = fetch(
+      ord, QString("SELECT bns, eanrig FROM movimenti WHERE bannoc = %1 AND bnumer = 2 AND bns > 5 ORDER BY bns")
+               .arg(year()));
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0]["bns"].toLongLong(), 6);
+  EXPECT_EQ(added[0]["eanrig"].toString(), "8000000000017");
+  EXPECT_EQ(added[1]["bns"].toLongLong(), 7);
+  EXPECT_EQ(added[1]["eanrig"].toString(), "8000000000024");
+  EXPECT_EQ(TestDrive::count(ord, "movimenti", "bnumer = 2 AND bns IN (3, 4)"), 0);
+  EXPECT_EQ(TestDrive::count(ord, "movimenti"), 7);
+}
+
 TEST_F(PostingTest, AppendMergingAMissingArticleKeepsTheLinesPackAndPrice) {
   header(year(), 1);
   line(year(), 1, 1, "8000000000208", 3, 6, 2.5, "PZ");
