@@ -135,6 +135,18 @@ TEST_F(CnfddtTest, LoadProposesTheNextNumberOfTheSeries) {
   EXPECT_EQ(Modulo1.numdoc, 42);
 }
 
+TEST_F(CnfddtTest, SeriesOfTheTypeNumbersTheNoteWhateverItsCase) {
+  d->execute("UPDATE tipodoc SET numeratore = 'dv' WHERE numeratore = 'DV'");
+  numbering(41);  // "DV"
+  plainRow("8000000000001", 2);
+  auto* s = open();
+  EXPECT_EQ(s->numerow->text().toStdString(), "42");
+  confirm(s);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(d, "bolte", "numero = 42"), 1);
+  EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'DV'").toLongLong(), 42);
+}
+
 TEST_F(CnfddtTest, LoadWithoutANumberingRowOrWithNoLastNumberProposesOne) {
   for (bool row : {false, true}) {
     SCOPED_TRACE(row);
