@@ -168,7 +168,7 @@ TEST(Regional, TextsThatSpellNoNumber)
 {
     // A point before any digit groups nothing: ".5" is no number under the decimal comma.
     for (const char* text : {"", " ", ",", ".", "-", "5abc", "abc", "1,2,3", "1,2.3", "--3", "1 2", "3-", "1e",
-                             "1e+", "12,5 x", "E3", ".5", "-.5", ".", "..1", ".,5"}) {
+                             "1e+", "12,5 x", "E3", ".5", "-.5", "..1", ".,5"}) {
         EXPECT_FALSE(num::regional(QString::fromUtf8(text)).has_value()) << '"' << text << '"';
         EXPECT_FALSE(num::isNumeric(QString::fromUtf8(text))) << '"' << text << '"';
     }
