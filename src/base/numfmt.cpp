@@ -249,13 +249,15 @@ std::optional<double> regional(const QString& s)
         ++i;
     }
     bool anyDigit = false;
-    // Whole part: points group thousands and may stand between any two digits.
+    // Whole part: points group thousands. As the terminals read a number, they
+    // may stand anywhere after its first digit, doubled or last ("12." is 12),
+    // never before it (".5" is no number).
     while (i < n) {
         if (isAsciiDigit(t[i])) {
             out += static_cast<char>(t[i].unicode());
             anyDigit = true;
             ++i;
-        } else if (t[i] == u'.' && i > 0 && isAsciiDigit(t[i - 1]) && i + 1 < n && isAsciiDigit(t[i + 1])) {
+        } else if (t[i] == u'.' && anyDigit) {
             ++i;
         } else {
             break;

@@ -24,8 +24,8 @@ QString format(double v, const QString& pattern);
 double val(const QString& s);
 
 // The number the whole text spells under the Italian settings ("2,5" -> 2.5,
-// "1.5" -> 15, " 12 " -> 12, "-3" -> -3); nullopt when it spells no number
-// ("", "abc", "5abc").
+// "1.5" -> 15, "12." -> 12, " 12 " -> 12, "-3" -> -3); nullopt when it spells
+// no number ("", "abc", "5abc", ".5").
 std::optional<double> regional(const QString& s);
 inline bool isNumeric(const QString& s) { return regional(s).has_value(); }
 

@@ -153,6 +153,8 @@ TEST(Regional, NumbersUnderItalianSettings)
         {"+4", 4},          {"1.234,5", 1234.5}, {"1.234.567,89", 1234567.89},      {"0,5", 0.5},
         {",5", 0.5},        {"1E3", 1000},      {"1,5e2", 150},   {"2e-2", 0.02},    {"999999", 999999},
         {"8001234567891", 8001234567891.0},     {"-0,05", -0.05}, {"007", 7},
+        // After the first digit a point only groups: wherever it stands, however many.
+        {"12.", 12},        {"1..000", 1000},   {"1.000.", 1000}, {"12.,5", 12.5},   {"-3.", -3},
     };
     for (const auto& c : cases) {
         const auto v = num::regional(QString::fromUtf8(c.text));
@@ -164,8 +166,9 @@ TEST(Regional, NumbersUnderItalianSettings)
 
 TEST(Regional, TextsThatSpellNoNumber)
 {
+    // A point before any digit groups nothing: ".5" is no number under the decimal comma.
     for (const char* text : {"", " ", ",", ".", "-", "5abc", "abc", "1,2,3", "1,2.3", "--3", "1 2", "3-", "1e",
-                             "1e+", "12,5 x", "E3"}) {
+                             "1e+", "12,5 x", "E3", ".5", "-.5", "..1", ".,5"}) {
         EXPECT_FALSE(num::regional(QString::fromUtf8(text)).has_value()) << '"' << text << '"';
         EXPECT_FALSE(num::isNumeric(QString::fromUtf8(text))) << '"' << text << '"';
     }

@@ -135,6 +135,18 @@ TEST_F(CnfddtTest, LoadProposesTheNextNumberOfTheSeries) {
   EXPECT_EQ(Modulo1.numdoc, 42);
 }
 
+TEST_F(CnfddtTest, SeriesOfTheTypeNumbersTheNoteWhateverItsCase) {
+  d->execute("UPDATE tipodoc SET numeratore = 'dv' WHERE numeratore = 'DV'");
+  numbering(41);  // "DV"
+  plainRow("8000000000001", 2);
+  auto* s = open();
+  EXPECT_EQ(s->numerow->text().toStdString(), "42");
+  confirm(s);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(d, "bolte", "numero = 42"), 1);
+  EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'DV'").toLongLong(), 42);
+}
+
 TEST_F(CnfddtTest, LoadWithoutANumberingRowOrWithNoLastNumberProposesOne) {
   for (bool row : {false, true}) {
     SCOPED_TRACE(row);
@@ -298,6 +310,39 @@ TEST_F(CnfddtTest, ArticleOfTheEanMissingFromTheMasterGivesTheRowsOwnValues) {
                    {"unitam", "PZ"},
                    {"totrig", 2.5}});
   EXPECT_EQ(counters(100), std::make_pair(db::Value(10.0), db::Value(50.0)));
+}
+
+TEST_F(CnfddtTest, PricesReachTheLinesWithFourDecimalsHalvesToEven) {
+  // The half is the one the decimal text shows: 0.01235 is stored a hair below
+  // it, 1.23465 a hair above, and 0.01275 x 10000 comes to 127.49999999999999.
+  struct Case {
+    double stored, prezzo;
+  } cases[] = {
+      {0.0125, 0.0125},  // 240 pieces come to 3.00, not 2.40
+      {0.01235, 0.0124},
+      {1.23456, 1.2346},
+      {1.23465, 1.2346},
+      {0.01275, 0.0128},
+  };
+  numbering(41);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    d->execute("DELETE FROM listi01");
+    d->execute("DELETE FROM codean");
+    d->execute("DELETE FROM bolmo");
+    article(100, "PASTA", 1.0, c.stored, "4", "PASTA", 0.0, 0.0, "8001234567890");
+    work({"8001234567890", "PASTA", "PZ", 9.0, 240.0, 1.0, 240.0, "4", "PASTA", 1, 1});       // the article's price
+    work({"8000000000009", "SFUSO", "PZ", c.stored, 240.0, 1.0, 240.0, "4", "VARIE", 1, 2});  // the row's own
+    auto* s = open();
+    confirm(s);
+    ASSERT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    auto l = d->query("SELECT * FROM bolmo ORDER BY bns");
+    ASSERT_EQ(l.recordCount(), 2);
+    expectFields(l, {{"articoli", 100}, {"prezzo", c.prezzo}, {"totrig", 240 * c.prezzo}});
+    l.moveNext();
+    expectFields(l, {{"articoli", 0}, {"prezzo", c.prezzo}, {"totrig", 240 * c.prezzo}});
+    s->unload();
+  }
 }
 
 TEST_F(CnfddtTest, NullValuesCountAsZeroOrEmptyAndANullCounterStaysNull) {

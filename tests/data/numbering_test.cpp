@@ -114,6 +114,25 @@ TEST_F(NumberingTest, OneLetterSeriesIsFollowedByABlankAndStillFindsItsRow) {
   }
 }
 
+TEST_F(NumberingTest, SeriesIsTheSameWhateverItsCase) {
+  struct Case {
+    const char* stored;
+    const char* asked;
+  } cases[] = {{"DV", "dv"}, {"dv", "DV"}, {"Dv", "dV"}, {"d", "D"}, {"D ", "d"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("stored '%1' asked '%2'").arg(c.stored, c.asked).toStdString());
+    d->execute("DELETE FROM numeri");
+    row(1, "DX", 2026, 800);
+    row(1, c.stored, 2026, 41);
+    numbering::Key key{1, c.asked, 2026};
+    EXPECT_EQ(numbering::nextNumber(*d, key), 42);
+    EXPECT_EQ(numbering::proposedNumber(*d, key), 42);
+    EXPECT_TRUE(numbering::storeNumber(*d, key, 42));
+    EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri ORDER BY rowid DESC LIMIT 1").toLongLong(), 42);
+    EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri ORDER BY rowid LIMIT 1").toLongLong(), 800);
+  }
+}
+
 TEST_F(NumberingTest, StoreWritesTheNumberUsedIntoTheKeyRowOnly) {
   neighbours();
   row(1, "DV", 2026, 41);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QTest>
 
+#include <iomanip>
 #include <map>
 #include <vector>
 
@@ -516,6 +517,35 @@ TEST_F(PostingTest, AppendNumbersNewLinesAfterTheLastAndMergesKnownEans) {
   EXPECT_FALSE(s->ProgressBar1->isVisible());
 }
 
+TEST_F(PostingTest, AppendContinuesAfterTheHighestLineWhateverOrderTheyWereWrittenIn) {
+  header(year(), 2);
+  line(year(), 2, 1, "8000000000101", 1, 1, 1.0);
+  line(year(), 2, 5, "8000000000105", 1, 1, 1.0);
+  line(year(), 2, 2, "8000000000102", 1, 1, 1.0);  // written last, not the highest
+  // Higher numbers of other documents don't count.
+  line(year(), 1, 9, "8000000000109", 1, 1, 1.0);
+  line(year() - 1, 2, 8, "8000000000108", 1, 1, 1.0);
+  row("8000000000017", "latte", "CT", 1.0, 2, 1);
+  row("8000000000024", "panna", "CT", 1.0, 3, 1);
+
+  cnford* s = open();
+  ASSERT_EQ(s->numulw->text(), "2");
+  s->Check1->click();
+  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(Modulo1.numrig, 5);
+  auto added = fetch(
+      ord, QString("SELECT bns, eanrig FROM movimenti WHERE bannoc = %1 AND bnumer = 2 AND bns > 5 ORDER BY bns")
+               .arg(year()));
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0]["bns"].toLongLong(), 6);
+  EXPECT_EQ(added[0]["eanrig"].toString(), "8000000000017");
+  EXPECT_EQ(added[1]["bns"].toLongLong(), 7);
+  EXPECT_EQ(added[1]["eanrig"].toString(), "8000000000024");
+  EXPECT_EQ(TestDrive::count(ord, "movimenti", "bnumer = 2 AND bns IN (3, 4)"), 0);
+  EXPECT_EQ(TestDrive::count(ord, "movimenti"), 7);
+}
+
 TEST_F(PostingTest, AppendMergingAMissingArticleKeepsTheLinesPackAndPrice) {
   header(year(), 1);
   line(year(), 1, 1, "8000000000208", 3, 6, 2.5, "PZ");
@@ -574,6 +604,68 @@ TEST_F(PostingTest, AppendWithNothingOfTheDepartmentWritesNothing) {
   EXPECT_EQ(drive.msg.lastText(), kNoRows);
   EXPECT_EQ(snapshot(), before);
 }
+
+// ---- amounts ---------------------------------------------------------------------
+
+// A cost reaches its line as currency: four decimals, a half going to the even
+// digit. The half is the one the decimal text shows: 0.01235 is stored a hair
+// below it, 1.23465 a hair above, and 0.01275 x 10000 comes to 127.49999999999999.
+struct CurrencyCase {
+  double stored;
+  double prezzo;
+};
+
+void PrintTo(const CurrencyCase& c, std::ostream* os) {
+  *os << std::setprecision(17) << c.stored << " -> " << c.prezzo;
+}
+
+const CurrencyCase kCurrencyCases[] = {
+    {0.0125, 0.0125},  // 240 pieces come to 3.00, not 2.40
+    {0.01235, 0.0124},
+    {1.23456, 1.2346},
+    {1.23465, 1.2346},
+    {0.01275, 0.0128},
+};
+
+class CurrencyAmounts : public PostingTest, public ::testing::WithParamInterface<CurrencyCase> {};
+
+TEST_P(CurrencyAmounts, NewOrderLineOfAnArticleOrOfTheRowAlone) {
+  const CurrencyCase& c = GetParam();
+  article(101, "8000000000017", "LATTE", 1, c.stored, "PZ", "LATTICINI");
+  row("8000000000017", "latte", "PZ", 9.0, 240, 1);        // the article's cost
+  row("8000000000024", "sfuso", "PZ", c.stored, 240, 1);   // not on file: the row's own
+  cnford* s = open();
+  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  auto lines = fetch(ord, "SELECT bns, prezzo, totrig FROM movimenti ORDER BY bns");
+  ASSERT_EQ(lines.size(), 2u);
+  for (const Rec& l : lines) {
+    SCOPED_TRACE(l.at("bns").toLongLong());
+    EXPECT_DOUBLE_EQ(l.at("prezzo").toDouble(), c.prezzo);
+    EXPECT_DOUBLE_EQ(l.at("totrig").toDouble(), 240 * c.prezzo);
+  }
+}
+
+TEST_P(CurrencyAmounts, AppendedLineAndMergedTotal) {
+  const CurrencyCase& c = GetParam();
+  header(year(), 1);
+  line(year(), 1, 1, "8000000000024", 40, 1, 5.0, "PZ");
+  article(101, "8000000000017", "LATTE", 1, c.stored, "PZ", "LATTICINI");
+  article(102, "8000000000024", "PANNA", 1, c.stored, "PZ", "LATTICINI");
+  row("8000000000017", "latte", "PZ", 9.0, 240, 1);  // a new line
+  row("8000000000024", "panna", "PZ", 9.0, 200, 1);  // merged: 240 pieces at the cost on file
+  cnford* s = open();
+  s->Check1->click();
+  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  auto lines = fetch(ord, "SELECT bns, prezzo, colli, totrig FROM movimenti ORDER BY bns");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[0]["colli"].toDouble(), 240);
+  EXPECT_DOUBLE_EQ(lines[0]["prezzo"].toDouble(), 5.0);
+  EXPECT_DOUBLE_EQ(lines[0]["totrig"].toDouble(), 240 * c.prezzo);
+  EXPECT_DOUBLE_EQ(lines[1]["prezzo"].toDouble(), c.prezzo);
+  EXPECT_DOUBLE_EQ(lines[1]["totrig"].toDouble(), 240 * c.prezzo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cnford, CurrencyAmounts, ::testing::ValuesIn(kCurrencyCases));
 
 // ---- on the demo drive ---------------------------------------------------------------
 
