@@ -227,7 +227,12 @@ std::shared_ptr<Database> Database::create(const QString& path) {
   return d;
 }
 
-void Database::setBusyTimeout(int milliseconds) { g_busyTimeout = milliseconds; }
+void Database::setBusyTimeout(int milliseconds) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_busyTimeout = milliseconds;
+  for (auto& [path, weak] : g_open)
+    if (auto d = weak.lock()) sqlite3_busy_timeout(d->db_, milliseconds);
+}
 int Database::busyTimeout() { return g_busyTimeout; }
 
 QString Error::report() const {

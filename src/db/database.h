@@ -74,8 +74,8 @@ class Database : public std::enable_shared_from_this<Database> {
   static std::shared_ptr<Database> open(const QString& path);
   // Makes a new empty database file (tools and tests; the program never does).
   static std::shared_ptr<Database> create(const QString& path);
-  // How long a connection opened from now on waits for another terminal's
-  // write before it gives up: long enough for the largest posting.
+  // How long every connection waits for another terminal's write before it
+  // gives up: long enough for the largest posting.
   static void setBusyTimeout(int milliseconds);
   static int busyTimeout();
   ~Database();
