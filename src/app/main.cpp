@@ -3,6 +3,7 @@
 
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/qttranslation.h"
 #include "shell/veltom.h"
 
 namespace {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   // Number and date texts are Italian on every terminal, whatever the machine says.
   QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   Application app(argc, argv);
+  forms::installQtTranslation();
   QApplication::setApplicationName(QStringLiteral("shopfloor"));
   forms::setAppTitle(QStringLiteral("shopfloor"));
   forms::show<veltom>();

@@ -355,7 +355,19 @@ void ProgressBar::setValue(int v) {
                                 .arg(minimum())
                                 .arg(maximum())
                                 .toStdString());
+  const bool moved = v != value();
   QProgressBar::setValue(v);
+  // A posting sets the bar row by row without going back to the event loop,
+  // and nothing else may run in the middle of it: the value is painted here.
+  // A bar just shown is painted at its first value even when the value stays
+  // put (a long list steps by 0), or the window would keep its old picture.
+  if (moved || justShown_) repaint();
+  justShown_ = false;
+}
+
+void ProgressBar::showEvent(QShowEvent* e) {
+  QProgressBar::showEvent(e);
+  justShown_ = true;
 }
 
 // ---- Form and the registry ---------------------------------------------------------

@@ -151,7 +151,15 @@ class ProgressBar : public QProgressBar {
  public:
   ProgressBar(QWidget* parent, const QString& name, int left, int top, int width, int height,
               int min, int max);
-  void setValue(int v);  // values outside the range are an error, as on the old control
+  // Values outside the range are an error, as on the old control. The value
+  // is on screen when this returns.
+  void setValue(int v);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool justShown_ = true;  // shown, and no value set since
 };
 
 // ---- screens --------------------------------------------------------------
