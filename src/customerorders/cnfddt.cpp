@@ -110,10 +110,9 @@ void cnfddt::load() {
   if (auto s = numbering::seriesOf(*d, Modulo1.tipdoc.str())) Modulo1.serie = *s;
 
   numbering::Key key{Modulo1.utente, Modulo1.serie, Modulo1.annodoc};
-  numerow->setText(QString::number(numbering::proposedNumber(*d, key)));
-
-  Modulo1.numdoc = num::toLong(num::val(numerow->text()));
-  numulw->setText(QString::number(qlonglong(Modulo1.numdoc) - 1));
+  Modulo1.numdoc = numbering::proposedNumber(*d, key);
+  numerow->setText(QString::number(Modulo1.numdoc));
+  numulw->setText(QString::number(Modulo1.numdoc - 1));
   ProgressBar1->setVisible(false);
   Check2->setValue(1);
   Command1->setVisible(true);
@@ -174,7 +173,7 @@ std::optional<QString> cnfddt::scrivi() {
   if (!anyPacks) return kNoRows;
 
   const int32_t anno = Modulo1.annodoc;
-  const int32_t numero = Modulo1.numdoc;
+  const qint64 numero = Modulo1.numdoc;
   if (d->scalar("SELECT count(*) FROM bolte WHERE anno = ? AND numero = ?",
                 {db::Value(qlonglong(anno)), db::Value(qlonglong(numero))})
           .toLongLong() > 0) {
@@ -184,7 +183,7 @@ std::optional<QString> cnfddt::scrivi() {
     const qlonglong proposed =
         std::max(next, d->scalar("SELECT max(numero) + 1 FROM bolte WHERE anno = ?", {db::Value(qlonglong(anno))})
                            .toLongLong());
-    Modulo1.numdoc = int32_t(proposed);
+    Modulo1.numdoc = proposed;
     numerow->setText(QString::number(proposed));
     numulw->setText(QString::number(proposed - 1));
     return QString::fromUtf8("Attenzione!   Il DDT numero %1 dell'anno %2 esiste già: il DDT non è "

@@ -35,8 +35,8 @@ struct Modulo1State {
   FixedText<2> serie;
   FixedText<2> listino;
   int32_t annodoc = 0;
-  int32_t numdoc = 0;
-  int16_t numrig = 0;
+  qint64 numdoc = 0;
+  qint64 numrig = 0;
 
   // List queries and the amount formatter.
   QString sqlsel;

@@ -33,15 +33,15 @@ std::optional<QString> seriesOf(db::Database& d, const QString& tipdoc) {
   return rs.field(0).toString();
 }
 
-std::optional<int32_t> nextNumber(db::Database& d, const Key& key) {
+std::optional<qint64> nextNumber(db::Database& d, const Key& key) {
   auto rs = d.query(QStringLiteral("SELECT ultnum ") + kRowOfKey, params(key));
   if (rs.eof()) return std::nullopt;
-  return num::toLong(double(rs.field(0).toLongLong()) + 1);
+  return rs.field(0).toLongLong() + 1;
 }
 
-int32_t proposedNumber(db::Database& d, const Key& key) { return nextNumber(d, key).value_or(1); }
+qint64 proposedNumber(db::Database& d, const Key& key) { return nextNumber(d, key).value_or(1); }
 
-bool storeNumber(db::Database& d, const Key& key, int32_t numdoc) {
+bool storeNumber(db::Database& d, const Key& key, qint64 numdoc) {
   std::vector<db::Value> p{db::Value(qlonglong(numdoc))};
   for (auto& v : params(key)) p.push_back(v);
   return d.execute(QStringLiteral("UPDATE numeri SET ultnum = ? WHERE rowid = (SELECT rowid ") +

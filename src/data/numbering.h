@@ -33,13 +33,13 @@ std::optional<QString> seriesOf(db::Database& d, const QString& tipdoc);
 
 // `ultnum` + 1 of the first numbering row for the key (a Null `ultnum` counts
 // as 0); nullopt when the row is missing, for the caller to report.
-std::optional<int32_t> nextNumber(db::Database& d, const Key& key);
+std::optional<qint64> nextNumber(db::Database& d, const Key& key);
 
 // What a delivery note proposes: the next number, or 1 when the row is missing.
-int32_t proposedNumber(db::Database& d, const Key& key);
+qint64 proposedNumber(db::Database& d, const Key& key);
 
 // Stores the number used into `ultnum` of the first numbering row for the key,
 // whatever it held. Returns false, writing nothing, when the row is missing.
-bool storeNumber(db::Database& d, const Key& key, int32_t numdoc);
+bool storeNumber(db::Database& d, const Key& key, qint64 numdoc);
 
 }  // namespace numbering

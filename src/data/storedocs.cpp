@@ -1,26 +1,28 @@
 #include "data/storedocs.h"
 
+#include <cmath>
+
 #include "base/numfmt.h"
 
 namespace storedocs {
 
-int nextNumber(db::Database& d, int year) {
+qint64 nextNumber(db::Database& d, int year) {
   // The last header of the year is the one with the highest number, in
   // whatever order the headers were written.
   db::Value last = d.scalar(QStringLiteral("SELECT [Numero] FROM testa WHERE Anno = ? "
                                            "ORDER BY Numero DESC LIMIT 1"),
                             {db::Value(year)});
-  return last.isNull() ? 1 : int(last.toLongLong()) + 1;
+  return last.isNull() ? 1 : last.toLongLong() + 1;
 }
 
-int lastLine(db::Database& d, int year, int number) {
+qint64 lastLine(db::Database& d, int year, qint64 number) {
   db::Value last = d.scalar(QStringLiteral("SELECT [bns] FROM movimenti WHERE bannoc = ? and bnumer = ? "
                                            "ORDER by [bannoc],[bnumer],[bns] DESC LIMIT 1"),
                             {db::Value(year), db::Value(number)});
-  return int(last.toLongLong());
+  return last.toLongLong();
 }
 
-bool headerExists(db::Database& d, int year, int number) {
+bool headerExists(db::Database& d, int year, qint64 number) {
   return !d.scalar(QStringLiteral("SELECT 1 FROM testa WHERE Anno = ? AND Numero = ? LIMIT 1"),
                    {db::Value(year), db::Value(number)})
               .isNull();
@@ -48,8 +50,12 @@ QString lineEan(const QString& eanrig) {
 
 double number(const db::Value& v, const QString& field) {
   if (v.isNull()) return 0;
-  if (v.isNumber()) return v.toDouble();
-  if (auto n = num::regional(v.toString())) return *n;
+  std::optional<double> n = v.isNumber() ? std::optional<double>(v.toDouble()) : num::regional(v.toString());
+  // An infinite quantity would leave stock counters no later posting repairs.
+  if (n && std::isfinite(*n)) return *n;
+  if (n)
+    throw db::Error(db::Error::Kind::Refused,
+                    QStringLiteral("Il campo %1 non contiene un numero valido").arg(field), QString());
   throw db::Error(QStringLiteral("Il campo %1 non contiene un numero: \"%2\"").arg(field, v.toString()));
 }
 
@@ -122,7 +128,7 @@ void Posting::addLine(const Line& l) {
        db::Value(l.eanrig), db::Value(l.totrig)});
 }
 
-std::optional<LineRef> Posting::lineByEan(int year, int number, const QString& ean) {
+std::optional<LineRef> Posting::lineByEan(int year, qint64 number, const QString& ean) {
   db::Recordset rs = db_->query(
       "SELECT rowid, quantita, imballo, prezzo FROM movimenti "
       "WHERE bannoc = ? and bnumer = ? and eanrig = ? ORDER BY rowid LIMIT 1",

@@ -15,11 +15,11 @@ namespace storedocs {
 
 // The number after the year's last document (by `Numero`), 1 for a year
 // without documents. The last number is this minus 1.
-int nextNumber(db::Database& d, int year);
+qint64 nextNumber(db::Database& d, int year);
 // The highest line number of a document, 0 when it has no lines.
-int lastLine(db::Database& d, int year, int number);
+qint64 lastLine(db::Database& d, int year, qint64 number);
 // Whether the header of that document exists.
-bool headerExists(db::Database& d, int year, int number);
+bool headerExists(db::Database& d, int year, qint64 number);
 
 // The progress counter of a posting run: the bar (0 to 1200) moves by 1000
 // divided by every row of the working list, halves to even; past 1100 it
@@ -48,7 +48,7 @@ struct Article {
 
 struct Header {
   int anno = 0;
-  int numero = 0;
+  qint64 numero = 0;
   QDate dataor;
   QString dsccliente;  // 35 characters
   int cliente = 0;
@@ -57,8 +57,8 @@ struct Header {
 
 struct Line {
   int bannoc = 0;
-  int bnumer = 0;
-  int bns = 0;
+  qint64 bnumer = 0;
+  qint64 bns = 0;
   QDate bdator;
   qlonglong articoli = 0;
   QString unitam;
@@ -101,7 +101,7 @@ class Posting {
   void addHeader(const Header& h);
   void addLine(const Line& l);
   // The first line of the document with that EAN.
-  std::optional<LineRef> lineByEan(int year, int number, const QString& ean);
+  std::optional<LineRef> lineByEan(int year, qint64 number, const QString& ean);
   void mergeLine(qlonglong rowid, double quantita, double colli, double totrig);
   void deleteWorkingRow(qlonglong rowid);
 

@@ -195,12 +195,20 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
       return;
     }
     if (changed != ascii) {  // the handler typed another character instead
-      if (changed >= 32) insert(QString(QChar(changed)));
+      if (changed >= 32 && !full()) insert(QString(QChar(changed)));
       e->accept();
       return;
     }
   }
+  if (ascii >= 32 && full()) {
+    e->accept();
+    return;
+  }
   QLineEdit::keyPressEvent(e);
+}
+
+bool TextBox::full() const {
+  return maxTyped_ > 0 && text().size() - selectedText().size() >= maxTyped_;
 }
 
 void TextBox::focusInEvent(QFocusEvent* e) {

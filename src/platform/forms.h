@@ -60,6 +60,9 @@ class TextBox : public QLineEdit {
   int selLength() const;
   // Text set from code: null characters are dropped, onChange runs.
   void setText(const QString& t);
+  // Limits what is typed; a text set from code is shown whole.
+  void setMaxLength(int n) { maxTyped_ = n; }
+  int maxLength() const { return maxTyped_; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -68,7 +71,9 @@ class TextBox : public QLineEdit {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
+  bool full() const;  // one more typed character would pass the limit
   uint32_t back_ = 0x80000005;
+  int maxTyped_ = 0;  // 0: no limit
 };
 
 class CommandButton : public QPushButton {

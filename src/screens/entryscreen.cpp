@@ -442,7 +442,7 @@ void EntryScreen::cycleUnit() {
 
 void EntryScreen::confirmQuantity() {
   if (quanw->text().isEmpty()) quanw->setText("0");
-  const std::optional<double> q = num::regional(quanw->text());
+  const std::optional<double> q = screens::typedQuantity(quanw->text());
   if (q && *q != 0 && *q < 999999) {
     // A row is keyed by its EAN: without one it would take another's place.
     if (eanw->text().trimmed().isEmpty()) msgBox(kBadEntry, forms::vbOKOnly);
@@ -455,7 +455,7 @@ void EntryScreen::confirmQuantity() {
 
 void EntryScreen::conferma() {
   const QString text = quanw->text();
-  if (num::val(text) != 0 && num::regional(text) && !eanw->text().trimmed().isEmpty()) {
+  if (num::val(text) != 0 && screens::typedQuantity(text) && !eanw->text().trimmed().isEmpty()) {
     carica();
     eanw->setFocus();
   } else {
@@ -468,7 +468,8 @@ void EntryScreen::conferma() {
 
 void EntryScreen::carica() {
   Modulo1.eansel = eanw->text();
-  if (num::val(quanw->text()) > 9999) {
+  // What is checked is what is stored: both readings within the limit.
+  if (screens::beyondLimit(quanw->text(), 9999)) {
     msgBox(kExcessive, forms::vbCritical);
   } else {
     db::Database& data = database(Modulo1.dbdati);
@@ -482,7 +483,7 @@ void EntryScreen::carica() {
     screens::writeWorkingRow(entry, setup_.list, {db::Value(Modulo1.eansel.str())},
                              [&](db::Recordset& row, bool added) {
                                if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-                               const double packs = regionalOr0(quanw->text());
+                               const double packs = screens::typedQuantity(quanw->text()).value_or(0);
                                const double pack = num::val(imballow->text());
                                row.set("descrizione", db::Value(descrw->text().left(35)));
                                row.set("unitam", db::Value(umw->text()));

@@ -1,5 +1,7 @@
 #include "screens/postingframe.h"
 
+#include <cmath>
+
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
@@ -12,8 +14,11 @@ const QString kNoNumber = QStringLiteral(" Attenzione !!     Devi Inserire il nu
 
 // A number box read as a whole number; an empty box (nothing found at load)
 // reads as 0, which the number check then refuses.
-int32_t boxNumber(const forms::TextBox* box) {
-  return num::toLong(num::regional(box->text()).value_or(0));
+qint64 boxNumber(const forms::TextBox* box) {
+  const double v = num::regional(box->text()).value_or(0);
+  // Beyond what a document number can be: read as none, which the check refuses.
+  if (!std::isfinite(v) || std::fabs(v) > 9e15) return 0;
+  return qint64(num::roundEven(v));
 }
 
 }  // namespace

@@ -1,10 +1,25 @@
 #include "screens/quantity.h"
 
+#include <cmath>
 #include <optional>
 
 #include "base/numfmt.h"
 
 namespace screens {
+
+bool exponentForm(const QString& text) { return text.contains(u'e', Qt::CaseInsensitive); }
+
+std::optional<double> typedQuantity(const QString& text) {
+  if (exponentForm(text)) return std::nullopt;
+  const std::optional<double> q = num::regional(text);
+  if (!q || !std::isfinite(*q)) return std::nullopt;
+  return q;
+}
+
+bool beyondLimit(const QString& text, double limit) {
+  const std::optional<double> q = num::regional(text);
+  return (q && (!std::isfinite(*q) || *q > limit)) || num::val(text) > limit;
+}
 
 void stepQuantity(forms::TextBox* quanw, int delta, Reading reading) {
   if (quanw->text().isEmpty()) quanw->setText("1");

@@ -1,6 +1,8 @@
 #pragma once
 // The quantity box of the entry screens: the two readings of what is typed
 // in it and the plus and minus buttons beside it.
+#include <optional>
+
 #include "platform/forms.h"
 
 namespace screens {
@@ -8,6 +10,17 @@ namespace screens {
 // Which reading of the box the plus and minus buttons add to: the leading
 // number ("1,5" is 1) or the whole text in the regional reading ("1,5" is 1.5).
 enum class Reading { LeadingNumber, Regional };
+
+// A typed quantity as it would be stored: the regional reading of a plain
+// number; nullopt for no number, an exponent form ("1e4") or a value that is
+// not finite.
+std::optional<double> typedQuantity(const QString& text);
+bool exponentForm(const QString& text);
+
+// Whether a typed quantity passes `limit` under either reading (the leading
+// number and the regional one, exponent forms included), or is not finite:
+// "20.000" is 20 for one reading and 20 000 for the other.
+bool beyondLimit(const QString& text, double limit);
 
 // Adds `delta` to the box's quantity. An empty box counts as 1; a box whose
 // text is no number is left alone; minus never goes below 1.

@@ -75,9 +75,7 @@ void cnford::load() {
 
   annow->setText(QString::number(oggi.year()));
   Modulo1.annodoc = int32_t(num::val(annow->text()));
-  numerow->setText(QString::number(storedocs::nextNumber(*Data1->recordset().database(), Modulo1.annodoc)));
-  Modulo1.numdoc = int32_t(num::val(numerow->text()));
-  numulw->setText(QString::number(Modulo1.numdoc - 1));
+  proponiNumero(storedocs::nextNumber(*Data1->recordset().database(), Modulo1.annodoc));
 
   ProgressBar1->setVisible(false);
   Check2->setValue(1);
@@ -135,9 +133,17 @@ void cnford::perRiga(storedocs::Posting& p, const std::vector<storedocs::Working
   for (const storedocs::WorkingRow& r : rows) {
     if (!delReparto(r)) continue;
     avanza(progress);
-    const double colli = number(r.colli, QStringLiteral("colli"));
-    // A row without packages leaves the list without a line.
-    if (colli != 0) posta(r, colli);
+    try {
+      const double colli = number(r.colli, QStringLiteral("colli"));
+      // A row without packages leaves the list without a line.
+      if (colli != 0) posta(r, colli);
+    } catch (const db::Error& e) {
+      // Which article stopped the posting, so staff can correct its row.
+      throw db::Error(e.kind(),
+                      QStringLiteral("Articolo %1 %2: %3")
+                          .arg(r.eanrig.toString().trimmed(), r.descrizione.toString().trimmed(), e.text()),
+                      e.detail());
+    }
     p.deleteWorkingRow(r.rowid);
   }
 }
@@ -148,7 +154,8 @@ void cnford::nuovoOrdine() {
   if (!datiValidi() || !numeroValido()) return;
   const QDate dataor = *num::parseDate(datorw->text());
   const QDate oggi = QDate::currentDate();
-  const int anno = Modulo1.annodoc, numero = Modulo1.numdoc;
+  const int anno = Modulo1.annodoc;
+  const qint64 numero = Modulo1.numdoc;
 
   posta([&](storedocs::Posting& p) -> std::optional<QString> {
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
@@ -164,7 +171,7 @@ void cnford::nuovoOrdine() {
     p.addHeader({anno, numero, dataor, nomeNegozio_, cliente_, QStringLiteral("01")});
 
     Command1->setVisible(false);
-    int riga = 0;
+    qint64 riga = 0;
     perRiga(p, rows, [&](const storedocs::WorkingRow& r, double colli) {
       const qlonglong code = p.codeOfEan(r.eanrig.toString()).value_or(0);
       storedocs::Line l;
@@ -205,7 +212,8 @@ void cnford::nuovoOrdine() {
 
 void cnford::aggiunta() {
   db::Database::open(Modulo1.dbconf);
-  const int anno = Modulo1.annodoc, numero = Modulo1.numdoc;
+  const int anno = Modulo1.annodoc;
+  const qint64 numero = Modulo1.numdoc;
   if (!datiValidi() || !numeroValido()) return;
   const QDate oggi = QDate::currentDate();
 
@@ -219,9 +227,9 @@ void cnford::aggiunta() {
           .arg(anno);
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
     if (!righeDelReparto(rows)) return kNoRows;
-    Modulo1.numrig = int16_t(storedocs::lastLine(p.database(), anno, numero));
+    Modulo1.numrig = storedocs::lastLine(p.database(), anno, numero);
 
-    int riga = Modulo1.numrig;
+    qint64 riga = Modulo1.numrig;
     perRiga(p, rows, [&](const storedocs::WorkingRow& r, double colli) {
       qlonglong code = r.codcasa.toLongLong();
       if (auto c = p.codeOfEan(r.eanrig.toString())) code = *c;
@@ -270,13 +278,13 @@ void cnford::aggiunta() {
   });
 }
 
-void cnford::proponiNumero(int numero) {
+void cnford::proponiNumero(qint64 numero) {
   Modulo1.numdoc = numero;
   numerow->setText(QString::number(numero));
   numulw->setText(QString::number(numero - 1));
 }
 
-QString cnford::numeroPreso(int numero, int anno) {
+QString cnford::numeroPreso(qint64 numero, int anno) {
   return QStringLiteral("ATTENZIONE !! L'ordine n. %1 dell'anno %2 è stato appena registrato da un altro "
                         "terminale: l'ordine non è stato registrato. Il prossimo numero libero è %3.")
       .arg(numero)

@@ -21,8 +21,8 @@ class cnford : public PostingFrame {
   // is shown once the transaction is over.
   void posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run);
   // Shows `numero` as the number of the next new order.
-  void proponiNumero(int numero);
-  static QString numeroPreso(int numero, int anno);
+  void proponiNumero(qint64 numero);
+  static QString numeroPreso(qint64 numero, int anno);
   // Whether the working list has rows of the department.
   bool righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) const;
   bool delReparto(const storedocs::WorkingRow& r) const;

@@ -89,8 +89,8 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     if (k != 13) return;
     k = 0;
     if (quanw->text().isEmpty()) quanw->setText("0");
-    // A text that spells no number is refused like 0.
-    double q = num::regional(quanw->text()).value_or(0);
+    // A text that spells no plain number is refused like 0.
+    double q = screens::typedQuantity(quanw->text()).value_or(0);
     if (q != 0 && q < 999999)
       carica(q);
     else
@@ -146,7 +146,7 @@ bool velto02a::archivioScelto() { return screens::archiveSelected(Modulo1.dbord)
 void velto02a::carica(double q) {
   if (!archivioScelto()) return;
   Modulo1.eansel = eanw->text();
-  if (q > 9999) {
+  if (q > 9999 || screens::beyondLimit(quanw->text(), 9999)) {
     forms::msgBox(screens::kExcessive, forms::vbCritical);
   } else {
     Data1->set(Modulo1.dbord, kQuery);
@@ -173,7 +173,7 @@ void velto02a::caltot() {
 
 void velto02a::conferma() {
   double q = num::val(quanw->text());
-  if (q != 0 && !eanw->text().trimmed().isEmpty()) {
+  if (q != 0 && !screens::exponentForm(quanw->text()) && !eanw->text().trimmed().isEmpty()) {
     carica(q);
     eanw->setFocus();
   } else {
