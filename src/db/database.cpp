@@ -231,6 +231,28 @@ bool Database::hasTable(const QString& table) {
               .isNull();
 }
 
+void Database::insert(const QString& table, const Fields& fields) {
+  QString sql = "INSERT INTO " + quoteId(table);
+  std::vector<Value> params;
+  if (fields.empty()) {
+    sql += " DEFAULT VALUES";
+  } else {
+    params.reserve(fields.size());
+    QString cols, marks;
+    for (const auto& [name, v] : fields) {
+      if (!params.empty()) {
+        cols += ", ";
+        marks += ", ";
+      }
+      cols += quoteId(name);
+      marks += '?';
+      params.push_back(v);
+    }
+    sql += " (" + cols + ") VALUES (" + marks + ")";
+  }
+  execute(sql, params);
+}
+
 Recordset Database::query(const QString& sql, const std::vector<Value>& params) {
   Recordset rs;
   rs.db_ = shared_from_this();
@@ -526,18 +548,10 @@ void Recordset::update() {
     }
     params.push_back(Value(rowids_[pos_]));
     sql = "UPDATE " + quoteId(table_) + " SET " + sets + " WHERE rowid = ?";
-  } else {
-    QString cols, marks;
-    for (auto& [n, v] : pending_) {
-      cols += (cols.isEmpty() ? "" : ", ") + quoteId(n);
-      marks += marks.isEmpty() ? "?" : ", ?";
-      params.push_back(v);
-    }
-    sql = pending_.empty() ? "INSERT INTO " + quoteId(table_) + " DEFAULT VALUES"
-                           : "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + marks + ")";
   }
   try {
-    db_->execute(sql, params);
+    if (mode_ == Mode::Edit) db_->execute(sql, params);
+    else db_->insert(table_, pending_);
   } catch (const Error& e) {
     mode_ = Mode::None;
     pending_.clear();
