@@ -79,7 +79,19 @@ Value column(sqlite3_stmt* st, int i) {
 }
 
 
-QString quoteId(const QString& id) { return "\"" + QString(id).replace("\"", "\"\"") + "\""; }
+// A name as an SQL identifier, whatever characters it holds.
+void appendId(QString& sql, const QString& id) {
+  sql += u'"';
+  if (id.contains(u'"')) sql += QString(id).replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  else sql += id;
+  sql += u'"';
+}
+
+QString quoteId(const QString& id) {
+  QString q;
+  appendId(q, id);
+  return q;
+}
 
 // The single table a SELECT reads, when rows of it can be changed through it.
 QString baseTable(sqlite3_stmt* st) {
@@ -232,23 +244,28 @@ bool Database::hasTable(const QString& table) {
 }
 
 void Database::insert(const QString& table, const Fields& fields) {
-  QString sql = "INSERT INTO " + quoteId(table);
+  // Built in one buffer: the demo builder and the postings insert rows by the
+  // hundred thousand, and the text is what finds the prepared statement.
+  QString sql;
+  qsizetype size = 40 + table.size();
+  for (const auto& f : fields) size += f.first.size() + 6;
+  sql.reserve(size);
+  sql += u"INSERT INTO ";
+  appendId(sql, table);
   std::vector<Value> params;
   if (fields.empty()) {
-    sql += " DEFAULT VALUES";
+    sql += u" DEFAULT VALUES";
   } else {
     params.reserve(fields.size());
-    QString cols, marks;
+    sql += u" (";
     for (const auto& [name, v] : fields) {
-      if (!params.empty()) {
-        cols += ", ";
-        marks += ", ";
-      }
-      cols += quoteId(name);
-      marks += '?';
+      if (!params.empty()) sql += u", ";
+      appendId(sql, name);
       params.push_back(v);
     }
-    sql += " (" + cols + ") VALUES (" + marks + ")";
+    sql += u") VALUES (?";
+    for (size_t i = 1; i < fields.size(); ++i) sql += u", ?";
+    sql += u')';
   }
   execute(sql, params);
 }
