@@ -22,14 +22,14 @@ class CustomerEntry : public ::testing::Test {
   // An article of the back office's price list with one EAN.
   void article(qlonglong code, const QString& ean, const db::Value& desart, const db::Value& ivart = "10",
                const db::Value& codrep = 3, const db::Value& codgru = 12) {
-    TestDrive::insert(data(), "listi01",
-                      {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", 1.25},
-                       {"cofart", 2.0}, {"ivart", ivart}, {"umart", "PZ"}, {"przpub", 3.0}, {"qgia", 7.5},
-                       {"codrep", codrep}, {"codgru", codgru}, {"datauo", "2024-03-05"}});
-    TestDrive::insert(data(), "codean", {{"eanare", ean}, {"codare", code}});
+    data()->insert("listi01",
+                   {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", 1.25},
+                    {"cofart", 2.0}, {"ivart", ivart}, {"umart", "PZ"}, {"przpub", 3.0}, {"qgia", 7.5},
+                    {"codrep", codrep}, {"codgru", codgru}, {"datauo", "2024-03-05"}});
+    data()->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
   void listRow(const QString& ean, double colli) {
-    TestDrive::insert(data(), "ordine", {{"eanrig", ean.leftJustified(13)}, {"colli", colli}, {"codcasa", 1}});
+    data()->insert("ordine", {{"eanrig", ean.leftJustified(13)}, {"colli", colli}, {"codcasa", 1}});
   }
 
   velto02b* open() { return testing_support::openScreen<velto02b>(); }
@@ -61,7 +61,7 @@ TEST_F(CustomerEntry, OpensOnTheDataDatabaseWithTheTotalOfEveryRow) {
   listRow("8000000000017", 2);
   listRow("8000000000024", 3.5);
   // The store's department lists are not the customer order.
-  TestDrive::insert(drive.order(), "ordine", {{"eanrig", "8000000000031"}, {"colli", 9.0}, {"tipord", "T"}});
+  drive.order()->insert("ordine", {{"eanrig", "8000000000031"}, {"colli", 9.0}, {"tipord", "T"}});
   velto02b* s = open();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->windowTitle(), "Immissione Ordine");
@@ -162,7 +162,7 @@ TEST_F(CustomerEntry, AnArticleCodeFindsThePriceListArticleWithThePacksOfTheOrde
 }
 
 TEST_F(CustomerEntry, AnEanWithoutAPriceListRowSaysSo) {
-  TestDrive::insert(data(), "codean", {{"eanare", "8000000000011"}, {"codare", 99}});
+  data()->insert("codean", {{"eanare", "8000000000011"}, {"codare", 99}});
   velto02b* s = open();
   ASSERT_TRUE(s);
   type(s->eanw, "8000000000011");
@@ -249,7 +249,7 @@ TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsA
   article(1, "8000000000011", "PASTA CORTA");
   article(2, "8000000000028", "SPAGHETTI");
   article(3, "8000000000035", "RISO");
-  TestDrive::insert(data(), "listi01", {{"codart", 4}});  // no description
+  data()->insert("listi01", {{"codart", 4}});  // no description
   velto02b* s = open();
   ASSERT_TRUE(s);
   QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
@@ -271,7 +271,7 @@ TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsA
 TEST_F(CustomerEntry, ClickingTheDescriptionOpensTheGridOnEveryArticleAndClickingAgainClosesIt) {
   article(1, "8000000000011", "PASTA CORTA");
   article(2, "8000000000028", "SPAGHETTI");
-  TestDrive::insert(data(), "listi01", {{"codart", 3}});  // no description
+  data()->insert("listi01", {{"codart", 3}});  // no description
   velto02b* s = open();
   ASSERT_TRUE(s);
   type(s->eanw, "8000000000028");
@@ -288,7 +288,7 @@ TEST_F(CustomerEntry, ClickingTheDescriptionOpensTheGridOnEveryArticleAndClickin
 TEST_F(CustomerEntry, TheFirstTapOnAnEmptyDescriptionShowsThePriceListOfTheLoad) {
   article(2, "8000000000028", "SPAGHETTI");
   article(1, "8000000000011", "PASTA CORTA");
-  TestDrive::insert(data(), "listi01", {{"codart", 3}});  // no description: the load lists it too
+  data()->insert("listi01", {{"codart", 3}});  // no description: the load lists it too
   velto02b* s = open();
   ASSERT_TRUE(s);
   click(s->descrw);
@@ -304,7 +304,7 @@ TEST_F(CustomerEntry, TheFirstTapOnAnEmptyDescriptionShowsThePriceListOfTheLoad)
 
 TEST_F(CustomerEntry, APickFillsThePanelThroughTheArticlesEanAndClosesTheGrid) {
   article(1, "8000000000011", "PASTA CORTA");
-  TestDrive::insert(data(), "listi01", {{"codart", 2}, {"desart", "PASTA SENZA EAN"}});
+  data()->insert("listi01", {{"codart", 2}, {"desart", "PASTA SENZA EAN"}});
   velto02b* s = open();
   ASSERT_TRUE(s);
   click(s->descrw);
@@ -360,7 +360,7 @@ TEST_F(CustomerEntry, ARowCarriesTheArticlesVatDepartmentAndGroup) {
 TEST_F(CustomerEntry, ARowWithoutAPriceListRowTakesNothingOfTheRowBefore) {
   article(1, "8000000000011", "PASTA CORTA", "4", 3, 12);
   // An EAN whose article the price list does not know, and one not known at all.
-  TestDrive::insert(data(), "codean", {{"eanare", "8000000000028"}, {"codare", 2}});
+  data()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 2}});
   // An article of the price list without codes of its own.
   article(3, "8000000000035", "SFUSO", db::Value(), db::Value(), db::Value());
   velto02b* s = open();

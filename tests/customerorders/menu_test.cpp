@@ -22,10 +22,10 @@ class CustomerMenu : public ::testing::Test {
  protected:
   std::shared_ptr<db::Database> data() { return drive.data(); }
   void customer(int code, const QString& name) {
-    TestDrive::insert(data(), "clienti", {{"codcliente", code}, {"dsccliente", name}});
+    data()->insert("clienti", {{"codcliente", code}, {"dsccliente", name}});
   }
   void listRow(const QString& ean, double colli) {
-    TestDrive::insert(data(), "ordine", {{"eanrig", ean}, {"colli", colli}, {"codcasa", 1}});
+    data()->insert("ordine", {{"eanrig", ean}, {"colli", colli}, {"codcasa", 1}});
   }
   static void click(QWidget* w) { testing_support::click(w); }
 
@@ -190,7 +190,7 @@ TEST_F(CustomerMenu, UscitaClosesTheChoiceWithoutChoosing) {
 TEST_F(CustomerMenu, CancelloOrdineAnsweredYesEmptiesTheCustomerListOnly) {
   listRow("8000000000017", 2);
   listRow("8000000000024", 3);
-  TestDrive::insert(drive.order(), "ordine", {{"eanrig", "8000000000031"}, {"colli", 1.0}, {"tipord", "T"}});
+  drive.order()->insert("ordine", {{"eanrig", "8000000000031"}, {"colli", 1.0}, {"tipord", "T"}});
   MainDoc* m = forms::show<MainDoc>();
   ASSERT_TRUE(m);
   drive.msg.answer(forms::vbYes);

@@ -28,10 +28,10 @@ class SupplierChoice : public ::testing::Test {
     ASSERT_NE(m, nullptr);
   }
   void pending(const char* table, const db::Value& codfor, const db::Value& desfor) {
-    TestDrive::insert(drive.data(), table, {{"eanrig", "8001234567890"}, {"codfor", codfor}, {"desfor", desfor}});
+    drive.data()->insert(table, {{"eanrig", "8001234567890"}, {"codfor", codfor}, {"desfor", desfor}});
   }
   void supplier(const db::Value& code, const db::Value& name) {
-    TestDrive::insert(drive.data(), "fornitori", {{"codfornitore", code}, {"dscfornitore", name}});
+    drive.data()->insert("fornitori", {{"codfornitore", code}, {"dscfornitore", name}});
   }
   bool gridShown() const { return m->pippa->isVisibleTo(m); }
 };
@@ -213,8 +213,8 @@ TEST(SupplierChoiceAfterRefusedDrive, DataDatabaseTakesTheDefaultOnTheCurrentDri
   TestDrive drive{true, false};
   drives::setDriveFolder('D', drive.folder() + "/d");
   schema::create(*db::Database::create("D:\\vimbo\\dati.mdb"), schema::Db::Data);
-  TestDrive::insert(db::Database::open("D:\\vimbo\\dati.mdb"), "fornitori",
-                    {{"codfornitore", 8}, {"dscfornitore", "SUL DISCO D"}});
+  db::Database::open("D:\\vimbo\\dati.mdb")->insert("fornitori",
+                                                    {{"codfornitore", 8}, {"dscfornitore", "SUL DISCO D"}});
   drives::setCurrentDrive("d:");
   auto* m = forms::show<veltom>();
   ASSERT_EQ(drive.msg.count(), 1u);  // the drive check

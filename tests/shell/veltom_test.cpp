@@ -191,8 +191,8 @@ class Login : public ::testing::Test {
     ASSERT_EQ(drive.msg.count(), 0u);
   }
   void store(const db::Value& name, const db::Value& cogru, const db::Value& codfat) {
-    TestDrive::insert(drive.order(), "clienti",
-                      {{"codcliente", 1}, {"dsccliente", name}, {"cogru", cogru}, {"codfat", codfat}});
+    drive.order()->insert("clienti",
+                          {{"codcliente", 1}, {"dsccliente", name}, {"cogru", cogru}, {"codfat", codfat}});
   }
 };
 
@@ -267,7 +267,7 @@ TEST_F(Login, LongNameIsCutTo35) {
 }
 
 TEST_F(Login, MissingStoreRowShowsTheMenuWithTheNameItHad) {
-  TestDrive::insert(drive.order(), "clienti", {{"codcliente", 2}, {"dsccliente", "ALTRO"}, {"cogru", 4}});
+  drive.order()->insert("clienti", {{"codcliente", 2}, {"dsccliente", "ALTRO"}, {"cogru", 4}});
   Modulo1.fatcli = 55;
   click(m->Command3);
   EXPECT_EQ(drive.msg.count(), 0u);

@@ -28,16 +28,16 @@ class OrderEntry : public ::testing::Test {
   // its EAN in both EAN tables.
   void article(qlonglong code, const QString& ean, const QString& desart, double przart, const QString& ivart,
                double przpub) {
-    TestDrive::insert(order(), "articolo",
-                      {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", przart},
-                       {"ivart", ivart}, {"umart", "PZ"}});
-    TestDrive::insert(order(), "codean", {{"eanare", ean}, {"codare", code}});
-    TestDrive::insert(data(), "listi01",
-                      {{"codart", code}, {"desart", desart}, {"przpub", przpub}, {"qgia", 12.0}});
-    TestDrive::insert(data(), "codean", {{"eanare", ean}, {"codare", code}});
+    order()->insert("articolo",
+                    {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", przart},
+                     {"ivart", ivart}, {"umart", "PZ"}});
+    order()->insert("codean", {{"eanare", ean}, {"codare", code}});
+    data()->insert("listi01",
+                   {{"codart", code}, {"desart", desart}, {"przpub", przpub}, {"qgia", 12.0}});
+    data()->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
   void listRow(const QString& ean, double colli, const char* tipord) {
-    TestDrive::insert(order(), "ordine", {{"eanrig", ean}, {"colli", colli}, {"tipord", tipord}, {"codcasa", 1}});
+    order()->insert("ordine", {{"eanrig", ean}, {"colli", colli}, {"tipord", tipord}, {"codcasa", 1}});
   }
   std::shared_ptr<db::Database> order() { return drive.order(); }
   std::shared_ptr<db::Database> data() { return drive.data(); }
@@ -95,13 +95,13 @@ TEST_F(OrderEntry, WithoutAnOrderDatabaseTheLoadSaysSoOnceAndBindsNothing) {
 // ---- scan ---------------------------------------------------------------------
 
 TEST_F(OrderEntry, ScanFillsDescriptionPackCostPricesMarginsStockAndLastOrder) {
-  TestDrive::insert(order(), "articolo",
-                    {{"codart", 4711}, {"desart", "PASTA PENNE 500G"}, {"desa50", "PASTA PENNE RIGATE 500G DI SEMOLA"},
-                     {"imbart", 24.0}, {"przart", 1.25}, {"ivart", "10"}, {"umart", "PZ"}, {"przpub", 3.0},
-                     {"quantiuo", 48.0}, {"colliuo", 2.0}, {"datauo", "2024-03-05"}, {"orauo", "10:15:00"}});
-  TestDrive::insert(order(), "codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
-  TestDrive::insert(data(), "listi01", {{"codart", 4711}, {"przpub", 2.0}, {"qgia", 12.5}});
-  TestDrive::insert(data(), "codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
+  order()->insert("articolo",
+                  {{"codart", 4711}, {"desart", "PASTA PENNE 500G"}, {"desa50", "PASTA PENNE RIGATE 500G DI SEMOLA"},
+                   {"imbart", 24.0}, {"przart", 1.25}, {"ivart", "10"}, {"umart", "PZ"}, {"przpub", 3.0},
+                   {"quantiuo", 48.0}, {"colliuo", 2.0}, {"datauo", "2024-03-05"}, {"orauo", "10:15:00"}});
+  order()->insert("codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
+  data()->insert("listi01", {{"codart", 4711}, {"przpub", 2.0}, {"qgia", 12.5}});
+  data()->insert("codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
   velto02* s = open();
   ASSERT_TRUE(s);
   type(s->eanw, "800123456789");  // twelve digits: a leading zero
@@ -212,8 +212,8 @@ TEST_F(OrderEntry, TheCostPlusStoreSellsAtCostPlus35PerCent) {
   Modulo1.fatcli = 718253;
   article(1, "8000000000011", "KNOWN", 10.0, "50", 99.0);
   // Known to the store's file only: the price list has no row for it.
-  TestDrive::insert(order(), "articolo", {{"codart", 2}, {"desart", "STORE ONLY"}, {"przart", 10.0}, {"ivart", "74"}});
-  TestDrive::insert(order(), "codean", {{"eanare", "8000000000028"}, {"codare", 2}});
+  order()->insert("articolo", {{"codart", 2}, {"desart", "STORE ONLY"}, {"przart", 10.0}, {"ivart", "74"}});
+  order()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 2}});
   velto02* s = open();
   ASSERT_TRUE(s);
   for (const char* ean : {"8000000000011", "8000000000028"}) {
@@ -242,8 +242,8 @@ TEST_F(OrderEntry, AFailedLookupLeavesNothingOfThePreviousArticle) {
   data()->execute("UPDATE listi01 SET przsal = 1.8, data1 = ?, data2 = ? WHERE codart = 1",
                   {db::Value(iso(QDate::currentDate())), db::Value(iso(QDate::currentDate()))});
   // In the store's file but not in the price list.
-  TestDrive::insert(order(), "articolo", {{"codart", 2}, {"desart", "SECOND"}, {"przart", 0.5}, {"ivart", "74"}});
-  TestDrive::insert(order(), "codean", {{"eanare", "8000000000028"}, {"codare", 2}});
+  order()->insert("articolo", {{"codart", 2}, {"desart", "SECOND"}, {"przart", 0.5}, {"ivart", "74"}});
+  order()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 2}});
   velto02* s = open();
   ASSERT_TRUE(s);
 
@@ -301,7 +301,7 @@ TEST_F(OrderEntry, TenDigitsFindTheArticleByItsInternalCode) {
 
 TEST_F(OrderEntry, TheCodeBoxShowsTheArticlesEanAndProposesThePackagesListed) {
   article(77, "8000000000011", "BY CODE", 1.0, "10", 2.0);
-  TestDrive::insert(order(), "codean", {{"eanare", "8000000000028"}, {"codare", 77}});
+  order()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 77}});
   listRow("8000000000011", 7, "T");
   velto02* s = open();
   ASSERT_TRUE(s);
@@ -319,7 +319,7 @@ TEST_F(OrderEntry, TheCodeBoxShowsTheArticlesEanAndProposesThePackagesListed) {
 }
 
 TEST_F(OrderEntry, WithoutAnEanNoRowCanBeWritten) {
-  TestDrive::insert(order(), "articolo", {{"codart", 88}, {"desart", "NO EAN"}, {"przart", 1.0}, {"ivart", "10"}});
+  order()->insert("articolo", {{"codart", 88}, {"desart", "NO EAN"}, {"przart", 1.0}, {"ivart", "10"}});
   velto02* s = open();
   ASSERT_TRUE(s);
   type(s->codcasaw, "88");
@@ -465,7 +465,7 @@ TEST_F(OrderEntry, SearchesMatchTheTypedTextLiterallyWithoutRegardToCase) {
                          "STELLA*", "STELLAS", "tonno all'olio light"};
   qlonglong code = 1;
   for (const char* n : names) {
-    TestDrive::insert(order(), "articolo", {{"codart", code}, {"desart", n}});
+    order()->insert("articolo", {{"codart", code}, {"desart", n}});
     ++code;
   }
   velto02* s = open();
@@ -498,9 +498,9 @@ TEST_F(OrderEntry, SearchesMatchTheTypedTextLiterallyWithoutRegardToCase) {
 }
 
 TEST_F(OrderEntry, EnterOnAnEmptyDescriptionListsEveryArticle) {
-  TestDrive::insert(order(), "articolo", {{"codart", 2}, {"desart", "B"}});
-  TestDrive::insert(order(), "articolo", {{"codart", 1}, {"desart", "A"}});
-  TestDrive::insert(order(), "articolo", {{"codart", 3}});
+  order()->insert("articolo", {{"codart", 2}, {"desart", "B"}});
+  order()->insert("articolo", {{"codart", 1}, {"desart", "A"}});
+  order()->insert("articolo", {{"codart", 3}});
   velto02* s = open();
   ASSERT_TRUE(s);
   type(s->descrw, "");
@@ -512,7 +512,7 @@ TEST_F(OrderEntry, EnterOnAnEmptyDescriptionListsEveryArticle) {
 }
 
 TEST_F(OrderEntry, PageButtonsTurnTheRowsAndCountFromWhereTheyLeftOff) {
-  for (qlonglong c = 1; c <= 5; ++c) TestDrive::insert(order(), "articolo", {{"codart", c}, {"desart", QString("ART %1").arg(c)}});
+  for (qlonglong c = 1; c <= 5; ++c) order()->insert("articolo", {{"codart", c}, {"desart", QString("ART %1").arg(c)}});
   velto02* s = open();
   ASSERT_TRUE(s);
   click(s->descrw);

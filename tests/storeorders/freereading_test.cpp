@@ -67,7 +67,7 @@ class FreeReading : public ::testing::Test {
     return out;
   }
   void addReading(const QString& code, double qty) {
-    TestDrive::insert(drive.order(), "variatil", {{"ea1art", code}, {"colli", qty}});
+    drive.order()->insert("variatil", {{"ea1art", code}, {"colli", qty}});
   }
 
   QString exportFile() const { return drives::localPath(velto02a::exportPath); }

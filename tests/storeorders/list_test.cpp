@@ -31,8 +31,8 @@ class ListTest : public ::testing::Test {
   }
 
   void row(const QString& ean, const QString& descr, double colli, const char* tipord) {
-    TestDrive::insert(drive.order(), "ordine", {{"eanrig", ean}, {"descrizione", descr}, {"colli", colli},
-                                                {"unitam", "CT"}, {"imballo", 6.0}, {"tipord", tipord}});
+    drive.order()->insert("ordine", {{"eanrig", ean}, {"descrizione", descr}, {"colli", colli},
+                                                    {"unitam", "CT"}, {"imballo", 6.0}, {"tipord", tipord}});
   }
 
   velto03* open() {
@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListTest, VedoArticoloOpensTheEntryOnTheChosenRow) {
-  TestDrive::insert(drive.order(), "articolo", {{"codart", 55}, {"desart", "YOGURT MAGRO"}, {"imbart", 6.0}});
-  TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000104"}, {"codare", 55}});
-  TestDrive::insert(drive.data(), "codean", {{"eanare", "8000000000104"}, {"codare", 55}});
+  drive.order()->insert("articolo", {{"codart", 55}, {"desart", "YOGURT MAGRO"}, {"imbart", 6.0}});
+  drive.order()->insert("codean", {{"eanare", "8000000000104"}, {"codare", 55}});
+  drive.data()->insert("codean", {{"eanare", "8000000000104"}, {"codare", 55}});
   velto03* s = open();
   s->ord->clickCell(2, 2);
   QTest::mouseClick(s->Command5, Qt::LeftButton);

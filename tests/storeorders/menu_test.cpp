@@ -23,7 +23,7 @@ using testing_support::click;
 class Menus : public ::testing::Test {
  protected:
   void listRow(const QString& ean, const char* tipord) {
-    TestDrive::insert(drive.order(), "ordine", {{"eanrig", ean}, {"colli", 1.0}, {"tipord", tipord}});
+    drive.order()->insert("ordine", {{"eanrig", ean}, {"colli", 1.0}, {"tipord", tipord}});
   }
   int rows() { return TestDrive::count(drive.order(), "ordine"); }
   TestDrive drive;

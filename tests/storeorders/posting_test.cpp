@@ -77,7 +77,7 @@ void expectLine(const Rec& r, const Expected& e, int anno, int numero) {
 class PostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestDrive::insert(ord, "clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
+    ord->insert("clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
     // What other screens may have left in the shared state.
     Modulo1.repsel = "M";
     Modulo1.clisel = 7;
@@ -87,33 +87,33 @@ class PostingTest : public ::testing::Test {
 
   void article(int code, const QString& ean, const QString& desart, double imbart, double przart,
                const QString& umart, const db::Value& desgru, const QString& ivart = "10") {
-    TestDrive::insert(ord, "articolo", {{"codart", code}, {"desart", desart}, {"imbart", imbart}, {"przart", przart},
-                                        {"ivart", ivart}, {"umart", umart}, {"desgru", desgru}});
-    if (!ean.isEmpty()) TestDrive::insert(ord, "codean", {{"eanare", ean}, {"codare", code}});
+    ord->insert("articolo", {{"codart", code}, {"desart", desart}, {"imbart", imbart}, {"przart", przart},
+                                  {"ivart", ivart}, {"umart", umart}, {"desgru", desgru}});
+    if (!ean.isEmpty()) ord->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
 
   // A working row as the order entry writes it.
   void row(const QString& ean, const QString& descr, const QString& um, const db::Value& prezzo,
            const db::Value& colli, double imballo, const db::Value& tipord = "M", int codcasa = 0,
            const db::Value& desgru = ".") {
-    TestDrive::insert(ord, "ordine", {{"codcasa", codcasa}, {"eanrig", ean}, {"descrizione", descr},
-                                      {"unitam", um}, {"prezzo", prezzo}, {"colli", colli}, {"imballo", imballo},
-                                      {"quantita", colli.toDouble() * imballo}, {"iva", "10"}, {"desfor", "."},
-                                      {"desgru", desgru}, {"tipord", tipord}});
+    ord->insert("ordine", {{"codcasa", codcasa}, {"eanrig", ean}, {"descrizione", descr},
+                                {"unitam", um}, {"prezzo", prezzo}, {"colli", colli}, {"imballo", imballo},
+                                {"quantita", colli.toDouble() * imballo}, {"iva", "10"}, {"desfor", "."},
+                                {"desgru", desgru}, {"tipord", tipord}});
   }
 
   void header(int anno, int numero) {
-    TestDrive::insert(ord, "testa", {{"anno", anno}, {"numero", numero}, {"dataor", "2024-01-01"},
-                                     {"dsccliente", "MARKET VERDI"}, {"cliente", 1}, {"codlis", "01"}, {"fl3ts", "I"}});
+    ord->insert("testa", {{"anno", anno}, {"numero", numero}, {"dataor", "2024-01-01"},
+                               {"dsccliente", "MARKET VERDI"}, {"cliente", 1}, {"codlis", "01"}, {"fl3ts", "I"}});
   }
 
   void line(int anno, int numero, int bns, const QString& ean, double quantita, double imballo, double prezzo,
             const QString& um = "CT") {
-    TestDrive::insert(ord, "movimenti", {{"bannoc", anno}, {"bnumer", numero}, {"bns", bns}, {"bdator", "2024-01-01"},
-                                         {"articoli", 0}, {"unitam", um}, {"imballo", imballo}, {"prezzo", prezzo},
-                                         {"quantita", quantita}, {"Colli", quantita * imballo},
-                                         {"descrizione", pad("RIGA", 35)}, {"iva", 10}, {"desgru", pad("GRUPPO", 20)},
-                                         {"eanrig", ean}, {"totrig", quantita * imballo * prezzo}});
+    ord->insert("movimenti", {{"bannoc", anno}, {"bnumer", numero}, {"bns", bns}, {"bdator", "2024-01-01"},
+                                   {"articoli", 0}, {"unitam", um}, {"imballo", imballo}, {"prezzo", prezzo},
+                                   {"quantita", quantita}, {"Colli", quantita * imballo},
+                                   {"descrizione", pad("RIGA", 35)}, {"iva", 10}, {"desgru", pad("GRUPPO", 20)},
+                                   {"eanrig", ean}, {"totrig", quantita * imballo * prezzo}});
   }
 
   cnford* open() {

@@ -33,8 +33,8 @@ TestDrive::TestDrive(bool configRows, bool setPaths) {
   schema::create(*db::Database::create(dataPath), schema::Db::Data);
   schema::create(*db::Database::create(orderPath), schema::Db::Order);
   if (configRows) {
-    insert(cfg, "società", {{"codute", 1}, {"database", dataPath}});
-    insert(cfg, "società", {{"codute", 5}, {"database", orderPath}});
+    cfg->insert("società", {{"codute", 1}, {"database", dataPath}});
+    cfg->insert("società", {{"codute", 5}, {"database", orderPath}});
   }
   if (setPaths) {
     Modulo1.utente = 1;
@@ -53,17 +53,6 @@ TestDrive::~TestDrive() {
 std::shared_ptr<db::Database> TestDrive::config() { return db::Database::open(configPath); }
 std::shared_ptr<db::Database> TestDrive::data() { return db::Database::open(dataPath); }
 std::shared_ptr<db::Database> TestDrive::order() { return db::Database::open(orderPath); }
-
-void TestDrive::insert(const std::shared_ptr<db::Database>& d, const QString& table, Row fields) {
-  QString cols, marks;
-  std::vector<db::Value> params;
-  for (auto& [name, v] : fields) {
-    cols += (cols.isEmpty() ? "" : ",") + QString("\"%1\"").arg(name);
-    marks += marks.isEmpty() ? "?" : ",?";
-    params.push_back(v);
-  }
-  d->execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols, marks), params);
-}
 
 int TestDrive::count(const std::shared_ptr<db::Database>& d, const QString& table, const QString& where,
                      const std::vector<db::Value>& params) {

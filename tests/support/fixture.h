@@ -7,9 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 #include "data/modulo1.h"
 #include "db/database.h"
@@ -17,8 +15,6 @@
 #include "platform/msgbox.h"
 
 namespace testing_support {
-
-using Row = std::initializer_list<std::pair<const char*, db::Value>>;
 
 // Records every message box and answers from a queue (OK, or No for a
 // Yes/No box, when the queue is empty).
@@ -54,7 +50,6 @@ class TestDrive {
   std::shared_ptr<db::Database> data();
   std::shared_ptr<db::Database> order();
 
-  static void insert(const std::shared_ptr<db::Database>& d, const QString& table, Row fields);
   static int count(const std::shared_ptr<db::Database>& d, const QString& table,
                    const QString& where = QString(), const std::vector<db::Value>& params = {});
 
