@@ -2,8 +2,9 @@
 
 #include <QTemporaryDir>
 
-#include "db/database.h"
 #include "base/drives.h"
+#include "db/database.h"
+#include "support/printers.h"
 
 using db::Database;
 using db::Value;

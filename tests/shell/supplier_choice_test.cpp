@@ -9,24 +9,16 @@
 #include "base/drives.h"
 #include "shell/veltom.h"
 #include "support/fixture.h"
+#include "support/mainmenu.h"
 
 using testing_support::TestDrive;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 using testing_support::click;
 
-class SupplierChoice : public ::testing::Test {
+class SupplierChoice : public testing_support::MainMenuTest {
  protected:
-  TestDrive drive{true, false};
-  veltom* m = nullptr;
-
-  void SetUp() override {
-    m = forms::show<veltom>();
-    ASSERT_NE(m, nullptr);
-  }
   void pending(const char* table, const db::Value& codfor, const db::Value& desfor) {
     drive.data()->insert(table, {{"eanrig", "8001234567890"}, {"codfor", codfor}, {"desfor", desfor}});
   }

@@ -12,10 +12,9 @@
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
 #include "support/fixture.h"
+#include "support/mainmenu.h"
 
 using testing_support::TestDrive;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -180,14 +179,10 @@ TEST_F(StartUp, UnreadableConfigurationIsNamedAndTheMenuStays) {
 
 // ---- login ------------------------------------------------------------------
 
-class Login : public ::testing::Test {
+class Login : public testing_support::MainMenuTest {
  protected:
-  TestDrive drive{true, false};
-  veltom* m = nullptr;
-
   void SetUp() override {
-    m = forms::show<veltom>();
-    ASSERT_NE(m, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MainMenuTest::SetUp());
     ASSERT_EQ(drive.msg.count(), 0u);
   }
   void store(const db::Value& name, const db::Value& cogru, const db::Value& codfat) {

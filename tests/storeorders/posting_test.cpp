@@ -7,7 +7,6 @@
 #include <map>
 #include <vector>
 
-#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "storeorders/cnford.h"
 #include "storeorders/velto02.h"
@@ -15,8 +14,7 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+using testing_support::click;
 
 namespace {
 
@@ -26,7 +24,7 @@ const QString kNoRows = " Attenzione !! Non esisteno articoli inseriti ";
 
 QString today() { return QDate::currentDate().toString(Qt::ISODate); }
 int year() { return QDate::currentDate().year(); }
-QString pad(const QString& s, int n) { return s.leftJustified(n, ' ', true); }
+using testing_support::pad;
 
 using Rec = std::map<QString, db::Value>;
 
@@ -174,7 +172,7 @@ TEST_F(PostingTest, WithoutTheStoresRowOnlyTheDateIsShownAndPostingIsRefused) {
   s->Check1->click();  // an empty number box reads as 0
   EXPECT_EQ(Modulo1.numdoc, 0);
   s->Check2->click();
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(drive.msg.lastText(), kNoNumber);
   EXPECT_EQ(TestDrive::count(ord, "testa"), 0);
   EXPECT_EQ(TestDrive::count(ord, "ordine"), 1);
@@ -235,7 +233,7 @@ TEST_F(PostingTest, NewOrderWritesHeaderLinesLastOrdersAndEmptiesTheDepartment) 
   // Another screen choosing a customer meanwhile changes nothing of the header.
   Modulo1.clisel = 8;
   Modulo1.nomcli = "CLIENTE SCELTO DOPO";
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
 
   auto testa = fetch(ord, "SELECT * FROM testa WHERE numero = 5");
@@ -288,7 +286,7 @@ TEST_F(PostingTest, HeaderIsWrittenEvenWithNuovoOrdineUnticked) {
   s->Check2->click();  // unticked, "Confermi Nuovo Ordine" still armed
   ASSERT_EQ(s->Check2->value(), 0);
   ASSERT_TRUE(s->Command1->isEnabled());
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(TestDrive::count(ord, "testa", "anno = ? AND numero = 1", {year()}), 1);
   EXPECT_EQ(TestDrive::count(ord, "movimenti", "bnumer = 1 AND bns = 1"), 1);
   EXPECT_EQ(TestDrive::count(ord, "ordine"), 0);
@@ -307,7 +305,7 @@ TEST_P(NothingToPost, SaysSoAndWritesNoHeader) {
     row(QString("80000000001%1").arg(n++, 2, 10, QChar('0')), "ALTRO", "CT", 1.0, 2, 6, dep);
   auto before = snapshot();
   cnford* s = open();
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_EQ(drive.msg.lastText(), kNoRows);
   EXPECT_EQ(drive.msg.lastStyle(), 0);
@@ -329,9 +327,9 @@ TEST_F(PostingTest, DateIsCheckedBeforeAnythingIsWritten) {
     cnford* s = open();
     s->datorw->setText(text);
     drive.msg.clear();
-    QTest::mouseClick(s->Command1, Qt::LeftButton);
+    click(s->Command1);
     EXPECT_EQ(drive.msg.lastText(), kNoDate);
-    QTest::mouseClick(s->Command2, Qt::LeftButton);  // the append checks it too
+    click(s->Command2);  // the append checks it too
     EXPECT_EQ(drive.msg.lastText(), kNoDate);
     EXPECT_EQ(TestDrive::count(ord, "testa") + TestDrive::count(ord, "movimenti"), 0);
     EXPECT_EQ(TestDrive::count(ord, "ordine"), 1);
@@ -343,7 +341,7 @@ TEST_F(PostingTest, TheHeaderTakesTheDateTyped) {
   row("8000000000017", "LATTE", "PZ", 1.0, 2, 6);
   cnford* s = open();
   s->datorw->setText("3/7/2025");
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   auto testa = fetch(ord, "SELECT dataor FROM testa");
   ASSERT_EQ(testa.size(), 1u);
   EXPECT_EQ(testa[0]["dataor"].toString(), "2025-07-03");
@@ -368,7 +366,7 @@ TEST_P(ProgressSteps, StepCountsEveryDepartmentAndWrapsAbove1100) {
   cnford* s = open();
   std::vector<int> values;
   QObject::connect(s->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(TestDrive::count(ord, "movimenti"), c.mine);
   EXPECT_EQ(s->ProgressBar1->value(), c.last);
   // valueChanged only reports changes; every shown value here differs from the one before.
@@ -396,7 +394,7 @@ TEST_F(PostingTest, AppendStepCountsEveryDepartmentToo) {
   s->Check1->click();
   std::vector<int> values;
   QObject::connect(s->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(TestDrive::count(ord, "movimenti"), 10);
   ASSERT_EQ(values.size(), 10u);
   EXPECT_EQ(values.front(), 25);
@@ -429,7 +427,7 @@ TEST_P(FailureMidway, LeavesEveryTableAsItWasAndSaysSo) {
   cnford* s = open();
   if (GetParam().append) s->Check1->click();
   forms::CommandButton* run = GetParam().append ? s->Command2 : s->Command1;
-  QTest::mouseClick(run, Qt::LeftButton);
+  click(run);
 
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
@@ -442,7 +440,7 @@ TEST_P(FailureMidway, LeavesEveryTableAsItWasAndSaysSo) {
   // Once the cause is gone the same screen posts the whole list.
   ord->execute("DROP TRIGGER rifiuta");
   drive.msg.clear();
-  QTest::mouseClick(run, Qt::LeftButton);
+  click(run);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(ord, "ordine"), 0);
   EXPECT_EQ(TestDrive::count(ord, "movimenti"), GetParam().append ? 4 : 5);
@@ -472,7 +470,7 @@ TEST_F(PostingTest, AppendNumbersNewLinesAfterTheLastAndMergesKnownEans) {
   ASSERT_EQ(s->numulw->text(), "5");
   s->Check1->click();
   ASSERT_TRUE(s->Command2->isEnabled());
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(Modulo1.numrig, 5);
 
@@ -518,7 +516,7 @@ TEST_F(PostingTest, AppendMergingAMissingArticleKeepsTheLinesPackAndPrice) {
   row("8000000000208", "sparito", "CT", 9.0, 2, 10, "M", 555);  // no codean row, no article 555
   cnford* s = open();
   s->Check1->click();
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   auto lines = fetch(ord, "SELECT * FROM movimenti");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_DOUBLE_EQ(lines[0]["quantita"].toDouble(), 5);
@@ -537,7 +535,7 @@ TEST_F(PostingTest, AppendToADocumentWithoutLinesStartsAtOne) {
   row("8000000000024", "zero", "CT", 9.0, 0, 1);  // deleted, no line
   cnford* s = open();
   s->Check1->click();
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(Modulo1.numrig, 0);
   auto lines = fetch(ord, "SELECT bnumer, bns FROM movimenti");
   ASSERT_EQ(lines.size(), 1u);
@@ -553,7 +551,7 @@ TEST_F(PostingTest, AppendIsRefusedWhenTheYearHasNoOrder) {
   cnford* s = open();
   s->Check1->click();
   ASSERT_EQ(Modulo1.numdoc, 0);
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_TRUE(drive.msg.lastText().contains("Non esiste l'Ordine")) << drive.msg.lastText().toStdString();
   EXPECT_EQ(snapshot(), before);
@@ -566,7 +564,7 @@ TEST_F(PostingTest, AppendWithNothingOfTheDepartmentWritesNothing) {
   auto before = snapshot();
   cnford* s = open();
   s->Check1->click();
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(drive.msg.lastText(), kNoRows);
   EXPECT_EQ(snapshot(), before);
 }
@@ -575,26 +573,16 @@ TEST_F(PostingTest, AppendWithNothingOfTheDepartmentWritesNothing) {
 
 TEST(DemoDrive, EnterListAndPostThreeFreshArticles) {
   TestDrive drive;
-  demo::build(drive.folder() + "/c", 300, 0, true);
-  std::vector<QString> eans;
-  {
-    auto rs = drive.order()->query(
-        "SELECT c.eanare FROM codean c JOIN articolo a ON a.codart = c.codare "
-        "WHERE length(c.eanare) = 13 AND c.eanare NOT LIKE '2%' ORDER BY c.rowid LIMIT 3");
-    for (const auto& r : rs.rows()) eans.push_back(r[0].toString());
-  }
+  drive.fillWithDemo();
+  const std::vector<QString> eans = testing_support::demoEans(drive.order(), "articolo", 3);
   ASSERT_EQ(eans.size(), 3u);
   Modulo1.repsel = "M";  // "FRESCHI"
 
   velto02* entry = forms::show<velto02>();
   ASSERT_NE(entry, nullptr);
   for (const QString& ean : eans) {
-    entry->eanw->clear();
-    QTest::keyClicks(entry->eanw, ean);
-    QTest::keyClick(entry->eanw, Qt::Key_Return);
-    entry->quanw->clear();
-    QTest::keyClicks(entry->quanw, "2");
-    QTest::keyClick(entry->quanw, Qt::Key_Return);
+    testing_support::typeEnter(entry->eanw, ean);
+    testing_support::typeEnter(entry->quanw, "2");
   }
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   entry->unload();
@@ -609,7 +597,7 @@ TEST(DemoDrive, EnterListAndPostThreeFreshArticles) {
   cnford* post = forms::show<cnford>();
   ASSERT_NE(post, nullptr);
   const QString number = post->numerow->text();
-  QTest::mouseClick(post->Command1, Qt::LeftButton);
+  click(post->Command1);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(drive.order(), "testa", "numero = ?", {number.toInt()}), 1);
   EXPECT_EQ(TestDrive::count(drive.order(), "movimenti", "bnumer = ? AND articoli <> 0", {number.toInt()}), 3);
