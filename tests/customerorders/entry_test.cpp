@@ -5,7 +5,7 @@
 
 #include "customerorders/velto02b.h"
 #include "data/modulo1.h"
-#include "support/fixture.h"
+#include "support/entry.h"
 
 using testing_support::TestDrive;
 
@@ -15,9 +15,9 @@ const QString kBadQuantity = "ATTENZIONE ! Inserire la Q.tà corretta";
 const QString kExcessive = "ATTENZIONE !!!! Quantità eccessiva ...";
 const QString kMissing = "???? Articolo non esiste ...";
 
-class CustomerEntry : public ::testing::Test {
+class CustomerEntry : public testing_support::EntryScreenTest<velto02b> {
  protected:
-  std::shared_ptr<db::Database> data() { return drive.data(); }
+  CustomerEntry() : EntryScreenTest(TestDrive::dataPath) {}
 
   // An article of the back office's price list with one EAN.
   void article(qlonglong code, const QString& ean, const db::Value& desart, const db::Value& ivart = "10",
@@ -29,30 +29,13 @@ class CustomerEntry : public ::testing::Test {
     data()->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
   void listRow(const QString& ean, double colli) {
-    data()->insert("ordine", {{"eanrig", ean.leftJustified(13)}, {"colli", colli}, {"codcasa", 1}});
+    data()->insert("ordine", {{"eanrig", testing_support::pad(ean, 13)}, {"colli", colli}, {"codcasa", 1}});
   }
-
-  velto02b* open() { return testing_support::openScreen<velto02b>(); }
-  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
-  static void click(QWidget* w) { testing_support::click(w); }
   // Scan, then confirm a quantity with Enter.
   static void order(velto02b* s, const QString& ean, const QString& packs) {
     type(s->eanw, ean);
     type(s->quanw, packs);
   }
-
-  db::Recordset row(const QString& ean) {
-    return data()->query("SELECT * FROM ordine WHERE eanrig = ?", {db::Value(ean.leftJustified(13, ' '))});
-  }
-  int rows() { return TestDrive::count(data(), "ordine"); }
-  // The descriptions the grid lists, in its order.
-  static QStringList listed(velto02b* s, int col = 2) {
-    QStringList out;
-    for (int r = 1; r < s->flex1->rows(); ++r) out << s->flex1->textMatrix(r, col);
-    return out;
-  }
-
-  TestDrive drive;
 };
 
 // ---- load -------------------------------------------------------------------------
@@ -231,7 +214,7 @@ TEST_F(CustomerEntry, TheTypedTextIsMatchedLiterallyIgnoringCase) {
   };
   velto02b* s = open();
   ASSERT_TRUE(s);
-  QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
+  click(s->descrw);  // the grid opens
   ASSERT_TRUE(s->Frame2->isVisibleTo(s));
   for (const Case& c : cases) {
     s->descrw->clear();
@@ -252,7 +235,7 @@ TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsA
   data()->insert("listi01", {{"codart", 4}});  // no description
   velto02b* s = open();
   ASSERT_TRUE(s);
-  QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
+  click(s->descrw);  // the grid opens
   QTest::keyClicks(s->descrw, "pa");
   const QStringList typing = listed(s);
   QTest::keyClick(s->descrw, Qt::Key_Return);
@@ -463,17 +446,17 @@ TEST_F(CustomerEntry, GridReopenedAfterRowsWereWrittenListsWhatTheClearedBoxSear
   article(2, "8000000000028", "SPAGHETTI");
   velto02b* s = open();
   ASSERT_TRUE(s);
-  QTest::mouseClick(s->descrw, Qt::LeftButton);
+  click(s->descrw);
   QTest::keyClicks(s->descrw, "spa");
   EXPECT_EQ(listed(s), QStringList({"SPAGHETTI"}));
-  QTest::mouseClick(s->descrw, Qt::LeftButton);  // closes, the text stays
+  click(s->descrw);  // closes, the text stays
   ASSERT_FALSE(s->Frame2->isVisibleTo(s));
   type(s->eanw, "8000000000011");
   QTest::keyClick(s->eanw, Qt::Key_Return);
   type(s->quanw, "2");
   QTest::keyClick(s->quanw, Qt::Key_Return);  // the written row clears the description
   ASSERT_EQ(s->descrw->text(), "");
-  QTest::mouseClick(s->descrw, Qt::LeftButton);
+  click(s->descrw);
   EXPECT_EQ(listed(s), QStringList({"PASTA CORTA", "SPAGHETTI"}));
 }
 

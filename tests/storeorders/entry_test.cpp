@@ -7,7 +7,7 @@
 #include "data/modulo1.h"
 #include "base/numfmt.h"
 #include "storeorders/velto02.h"
-#include "support/fixture.h"
+#include "support/entry.h"
 
 using testing_support::TestDrive;
 
@@ -20,8 +20,9 @@ const QString kMissing = "???? Articolo non esiste ...";
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-class OrderEntry : public ::testing::Test {
+class OrderEntry : public testing_support::EntryScreenTest<velto02> {
  protected:
+  OrderEntry() : EntryScreenTest(TestDrive::orderPath) {}
   void SetUp() override { Modulo1.repsel = "T"; }
 
   // An article of the store's file and of the back office's price list, with
@@ -39,20 +40,6 @@ class OrderEntry : public ::testing::Test {
   void listRow(const QString& ean, double colli, const char* tipord) {
     order()->insert("ordine", {{"eanrig", ean}, {"colli", colli}, {"tipord", tipord}, {"codcasa", 1}});
   }
-  std::shared_ptr<db::Database> order() { return drive.order(); }
-  std::shared_ptr<db::Database> data() { return drive.data(); }
-
-  velto02* open() { return testing_support::openScreen<velto02>(); }
-  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
-  static void click(QWidget* w) { testing_support::click(w); }
-
-  // The row of `ordine` for an EAN, or an empty recordset.
-  db::Recordset row(const QString& ean) {
-    return order()->query("SELECT * FROM ordine WHERE eanrig = ?", {db::Value(ean.leftJustified(13, ' '))});
-  }
-  int rows() { return TestDrive::count(order(), "ordine"); }
-
-  TestDrive drive;
 };
 
 // ---- load -------------------------------------------------------------------
@@ -480,19 +467,14 @@ TEST_F(OrderEntry, SearchesMatchTheTypedTextLiterallyWithoutRegardToCase) {
       {"A_B", {"A_B"}},
       {"LA*", {"STELLA*"}},
   };
-  auto listed = [s] {
-    QStringList out;
-    for (int r = 1; r < s->flex1->rows(); ++r) out << s->flex1->textMatrix(r, 2);
-    return out;
-  };
   for (const Case& c : cases) {
     // The keyboard's search...
     s->descrw->setText(c.typed);
     click(s->Command35);
-    EXPECT_EQ(listed(), c.found) << c.typed;
+    EXPECT_EQ(listed(s), c.found) << c.typed;
     // ...and Enter in the box, which lists every field of the article file.
     type(s->descrw, c.typed);
-    EXPECT_EQ(listed(), c.found) << c.typed;
+    EXPECT_EQ(listed(s), c.found) << c.typed;
   }
   EXPECT_EQ(drive.msg.count(), 0u);
 }
