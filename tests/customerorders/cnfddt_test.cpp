@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
+using testing_support::click;
 
 namespace {
 
@@ -20,7 +21,7 @@ const QString kNoNumber = " Attenzione !!     Devi Inserire il numero dell' Ordi
 const QString kNoRows = " Attenzione !! Non esisteno articoli inseriti ";
 const QString kNoType = "Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC";
 
-QString pad(const QString& s, int n) { return s.leftJustified(n, ' ', true); }
+using testing_support::pad;
 
 // Compares a row with what it should hold: texts exactly, numbers by value,
 // Null as Null.
@@ -94,7 +95,7 @@ class CnfddtTest : public ::testing::Test {
   }
 
   cnfddt* open() { return forms::show<cnfddt>(); }
-  void confirm(cnfddt* s) { QTest::mouseClick(s->Command1, Qt::LeftButton); }
+  void confirm(cnfddt* s) { click(s->Command1); }
   void typeDate(cnfddt* s, const QString& text) {
     s->datorw->selectAll();
     s->datorw->del();
@@ -576,7 +577,7 @@ TEST_F(CnfddtTest, OneNotePerOpeningAndUscitaLetsTheNextOpeningProposeAgain) {
   s->Check2->click();
   EXPECT_FALSE(s->Command1->isVisible());
 
-  QTest::mouseClick(s->Annulla, Qt::LeftButton);
+  click(s->Annulla);
   EXPECT_EQ(forms::loaded<cnfddt>(), nullptr);
   s = open();
   EXPECT_EQ(s->numerow->text(), "43");

@@ -8,6 +8,7 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
+using testing_support::click;
 
 namespace {
 
@@ -30,11 +31,7 @@ class CustomerList : public ::testing::Test {
                           {"tipord", tipord ? db::Value(tipord) : db::Value()}, {"codrep", codrep}});
   }
 
-  static QStringList column(velto03b* s, int col) {
-    QStringList out;
-    for (int r = 1; r < s->ord->rows(); ++r) out << s->ord->textMatrix(r, col);
-    return out;
-  }
+  static QStringList column(velto03b* s, int col) { return testing_support::gridColumn(s->ord, col); }
 
   TestDrive drive;
 };
@@ -91,7 +88,7 @@ TEST_F(CustomerList, VedoArticoloOpensTheCustomerEntryOnTheRow) {
   velto03b* s = forms::show<velto03b>();
   ASSERT_TRUE(s);
   s->ord->clickCell(2, 2);
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   velto02b* e = forms::loaded<velto02b>();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->eanw->text(), "8000000000101");
@@ -105,7 +102,7 @@ TEST_F(CustomerList, VedoArticoloWithoutRowsOpensNothing) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->totqw->text(), "0");
   Modulo1.eansel = "8000000000101";
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
   EXPECT_EQ(forms::loaded<velto02b>(), nullptr);
 }

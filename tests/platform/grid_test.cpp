@@ -11,6 +11,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "support/fixture.h"
 
 using namespace forms;
 
@@ -54,9 +55,8 @@ class GridTest : public ::testing::Test {
   }
 
   std::vector<QString> column(int c) {
-    std::vector<QString> out;
-    for (int r = 1; r < ord.rows(); ++r) out.push_back(ord.textMatrix(r, c));
-    return out;
+    const QStringList texts = testing_support::gridColumn(&ord, c);
+    return {texts.begin(), texts.end()};
   }
 
   struct Click {
