@@ -112,20 +112,31 @@ void Posting::recordLastOrder(qlonglong code, const db::Value& colli, const QDat
 }
 
 void Posting::addHeader(const Header& h) {
-  db_->execute(
-      "INSERT INTO testa (anno, numero, dataor, dsccliente, cliente, codlis, fl3ts) VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {db::Value(h.anno), db::Value(h.numero), db::Value(isoDate(h.dataor)), db::Value(h.dsccliente),
-       db::Value(h.cliente), db::Value(h.codlis), db::Value("I")});
+  db_->insert("testa", {{"anno", h.anno},
+                        {"numero", h.numero},
+                        {"dataor", isoDate(h.dataor)},
+                        {"dsccliente", h.dsccliente},
+                        {"cliente", h.cliente},
+                        {"codlis", h.codlis},
+                        {"fl3ts", "I"}});
 }
 
 void Posting::addLine(const Line& l) {
-  db_->execute(
-      "INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, unitam, imballo, prezzo, quantita, "
-      "Colli, descrizione, iva, desgru, eanrig, totrig) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {db::Value(l.bannoc), db::Value(l.bnumer), db::Value(l.bns), db::Value(isoDate(l.bdator)),
-       db::Value(l.articoli), db::Value(l.unitam), db::Value(l.imballo), db::Value(l.prezzo),
-       db::Value(l.quantita), db::Value(l.colli), db::Value(l.descrizione), db::Value(l.iva), l.desgru,
-       db::Value(l.eanrig), db::Value(l.totrig)});
+  db_->insert("movimenti", {{"bannoc", l.bannoc},
+                            {"bnumer", l.bnumer},
+                            {"bns", l.bns},
+                            {"bdator", isoDate(l.bdator)},
+                            {"articoli", l.articoli},
+                            {"unitam", l.unitam},
+                            {"imballo", l.imballo},
+                            {"prezzo", l.prezzo},
+                            {"quantita", l.quantita},
+                            {"Colli", l.colli},
+                            {"descrizione", l.descrizione},
+                            {"iva", l.iva},
+                            {"desgru", l.desgru},
+                            {"eanrig", l.eanrig},
+                            {"totrig", l.totrig}});
 }
 
 std::optional<LineRef> Posting::lineByEan(int year, qint64 number, const QString& ean) {

@@ -112,7 +112,19 @@ Value column(sqlite3_stmt* st, int i) {
 }
 
 
-QString quoteId(const QString& id) { return "\"" + QString(id).replace("\"", "\"\"") + "\""; }
+// A name as an SQL identifier, whatever characters it holds.
+void appendId(QString& sql, const QString& id) {
+  sql += u'"';
+  if (id.contains(u'"')) sql += QString(id).replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  else sql += id;
+  sql += u'"';
+}
+
+QString quoteId(const QString& id) {
+  QString q;
+  appendId(q, id);
+  return q;
+}
 
 // The single table a SELECT reads, when rows of it can be changed through it.
 QString baseTable(sqlite3_stmt* st) {
@@ -278,6 +290,33 @@ bool Database::hasTable(const QString& table) {
   return !scalar("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE",
                  {Value(table)})
               .isNull();
+}
+
+void Database::insert(const QString& table, const Fields& fields) {
+  // Built in one buffer: the demo builder and the postings insert rows by the
+  // hundred thousand, and the text is what finds the prepared statement.
+  QString sql;
+  qsizetype size = 40 + table.size();
+  for (const auto& f : fields) size += f.first.size() + 6;
+  sql.reserve(size);
+  sql += u"INSERT INTO ";
+  appendId(sql, table);
+  std::vector<Value> params;
+  if (fields.empty()) {
+    sql += u" DEFAULT VALUES";
+  } else {
+    params.reserve(fields.size());
+    sql += u" (";
+    for (const auto& [name, v] : fields) {
+      if (!params.empty()) sql += u", ";
+      appendId(sql, name);
+      params.push_back(v);
+    }
+    sql += u") VALUES (?";
+    for (size_t i = 1; i < fields.size(); ++i) sql += u", ?";
+    sql += u')';
+  }
+  execute(sql, params);
 }
 
 Recordset Database::query(const QString& sql, const std::vector<Value>& params) {
@@ -585,18 +624,10 @@ void Recordset::update() {
     }
     params.push_back(Value(rowids_[pos_]));
     sql = "UPDATE " + quoteId(table_) + " SET " + sets + " WHERE rowid = ?";
-  } else {
-    QString cols, marks;
-    for (auto& [n, v] : pending_) {
-      cols += (cols.isEmpty() ? "" : ", ") + quoteId(n);
-      marks += marks.isEmpty() ? "?" : ", ?";
-      params.push_back(v);
-    }
-    sql = pending_.empty() ? "INSERT INTO " + quoteId(table_) + " DEFAULT VALUES"
-                           : "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + marks + ")";
   }
   try {
-    db_->execute(sql, params);
+    if (mode_ == Mode::Edit) db_->execute(sql, params);
+    else db_->insert(table_, pending_);
   } catch (const Error& e) {
     mode_ = Mode::None;
     pending_.clear();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -65,6 +66,9 @@ class Value {
 class Recordset;
 struct Stmt;
 
+// A row's fields by name, in the order they are written.
+using Fields = std::vector<std::pair<QString, Value>>;
+
 // An open database. Opening the same file twice gives the same connection, so
 // a data control and a posting in progress see one another's rows.
 class Database : public std::enable_shared_from_this<Database> {
@@ -86,6 +90,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // The first column of the first row, or Null.
   Value scalar(const QString& sql, const std::vector<Value>& params = {});
   bool hasTable(const QString& table);
+  // Adds one row: names are quoted as identifiers, values bound. No fields
+  // gives a row of defaults; an unknown table or field is an Error.
+  void insert(const QString& table, const Fields& fields);
 
   Recordset query(const QString& sql, const std::vector<Value>& params = {});
   Recordset table(const QString& table);
@@ -194,7 +201,7 @@ class Recordset {
   bool noMatch_ = false;
   std::vector<QString> indexCols_;
   enum class Mode { None, Edit, Add } mode_ = Mode::None;
-  std::vector<std::pair<QString, Value>> pending_;
+  Fields pending_;
 };
 
 }  // namespace db

@@ -6,6 +6,7 @@
 #include "base/drives.h"
 #include "base/fixedtext.h"
 #include "platform/textfile.h"
+#include "support/printers.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/printers.h"
+
 namespace {
 
 // ---------------------------------------------------------------- format

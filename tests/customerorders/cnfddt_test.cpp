@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
+using testing_support::click;
 
 namespace {
 
@@ -20,7 +21,7 @@ const QString kNoNumber = " Attenzione !!     Devi Inserire il numero dell' Ordi
 const QString kNoRows = " Attenzione !! Non esisteno articoli inseriti ";
 const QString kNoType = "Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC";
 
-QString pad(const QString& s, int n) { return s.leftJustified(n, ' ', true); }
+using testing_support::pad;
 
 // Compares a row with what it should hold: texts exactly, numbers by value,
 // Null as Null.
@@ -52,11 +53,11 @@ class CnfddtTest : public ::testing::Test {
   const QString today = QDate::currentDate().toString(Qt::ISODate);
 
   void SetUp() override {
-    TestDrive::insert(d, "clienti", {{"codcliente", 7}, {"dsccliente", "ROSSI MARIO"}});
-    TestDrive::insert(d, "clienti", {{"codcliente", 9}, {"dsccliente", "BIANCHI ANNA"}});
-    TestDrive::insert(d, "tipodoc", {{"coddoc", "INVENTARIO  "}, {"numeratore", "IN"}});
-    TestDrive::insert(d, "tipodoc", {{"coddoc", "DDTVEN      "}, {"numeratore", "DV"}});
-    TestDrive::insert(d, "numeri", {{"codutente", 1}, {"tipo", "IN"}, {"anno", year}, {"ultnum", 7}});
+    d->insert("clienti", {{"codcliente", 7}, {"dsccliente", "ROSSI MARIO"}});
+    d->insert("clienti", {{"codcliente", 9}, {"dsccliente", "BIANCHI ANNA"}});
+    d->insert("tipodoc", {{"coddoc", "INVENTARIO  "}, {"numeratore", "IN"}});
+    d->insert("tipodoc", {{"coddoc", "DDTVEN      "}, {"numeratore", "DV"}});
+    d->insert("numeri", {{"codutente", 1}, {"tipo", "IN"}, {"anno", year}, {"ultnum", 7}});
     // The menu leaves these as the customer choice does.
     Modulo1.clisel = 7;
     Modulo1.nomcli = "ROSSI MARIO";
@@ -64,7 +65,7 @@ class CnfddtTest : public ::testing::Test {
   }
 
   void numbering(const db::Value& ultnum) {
-    TestDrive::insert(d, "numeri", {{"codutente", 1}, {"tipo", "DV"}, {"anno", year}, {"ultnum", ultnum}});
+    d->insert("numeri", {{"codutente", 1}, {"tipo", "DV"}, {"anno", year}, {"ultnum", ultnum}});
   }
   db::Value ultnum() {
     return d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'DV' AND anno = ?", {year});
@@ -72,17 +73,17 @@ class CnfddtTest : public ::testing::Test {
   void article(int code, const db::Value& desart, const db::Value& imbart, const db::Value& przart,
                const db::Value& ivart, const db::Value& desgru, const db::Value& qven, const db::Value& qgia,
                const QString& ean) {
-    TestDrive::insert(d, "listi01",
-                      {{"codart", code}, {"desart", desart}, {"imbart", imbart}, {"przart", przart},
-                       {"ivart", ivart}, {"desgru", desgru}, {"qven", qven}, {"qgia", qgia}});
-    TestDrive::insert(d, "codean", {{"eanare", ean}, {"codare", code}});
+    d->insert("listi01",
+              {{"codart", code}, {"desart", desart}, {"imbart", imbart}, {"przart", przart},
+               {"ivart", ivart}, {"desgru", desgru}, {"qven", qven}, {"qgia", qgia}});
+    d->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
   void work(const WorkRow& r) {
-    TestDrive::insert(d, "ordine",
-                      {{"codcasa", 0}, {"eanrig", r.eanrig}, {"descrizione", r.descrizione},
-                       {"unitam", r.unitam}, {"prezzo", r.prezzo}, {"colli", r.colli},
-                       {"imballo", r.imballo}, {"quantita", r.quantita}, {"iva", r.iva},
-                       {"desfor", "."}, {"desgru", r.desgru}, {"codrep", r.codrep}, {"codgru", r.codgru}});
+    d->insert("ordine",
+              {{"codcasa", 0}, {"eanrig", r.eanrig}, {"descrizione", r.descrizione},
+               {"unitam", r.unitam}, {"prezzo", r.prezzo}, {"colli", r.colli},
+               {"imballo", r.imballo}, {"quantita", r.quantita}, {"iva", r.iva},
+               {"desfor", "."}, {"desgru", r.desgru}, {"codrep", r.codrep}, {"codgru", r.codgru}});
   }
   // A row of an article that is nowhere in the tables.
   void plainRow(const QString& ean, double colli) {
@@ -94,7 +95,7 @@ class CnfddtTest : public ::testing::Test {
   }
 
   cnfddt* open() { return forms::show<cnfddt>(); }
-  void confirm(cnfddt* s) { QTest::mouseClick(s->Command1, Qt::LeftButton); }
+  void confirm(cnfddt* s) { click(s->Command1); }
   void typeDate(cnfddt* s, const QString& text) {
     s->datorw->selectAll();
     s->datorw->del();
@@ -294,7 +295,7 @@ TEST_F(CnfddtTest, PostingWritesHeaderLinesNumberAndCountersAndEmptiesTheList) {
 
 TEST_F(CnfddtTest, ArticleOfTheEanMissingFromTheMasterGivesTheRowsOwnValues) {
   numbering(41);
-  TestDrive::insert(d, "codean", {{"eanare", "8001111111111"}, {"codare", 555}});
+  d->insert("codean", {{"eanare", "8001111111111"}, {"codare", 555}});
   article(100, "PASTA", 1.0, 1.0, "4", "PASTA", 10.0, 50.0, "8001234567890");
   work({"8001111111111", "BISCOTTI", "PZ", 1.25, 2.0, 8.0, 2.0, "10", "DOLCI", 1, 1});
   auto* s = open();
@@ -624,7 +625,7 @@ TEST_F(CnfddtTest, OneNotePerOpeningAndUscitaLetsTheNextOpeningProposeAgain) {
   s->Check2->click();
   EXPECT_FALSE(s->Command1->isVisible());
 
-  QTest::mouseClick(s->Annulla, Qt::LeftButton);
+  click(s->Annulla);
   EXPECT_EQ(forms::loaded<cnfddt>(), nullptr);
   s = open();
   EXPECT_EQ(s->numerow->text(), "43");

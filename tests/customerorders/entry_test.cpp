@@ -5,7 +5,7 @@
 
 #include "customerorders/velto02b.h"
 #include "data/modulo1.h"
-#include "support/fixture.h"
+#include "support/entry.h"
 
 using testing_support::TestDrive;
 
@@ -15,44 +15,27 @@ const QString kBadQuantity = "ATTENZIONE ! Inserire la Q.tà corretta";
 const QString kExcessive = "ATTENZIONE !!!! Quantità eccessiva ...";
 const QString kMissing = "???? Articolo non esiste ...";
 
-class CustomerEntry : public ::testing::Test {
+class CustomerEntry : public testing_support::EntryScreenTest<velto02b> {
  protected:
-  std::shared_ptr<db::Database> data() { return drive.data(); }
+  CustomerEntry() : EntryScreenTest(TestDrive::dataPath) {}
 
   // An article of the back office's price list with one EAN.
   void article(qlonglong code, const QString& ean, const db::Value& desart, const db::Value& ivart = "10",
                const db::Value& codrep = 3, const db::Value& codgru = 12) {
-    TestDrive::insert(data(), "listi01",
-                      {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", 1.25},
-                       {"cofart", 2.0}, {"ivart", ivart}, {"umart", "PZ"}, {"przpub", 3.0}, {"qgia", 7.5},
-                       {"codrep", codrep}, {"codgru", codgru}, {"datauo", "2024-03-05"}});
-    TestDrive::insert(data(), "codean", {{"eanare", ean}, {"codare", code}});
+    data()->insert("listi01",
+                   {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", 1.25},
+                    {"cofart", 2.0}, {"ivart", ivart}, {"umart", "PZ"}, {"przpub", 3.0}, {"qgia", 7.5},
+                    {"codrep", codrep}, {"codgru", codgru}, {"datauo", "2024-03-05"}});
+    data()->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
   void listRow(const QString& ean, double colli) {
-    TestDrive::insert(data(), "ordine", {{"eanrig", ean.leftJustified(13)}, {"colli", colli}, {"codcasa", 1}});
+    data()->insert("ordine", {{"eanrig", testing_support::pad(ean, 13)}, {"colli", colli}, {"codcasa", 1}});
   }
-
-  velto02b* open() { return testing_support::openScreen<velto02b>(); }
-  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
-  static void click(QWidget* w) { testing_support::click(w); }
   // Scan, then confirm a quantity with Enter.
   static void order(velto02b* s, const QString& ean, const QString& packs) {
     type(s->eanw, ean);
     type(s->quanw, packs);
   }
-
-  db::Recordset row(const QString& ean) {
-    return data()->query("SELECT * FROM ordine WHERE eanrig = ?", {db::Value(ean.leftJustified(13, ' '))});
-  }
-  int rows() { return TestDrive::count(data(), "ordine"); }
-  // The descriptions the grid lists, in its order.
-  static QStringList listed(velto02b* s, int col = 2) {
-    QStringList out;
-    for (int r = 1; r < s->flex1->rows(); ++r) out << s->flex1->textMatrix(r, col);
-    return out;
-  }
-
-  TestDrive drive;
 };
 
 // ---- load -------------------------------------------------------------------------
@@ -61,7 +44,7 @@ TEST_F(CustomerEntry, OpensOnTheDataDatabaseWithTheTotalOfEveryRow) {
   listRow("8000000000017", 2);
   listRow("8000000000024", 3.5);
   // The store's department lists are not the customer order.
-  TestDrive::insert(drive.order(), "ordine", {{"eanrig", "8000000000031"}, {"colli", 9.0}, {"tipord", "T"}});
+  drive.order()->insert("ordine", {{"eanrig", "8000000000031"}, {"colli", 9.0}, {"tipord", "T"}});
   velto02b* s = open();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->windowTitle(), "Immissione Ordine");
@@ -162,7 +145,7 @@ TEST_F(CustomerEntry, AnArticleCodeFindsThePriceListArticleWithThePacksOfTheOrde
 }
 
 TEST_F(CustomerEntry, AnEanWithoutAPriceListRowSaysSo) {
-  TestDrive::insert(data(), "codean", {{"eanare", "8000000000011"}, {"codare", 99}});
+  data()->insert("codean", {{"eanare", "8000000000011"}, {"codare", 99}});
   velto02b* s = open();
   ASSERT_TRUE(s);
   type(s->eanw, "8000000000011");
@@ -231,7 +214,7 @@ TEST_F(CustomerEntry, TheTypedTextIsMatchedLiterallyIgnoringCase) {
   };
   velto02b* s = open();
   ASSERT_TRUE(s);
-  QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
+  click(s->descrw);  // the grid opens
   ASSERT_TRUE(s->Frame2->isVisibleTo(s));
   for (const Case& c : cases) {
     s->descrw->clear();
@@ -249,10 +232,10 @@ TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsA
   article(1, "8000000000011", "PASTA CORTA");
   article(2, "8000000000028", "SPAGHETTI");
   article(3, "8000000000035", "RISO");
-  TestDrive::insert(data(), "listi01", {{"codart", 4}});  // no description
+  data()->insert("listi01", {{"codart", 4}});  // no description
   velto02b* s = open();
   ASSERT_TRUE(s);
-  QTest::mouseClick(s->descrw, Qt::LeftButton);  // the grid opens
+  click(s->descrw);  // the grid opens
   QTest::keyClicks(s->descrw, "pa");
   const QStringList typing = listed(s);
   QTest::keyClick(s->descrw, Qt::Key_Return);
@@ -271,7 +254,7 @@ TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsA
 TEST_F(CustomerEntry, ClickingTheDescriptionOpensTheGridOnEveryArticleAndClickingAgainClosesIt) {
   article(1, "8000000000011", "PASTA CORTA");
   article(2, "8000000000028", "SPAGHETTI");
-  TestDrive::insert(data(), "listi01", {{"codart", 3}});  // no description
+  data()->insert("listi01", {{"codart", 3}});  // no description
   velto02b* s = open();
   ASSERT_TRUE(s);
   type(s->eanw, "8000000000028");
@@ -288,7 +271,7 @@ TEST_F(CustomerEntry, ClickingTheDescriptionOpensTheGridOnEveryArticleAndClickin
 TEST_F(CustomerEntry, TheFirstTapOnAnEmptyDescriptionShowsThePriceListOfTheLoad) {
   article(2, "8000000000028", "SPAGHETTI");
   article(1, "8000000000011", "PASTA CORTA");
-  TestDrive::insert(data(), "listi01", {{"codart", 3}});  // no description: the load lists it too
+  data()->insert("listi01", {{"codart", 3}});  // no description: the load lists it too
   velto02b* s = open();
   ASSERT_TRUE(s);
   click(s->descrw);
@@ -304,7 +287,7 @@ TEST_F(CustomerEntry, TheFirstTapOnAnEmptyDescriptionShowsThePriceListOfTheLoad)
 
 TEST_F(CustomerEntry, APickFillsThePanelThroughTheArticlesEanAndClosesTheGrid) {
   article(1, "8000000000011", "PASTA CORTA");
-  TestDrive::insert(data(), "listi01", {{"codart", 2}, {"desart", "PASTA SENZA EAN"}});
+  data()->insert("listi01", {{"codart", 2}, {"desart", "PASTA SENZA EAN"}});
   velto02b* s = open();
   ASSERT_TRUE(s);
   click(s->descrw);
@@ -360,7 +343,7 @@ TEST_F(CustomerEntry, ARowCarriesTheArticlesVatDepartmentAndGroup) {
 TEST_F(CustomerEntry, ARowWithoutAPriceListRowTakesNothingOfTheRowBefore) {
   article(1, "8000000000011", "PASTA CORTA", "4", 3, 12);
   // An EAN whose article the price list does not know, and one not known at all.
-  TestDrive::insert(data(), "codean", {{"eanare", "8000000000028"}, {"codare", 2}});
+  data()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 2}});
   // An article of the price list without codes of its own.
   article(3, "8000000000035", "SFUSO", db::Value(), db::Value(), db::Value());
   velto02b* s = open();
@@ -463,17 +446,17 @@ TEST_F(CustomerEntry, GridReopenedAfterRowsWereWrittenListsWhatTheClearedBoxSear
   article(2, "8000000000028", "SPAGHETTI");
   velto02b* s = open();
   ASSERT_TRUE(s);
-  QTest::mouseClick(s->descrw, Qt::LeftButton);
+  click(s->descrw);
   QTest::keyClicks(s->descrw, "spa");
   EXPECT_EQ(listed(s), QStringList({"SPAGHETTI"}));
-  QTest::mouseClick(s->descrw, Qt::LeftButton);  // closes, the text stays
+  click(s->descrw);  // closes, the text stays
   ASSERT_FALSE(s->Frame2->isVisibleTo(s));
   type(s->eanw, "8000000000011");
   QTest::keyClick(s->eanw, Qt::Key_Return);
   type(s->quanw, "2");
   QTest::keyClick(s->quanw, Qt::Key_Return);  // the written row clears the description
   ASSERT_EQ(s->descrw->text(), "");
-  QTest::mouseClick(s->descrw, Qt::LeftButton);
+  click(s->descrw);
   EXPECT_EQ(listed(s), QStringList({"PASTA CORTA", "SPAGHETTI"}));
 }
 

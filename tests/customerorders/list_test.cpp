@@ -8,6 +8,7 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
+using testing_support::click;
 
 namespace {
 
@@ -20,21 +21,17 @@ class CustomerList : public ::testing::Test {
     row("8000000000101", "PASTA", 5, nullptr, 2);
     row("8000000000104", "yogurt", 1.5, "T", 3);
     // The store's department list, in the other database.
-    TestDrive::insert(drive.order(), "ordine",
-                      {{"eanrig", "8000000000999"}, {"descrizione", "ALTRO"}, {"colli", 8.0}, {"tipord", "T"}});
+    drive.order()->insert("ordine",
+                          {{"eanrig", "8000000000999"}, {"descrizione", "ALTRO"}, {"colli", 8.0}, {"tipord", "T"}});
   }
 
   void row(const QString& ean, const QString& descr, double colli, const char* tipord, int codrep) {
-    TestDrive::insert(drive.data(), "ordine",
-                      {{"eanrig", ean}, {"descrizione", descr}, {"colli", colli},
-                       {"tipord", tipord ? db::Value(tipord) : db::Value()}, {"codrep", codrep}});
+    drive.data()->insert("ordine",
+                         {{"eanrig", ean}, {"descrizione", descr}, {"colli", colli},
+                          {"tipord", tipord ? db::Value(tipord) : db::Value()}, {"codrep", codrep}});
   }
 
-  static QStringList column(velto03b* s, int col) {
-    QStringList out;
-    for (int r = 1; r < s->ord->rows(); ++r) out << s->ord->textMatrix(r, col);
-    return out;
-  }
+  static QStringList column(velto03b* s, int col) { return testing_support::gridColumn(s->ord, col); }
 
   TestDrive drive;
 };
@@ -86,12 +83,12 @@ TEST_F(CustomerList, SearchAndBrowseReadTheCustomerOrder) {
 }
 
 TEST_F(CustomerList, VedoArticoloOpensTheCustomerEntryOnTheRow) {
-  TestDrive::insert(drive.data(), "listi01", {{"codart", 7}, {"desart", "PASTA CORTA"}, {"przpub", 2.0}});
-  TestDrive::insert(drive.data(), "codean", {{"eanare", "8000000000101"}, {"codare", 7}});
+  drive.data()->insert("listi01", {{"codart", 7}, {"desart", "PASTA CORTA"}, {"przpub", 2.0}});
+  drive.data()->insert("codean", {{"eanare", "8000000000101"}, {"codare", 7}});
   velto03b* s = forms::show<velto03b>();
   ASSERT_TRUE(s);
   s->ord->clickCell(2, 2);
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   velto02b* e = forms::loaded<velto02b>();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->eanw->text(), "8000000000101");
@@ -105,7 +102,7 @@ TEST_F(CustomerList, VedoArticoloWithoutRowsOpensNothing) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->totqw->text(), "0");
   Modulo1.eansel = "8000000000101";
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
   EXPECT_EQ(forms::loaded<velto02b>(), nullptr);
 }

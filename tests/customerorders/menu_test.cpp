@@ -7,12 +7,12 @@
 #include "customerorders/cnfddt.h"
 #include "customerorders/velto02b.h"
 #include "customerorders/velto03b.h"
-#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "storeorders/velto02a.h"
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
+using testing_support::click;
 
 namespace {
 
@@ -22,12 +22,11 @@ class CustomerMenu : public ::testing::Test {
  protected:
   std::shared_ptr<db::Database> data() { return drive.data(); }
   void customer(int code, const QString& name) {
-    TestDrive::insert(data(), "clienti", {{"codcliente", code}, {"dsccliente", name}});
+    data()->insert("clienti", {{"codcliente", code}, {"dsccliente", name}});
   }
   void listRow(const QString& ean, double colli) {
-    TestDrive::insert(data(), "ordine", {{"eanrig", ean}, {"colli", colli}, {"codcasa", 1}});
+    data()->insert("ordine", {{"eanrig", ean}, {"colli", colli}, {"codcasa", 1}});
   }
-  static void click(QWidget* w) { testing_support::click(w); }
 
   TestDrive drive;
 };
@@ -190,7 +189,7 @@ TEST_F(CustomerMenu, UscitaClosesTheChoiceWithoutChoosing) {
 TEST_F(CustomerMenu, CancelloOrdineAnsweredYesEmptiesTheCustomerListOnly) {
   listRow("8000000000017", 2);
   listRow("8000000000024", 3);
-  TestDrive::insert(drive.order(), "ordine", {{"eanrig", "8000000000031"}, {"colli", 1.0}, {"tipord", "T"}});
+  drive.order()->insert("ordine", {{"eanrig", "8000000000031"}, {"colli", 1.0}, {"tipord", "T"}});
   MainDoc* m = forms::show<MainDoc>();
   ASSERT_TRUE(m);
   drive.msg.answer(forms::vbYes);
@@ -222,37 +221,27 @@ TEST_F(CustomerMenu, CancelloOrdineAnsweredNoKeepsTheListAndYesOnAnEmptyListSays
 
 TEST(CustomerOrdersDemo, EnterTwoArticlesListThemChooseTheCustomerAndPostTheNextNote) {
   TestDrive drive;
-  demo::build(drive.folder() + "/c", 300, 0, true);
-  std::vector<QString> eans;
-  {
-    auto rs = drive.data()->query(
-        "SELECT c.eanare FROM codean c JOIN listi01 l ON l.codart = c.codare "
-        "WHERE length(c.eanare) = 13 AND c.eanare NOT LIKE '2%' ORDER BY c.rowid LIMIT 2");
-    for (const auto& r : rs.rows()) eans.push_back(r[0].toString());
-  }
+  drive.fillWithDemo();
+  const std::vector<QString> eans = testing_support::demoEans(drive.data(), "listi01", 2);
   ASSERT_EQ(eans.size(), 2u);
 
   MainDoc* menu = forms::show<MainDoc>();
   ASSERT_NE(menu, nullptr);
-  QTest::mouseClick(menu->Command12, Qt::LeftButton);
+  click(menu->Command12);
   velto02b* entry = forms::loaded<velto02b>();
   ASSERT_NE(entry, nullptr);
   const char* packs[] = {"2", "5"};
   for (int i = 0; i < 2; ++i) {
-    entry->eanw->clear();
-    QTest::keyClicks(entry->eanw, eans[size_t(i)]);
-    QTest::keyClick(entry->eanw, Qt::Key_Return);
+    testing_support::typeEnter(entry->eanw, eans[size_t(i)]);
     EXPECT_FALSE(entry->descrw->text().startsWith("????")) << eans[size_t(i)].toStdString();
-    entry->quanw->clear();
-    QTest::keyClicks(entry->quanw, packs[i]);
-    QTest::keyClick(entry->quanw, Qt::Key_Return);
+    testing_support::typeEnter(entry->quanw, packs[i]);
   }
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(entry->totqw->text(), "7");
-  QTest::mouseClick(entry->Command1, Qt::LeftButton);
+  click(entry->Command1);
   ASSERT_EQ(TestDrive::count(drive.data(), "ordine"), 2);
 
-  QTest::mouseClick(menu->Command13, Qt::LeftButton);
+  click(menu->Command13);
   velto03b* list = forms::loaded<velto03b>();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->ord->rows(), 3);
@@ -262,9 +251,9 @@ TEST(CustomerOrdersDemo, EnterTwoArticlesListThemChooseTheCustomerAndPostTheNext
   QStringList entered = {eans[0], eans[1]};
   entered.sort();
   EXPECT_EQ(listed, entered);
-  QTest::mouseClick(list->Command1, Qt::LeftButton);
+  click(list->Command1);
 
-  QTest::mouseClick(menu->Command2, Qt::LeftButton);
+  click(menu->Command2);
   ASSERT_TRUE(menu->Frame2->isVisible());
   ASSERT_GT(menu->flex1->rows(), 2);
   const QString name = menu->flex1->textMatrix(2, 2);
@@ -281,7 +270,7 @@ TEST(CustomerOrdersDemo, EnterTwoArticlesListThemChooseTheCustomerAndPostTheNext
       drive.data()->scalar("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'DV' AND anno = ?", {year})
           .toLongLong();
   EXPECT_EQ(note->numerow->text(), QString::number(last + 1));
-  QTest::mouseClick(note->Command1, Qt::LeftButton);
+  click(note->Command1);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(drive.data(), "bolte", "anno = ? AND numero = ?", {year, last + 1}), 1);
   EXPECT_EQ(TestDrive::count(drive.data(), "bolmo", "bannoc = ? AND bnumer = ?", {year, last + 1}), 2);

@@ -14,11 +14,11 @@ class NormaliseEan : public ::testing::Test {
   void SetUp() override {
     // Internal article codes of the store: 123456789 by its 9 digits,
     // 12345678 by its 8, and one beyond the internal range.
-    TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000017"}, {"codare", 123456789}});
-    TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000024"}, {"codare", 12345678}});
-    TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000031"}, {"codare", 999999999}});
-    TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000048"}, {"codare", 87654321}});
-    TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000055"}, {"codare", 87654321}});
+    drive.order()->insert("codean", {{"eanare", "8000000000017"}, {"codare", 123456789}});
+    drive.order()->insert("codean", {{"eanare", "8000000000024"}, {"codare", 12345678}});
+    drive.order()->insert("codean", {{"eanare", "8000000000031"}, {"codare", 999999999}});
+    drive.order()->insert("codean", {{"eanare", "8000000000048"}, {"codare", 87654321}});
+    drive.order()->insert("codean", {{"eanare", "8000000000055"}, {"codare", 87654321}});
   }
   TestDrive drive;
 };

@@ -13,10 +13,10 @@ class NumberingTest : public ::testing::Test {
   std::shared_ptr<db::Database> d = drive.data();
 
   void type(const db::Value& coddoc, const db::Value& numeratore) {
-    TestDrive::insert(d, "tipodoc", {{"coddoc", coddoc}, {"numeratore", numeratore}});
+    d->insert("tipodoc", {{"coddoc", coddoc}, {"numeratore", numeratore}});
   }
   void row(int user, const db::Value& tipo, int anno, const db::Value& ultnum) {
-    TestDrive::insert(d, "numeri", {{"codutente", user}, {"tipo", tipo}, {"anno", anno}, {"ultnum", ultnum}});
+    d->insert("numeri", {{"codutente", user}, {"tipo", tipo}, {"anno", anno}, {"ultnum", ultnum}});
   }
   db::Value ultnum(int user, const QString& tipo, int anno) {
     return d->scalar("SELECT ultnum FROM numeri WHERE codutente = ? AND tipo = ? AND anno = ?",

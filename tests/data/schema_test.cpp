@@ -164,8 +164,8 @@ TEST(Schema, SeeksOnTheIndexesTheScreensName) {
     SCOPED_TRACE(std::string(c.table) + " on " + c.index);
     auto d = open(drive, c.db);
     // The row sought goes in second, so finding the first row is no answer.
-    TestDrive::insert(d, c.table, {{c.keyField, c.otherKey}, {c.field, c.otherValue}});
-    TestDrive::insert(d, c.table, {{c.keyField, c.key}, {c.field, c.value}});
+    d->insert(c.table, {{c.keyField, c.otherKey}, {c.field, c.otherValue}});
+    d->insert(c.table, {{c.keyField, c.key}, {c.field, c.value}});
     auto rs = d->table(c.table);
     rs.setIndex(c.index);
     ASSERT_TRUE(rs.seek({c.key}));
@@ -199,16 +199,16 @@ TEST(Schema, EveryTextFieldComparesIgnoringCase) {
 TEST(Schema, DescriptionsSortIgnoringCase) {
   TestDrive drive;
   auto d = drive.order();
-  TestDrive::insert(d, "articolo", {{"codart", 1}, {"desart", "PASTA PENNE"}});
-  TestDrive::insert(d, "articolo", {{"codart", 2}, {"desart", "burro"}});
-  TestDrive::insert(d, "articolo", {{"codart", 3}, {"desart", "Latte intero"}});
+  d->insert("articolo", {{"codart", 1}, {"desart", "PASTA PENNE"}});
+  d->insert("articolo", {{"codart", 2}, {"desart", "burro"}});
+  d->insert("articolo", {{"codart", 3}, {"desart", "Latte intero"}});
   auto rs = d->query("SELECT desart FROM articolo order by desart");
   QStringList got;
   for (const auto& r : rs.rows()) got << r[0].toString();
   EXPECT_EQ(got, (QStringList{"burro", "Latte intero", "PASTA PENNE"}));
   // The padded type code finds the row whatever case it was typed in.
   auto data = drive.data();
-  TestDrive::insert(data, "tipodoc", {{"coddoc", "DDTVEN      "}, {"numeratore", "DV"}});
+  data->insert("tipodoc", {{"coddoc", "DDTVEN      "}, {"numeratore", "DV"}});
   EXPECT_EQ(
       data->scalar("SELECT numeratore FROM tipodoc WHERE coddoc = ?", {"ddtven      "}).toString(),
       "DV");
@@ -356,7 +356,7 @@ TEST_F(DemoDrive, KeepsAnExistingDriveUnlessForced) {
   demo::build(dir_.path());
   {
     auto cfg = db::Database::open("C:\\dorn\\vimbo.mdb");
-    TestDrive::insert(cfg, "società", {{"codute", 9}, {"database", "C:\\altro.mdb"}});
+    cfg->insert("società", {{"codute", 9}, {"database", "C:\\altro.mdb"}});
   }
   EXPECT_THROW(demo::build(dir_.path()), db::Error);
   {

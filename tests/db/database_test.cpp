@@ -2,8 +2,9 @@
 
 #include <QTemporaryDir>
 
-#include "db/database.h"
 #include "base/drives.h"
+#include "db/database.h"
+#include "support/printers.h"
 
 using db::Database;
 using db::Value;
@@ -73,6 +74,73 @@ TEST_F(DbTest, BoundValueWithQuotesIsJustText) {
   auto rs = d->query("SELECT * FROM ordine WHERE descrizione = ?", {Value("l'oreal \" X")});
   ASSERT_FALSE(rs.eof());
   EXPECT_EQ(rs["eanrig"].toString(), "9'9\"");
+}
+
+TEST_F(DbTest, InsertBindsEveryValueAsItIs) {
+  const QString quoted = "L'OREAL \" x'); DELETE FROM ordine; --";
+  struct Case {
+    const char* what;
+    Value descrizione, colli;
+    const char* type;  // of colli as stored
+  } cases[] = {
+      {"Null", Value(), Value(), "null"},
+      {"text with quotes", Value(quoted), Value("3"), "real"},  // the column's affinity reads the text
+      {"whole number", Value("PASTA"), Value(qlonglong(8000000000017)), "real"},
+      {"real number", Value(""), Value(2.5), "real"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString ean = QString("I%1").arg(++n);
+    d->insert("ordine", {{"eanrig", ean}, {"DESCRIZIONE", c.descrizione}, {"colli", c.colli}});
+    auto rs = d->query("SELECT descrizione, colli, typeof(colli) AS t, tipord FROM ordine WHERE eanrig = ?",
+                       {Value(ean)});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs["descrizione"], c.descrizione);
+    EXPECT_EQ(rs["descrizione"].isNull(), c.descrizione.isNull());
+    EXPECT_EQ(rs["t"].toString(), c.type);
+    EXPECT_EQ(rs["colli"].toDouble(), c.colli.toDouble());
+    EXPECT_TRUE(rs["tipord"].isNull());  // not named: its default
+  }
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine").toLongLong(), 3 + n);
+
+  // An integer column keeps whole numbers whole.
+  d->insert("articolo", {{"codart", qlonglong(8000000000017)}, {"desart", "OLIO"}});
+  EXPECT_EQ(d->scalar("SELECT typeof(codart) || ' ' || codart FROM articolo").toString(),
+            "integer 8000000000017");
+}
+
+TEST_F(DbTest, InsertQuotesNamesAsIdentifiers) {
+  d->execute("CREATE TABLE \"lista \"\"prova\"\"\" (\"nome, \"\"strano\"\"\" TEXT, [con spazio] REAL)");
+  d->insert("lista \"prova\"", {{"nome, \"strano\"", "X"}, {"con spazio", 1.5}});
+  EXPECT_EQ(d->scalar("SELECT \"nome, \"\"strano\"\"\" || ' ' || [con spazio] FROM \"lista \"\"prova\"\"\"")
+                .toString(),
+            "X 1.5");
+  // No fields: a row of defaults.
+  d->insert("lista \"prova\"", {});
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM \"lista \"\"prova\"\"\"").toLongLong(), 2);
+}
+
+TEST_F(DbTest, InsertWithAnUnknownNameIsAnErrorAndWritesNothing) {
+  struct Case {
+    QString table, field;
+  } cases[] = {
+      {"ordine", "prezzo"},
+      {"ordine", "colli\") VALUES (1); DROP TABLE articolo; --"},
+      {"ordine\" (eanrig) VALUES ('X'); DROP TABLE articolo; --", "eanrig"},
+      {"nessuna", "eanrig"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field.toStdString());
+    try {
+      d->insert(c.table, {{"eanrig", "E1"}, {c.field, 1}});
+      ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.detail().contains(d->path())) << e.text().toStdString();
+    }
+  }
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine").toLongLong(), 3);
+  EXPECT_TRUE(d->hasTable("articolo"));
 }
 
 TEST_F(DbTest, SeekEditAddNewDeleteOnATable) {

@@ -10,8 +10,10 @@
 #include "db/database.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "support/fixture.h"
 
 using namespace forms;
+using testing_support::click;
 
 namespace {
 
@@ -131,8 +133,8 @@ TEST(Guarded, AFailingButtonKeepsWorking) {
     throw db::Error("La tabella testa non esiste");
   };
   w.show();
-  QTest::mouseClick(&b, Qt::LeftButton);
-  QTest::mouseClick(&b, Qt::LeftButton);
+  click(&b);
+  click(&b);
   EXPECT_EQ(runs, 2);
   ASSERT_EQ(msgBoxLog().size(), 2u);
   EXPECT_EQ(msgBoxLog()[1].text, "La tabella testa non esiste");
@@ -204,15 +206,15 @@ TEST_F(TwoBoxes, StatesOfTheCascade) {
       {"load ticks Nuovo Ordine from code", false, false, [&] { Check2.setValue(1); },
        false, true, nextNumber, true, false, {2}},
       {"ticking Aggiunta while Nuovo Ordine is ticked", false, true,
-       [&] { QTest::mouseClick(&Check1, Qt::LeftButton); },
+       [&] { click(&Check1); },
        false, false, lastNumber, false, true, {1, 2, 1}},
       {"ticking Aggiunta with both unticked", false, false,
-       [&] { QTest::mouseClick(&Check1, Qt::LeftButton); },
+       [&] { click(&Check1); },
        true, false, lastNumber, false, true, {1}},
       {"ticking Nuovo Ordine with both unticked", false, false,
-       [&] { QTest::mouseClick(&Check2, Qt::LeftButton); },
+       [&] { click(&Check2); },
        false, true, nextNumber, true, false, {2}},
-      {"unticking Nuovo Ordine", false, true, [&] { QTest::mouseClick(&Check2, Qt::LeftButton); },
+      {"unticking Nuovo Ordine", false, true, [&] { click(&Check2); },
        false, false, nextNumber, true, false, {2}},
       {"ticking Aggiunta from code while Nuovo Ordine is ticked", false, true, [&] { Check1.setValue(1); },
        false, false, lastNumber, false, true, {1, 2, 1}},
@@ -335,7 +337,7 @@ TEST(TextBox, GotFocusRunsWhenTheFocusComesFromAnotherControl) {
 
   quanw.setFocus();
   eanw.setFocus();
-  QTest::mouseClick(&quanw, Qt::LeftButton);
+  click(&quanw);
   EXPECT_EQ(order, (std::vector<QString>{"quanw", "eanw", "quanw"}));
   EXPECT_EQ(quanw.backColor(), 0xFFFFu);
   EXPECT_EQ(eanw.backColor(), 0x80000005u);
@@ -385,7 +387,7 @@ TEST(CommandButton, ShowsItsBackgroundColourAndClicksFromCode) {
   b.value();
   EXPECT_EQ(clicks, 1);
   b.setEnabled(false);
-  QTest::mouseClick(&b, Qt::LeftButton);
+  click(&b);
   b.value();
   EXPECT_EQ(clicks, 1);
 }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +11,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "support/fixture.h"
 
 using namespace forms;
 
@@ -44,20 +42,11 @@ class GridTest : public ::testing::Test {
   // n rows "E<i>", "ARTICOLO <i>", i, in one transaction.
   void insertMany(int n) {
     auto d = db::Database::open(path);
-    sqlite3* h = d->handle();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO ordine VALUES (?,?,?)", -1, &st, nullptr);
-    for (int i = 1; i <= n; ++i) {
-      QByteArray ean = "E" + QByteArray::number(i), descr = "ARTICOLO " + QByteArray::number(i);
-      sqlite3_bind_text(st, 1, ean.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, descr.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 3, i);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    db::Transaction tx(d);
+    for (int i = 1; i <= n; ++i)
+      d->insert("ordine", {{"eanrig", QString("E%1").arg(i)}, {"Descrizione", QString("ARTICOLO %1").arg(i)},
+                           {"colli", double(i)}});
+    tx.commit();
   }
 
   void refresh(const QString& sql = kList) {
@@ -66,9 +55,8 @@ class GridTest : public ::testing::Test {
   }
 
   std::vector<QString> column(int c) {
-    std::vector<QString> out;
-    for (int r = 1; r < ord.rows(); ++r) out.push_back(ord.textMatrix(r, c));
-    return out;
+    const QStringList texts = testing_support::gridColumn(&ord, c);
+    return {texts.begin(), texts.end()};
   }
 
   struct Click {
@@ -91,14 +79,11 @@ TEST_F(GridTest, AHundredThousandRowsOpenAtOnce) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-  QElapsedTimer t;
-  t.start();
+  // How long it takes is measured in bench/ (the order list over 100 000 rows).
   refresh(kList + " ORDER BY colli");
   ord.setColWidth(0, 0);
   ord.repaint();
-  qint64 ms = t.elapsed();
 
-  EXPECT_LT(ms, 2000);
   EXPECT_EQ(ord.rows(), 100001);
   EXPECT_EQ(ord.cols(), 4);
   EXPECT_EQ(ord.textMatrix(1, 1), "E1");

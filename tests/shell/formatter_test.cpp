@@ -2,6 +2,7 @@
 
 #include "data/modulo1.h"
 #include "shell/formatter.h"
+#include "support/printers.h"
 
 namespace {
 

@@ -9,29 +9,21 @@
 #include "base/drives.h"
 #include "shell/veltom.h"
 #include "support/fixture.h"
+#include "support/mainmenu.h"
 
 using testing_support::TestDrive;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 using testing_support::click;
 
-class SupplierChoice : public ::testing::Test {
+class SupplierChoice : public testing_support::MainMenuTest {
  protected:
-  TestDrive drive{true, false};
-  veltom* m = nullptr;
-
-  void SetUp() override {
-    m = forms::show<veltom>();
-    ASSERT_NE(m, nullptr);
-  }
   void pending(const char* table, const db::Value& codfor, const db::Value& desfor) {
-    TestDrive::insert(drive.data(), table, {{"eanrig", "8001234567890"}, {"codfor", codfor}, {"desfor", desfor}});
+    drive.data()->insert(table, {{"eanrig", "8001234567890"}, {"codfor", codfor}, {"desfor", desfor}});
   }
   void supplier(const db::Value& code, const db::Value& name) {
-    TestDrive::insert(drive.data(), "fornitori", {{"codfornitore", code}, {"dscfornitore", name}});
+    drive.data()->insert("fornitori", {{"codfornitore", code}, {"dscfornitore", name}});
   }
   bool gridShown() const { return m->pippa->isVisibleTo(m); }
 };
@@ -213,8 +205,8 @@ TEST(SupplierChoiceAfterRefusedDrive, DataDatabaseTakesTheDefaultOnTheCurrentDri
   TestDrive drive{true, false};
   drives::setDriveFolder('D', drive.folder() + "/d");
   schema::create(*db::Database::create("D:\\vimbo\\dati.mdb"), schema::Db::Data);
-  TestDrive::insert(db::Database::open("D:\\vimbo\\dati.mdb"), "fornitori",
-                    {{"codfornitore", 8}, {"dscfornitore", "SUL DISCO D"}});
+  db::Database::open("D:\\vimbo\\dati.mdb")->insert("fornitori",
+                                                    {{"codfornitore", 8}, {"dscfornitore", "SUL DISCO D"}});
   drives::setCurrentDrive("d:");
   auto* m = forms::show<veltom>();
   ASSERT_EQ(drive.msg.count(), 1u);  // the drive check

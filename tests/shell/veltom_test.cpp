@@ -12,10 +12,9 @@
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
 #include "support/fixture.h"
+#include "support/mainmenu.h"
 
 using testing_support::TestDrive;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -182,19 +181,15 @@ TEST_F(StartUp, UnreadableConfigurationIsNamedAndTheMenuStays) {
 
 // ---- login ------------------------------------------------------------------
 
-class Login : public ::testing::Test {
+class Login : public testing_support::MainMenuTest {
  protected:
-  TestDrive drive{true, false};
-  veltom* m = nullptr;
-
   void SetUp() override {
-    m = forms::show<veltom>();
-    ASSERT_NE(m, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MainMenuTest::SetUp());
     ASSERT_EQ(drive.msg.count(), 0u);
   }
   void store(const db::Value& name, const db::Value& cogru, const db::Value& codfat) {
-    TestDrive::insert(drive.order(), "clienti",
-                      {{"codcliente", 1}, {"dsccliente", name}, {"cogru", cogru}, {"codfat", codfat}});
+    drive.order()->insert("clienti",
+                          {{"codcliente", 1}, {"dsccliente", name}, {"cogru", cogru}, {"codfat", codfat}});
   }
 };
 
@@ -269,7 +264,7 @@ TEST_F(Login, LongNameIsCutTo35) {
 }
 
 TEST_F(Login, MissingStoreRowShowsTheMenuWithTheNameItHad) {
-  TestDrive::insert(drive.order(), "clienti", {{"codcliente", 2}, {"dsccliente", "ALTRO"}, {"cogru", 4}});
+  drive.order()->insert("clienti", {{"codcliente", 2}, {"dsccliente", "ALTRO"}, {"cogru", 4}});
   Modulo1.fatcli = 55;
   click(m->Command3);
   EXPECT_EQ(drive.msg.count(), 0u);

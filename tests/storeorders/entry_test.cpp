@@ -7,7 +7,7 @@
 #include "data/modulo1.h"
 #include "base/numfmt.h"
 #include "storeorders/velto02.h"
-#include "support/fixture.h"
+#include "support/entry.h"
 
 using testing_support::TestDrive;
 
@@ -20,39 +20,26 @@ const QString kMissing = "???? Articolo non esiste ...";
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-class OrderEntry : public ::testing::Test {
+class OrderEntry : public testing_support::EntryScreenTest<velto02> {
  protected:
+  OrderEntry() : EntryScreenTest(TestDrive::orderPath) {}
   void SetUp() override { Modulo1.repsel = "T"; }
 
   // An article of the store's file and of the back office's price list, with
   // its EAN in both EAN tables.
   void article(qlonglong code, const QString& ean, const QString& desart, double przart, const QString& ivart,
                double przpub) {
-    TestDrive::insert(order(), "articolo",
-                      {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", przart},
-                       {"ivart", ivart}, {"umart", "PZ"}});
-    TestDrive::insert(order(), "codean", {{"eanare", ean}, {"codare", code}});
-    TestDrive::insert(data(), "listi01",
-                      {{"codart", code}, {"desart", desart}, {"przpub", przpub}, {"qgia", 12.0}});
-    TestDrive::insert(data(), "codean", {{"eanare", ean}, {"codare", code}});
+    order()->insert("articolo",
+                    {{"codart", code}, {"desart", desart}, {"imbart", 6.0}, {"przart", przart},
+                     {"ivart", ivart}, {"umart", "PZ"}});
+    order()->insert("codean", {{"eanare", ean}, {"codare", code}});
+    data()->insert("listi01",
+                   {{"codart", code}, {"desart", desart}, {"przpub", przpub}, {"qgia", 12.0}});
+    data()->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
   void listRow(const QString& ean, double colli, const char* tipord) {
-    TestDrive::insert(order(), "ordine", {{"eanrig", ean}, {"colli", colli}, {"tipord", tipord}, {"codcasa", 1}});
+    order()->insert("ordine", {{"eanrig", ean}, {"colli", colli}, {"tipord", tipord}, {"codcasa", 1}});
   }
-  std::shared_ptr<db::Database> order() { return drive.order(); }
-  std::shared_ptr<db::Database> data() { return drive.data(); }
-
-  velto02* open() { return testing_support::openScreen<velto02>(); }
-  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
-  static void click(QWidget* w) { testing_support::click(w); }
-
-  // The row of `ordine` for an EAN, or an empty recordset.
-  db::Recordset row(const QString& ean) {
-    return order()->query("SELECT * FROM ordine WHERE eanrig = ?", {db::Value(ean.leftJustified(13, ' '))});
-  }
-  int rows() { return TestDrive::count(order(), "ordine"); }
-
-  TestDrive drive;
 };
 
 // ---- load -------------------------------------------------------------------
@@ -95,13 +82,13 @@ TEST_F(OrderEntry, WithoutAnOrderDatabaseTheLoadSaysSoOnceAndBindsNothing) {
 // ---- scan ---------------------------------------------------------------------
 
 TEST_F(OrderEntry, ScanFillsDescriptionPackCostPricesMarginsStockAndLastOrder) {
-  TestDrive::insert(order(), "articolo",
-                    {{"codart", 4711}, {"desart", "PASTA PENNE 500G"}, {"desa50", "PASTA PENNE RIGATE 500G DI SEMOLA"},
-                     {"imbart", 24.0}, {"przart", 1.25}, {"ivart", "10"}, {"umart", "PZ"}, {"przpub", 3.0},
-                     {"quantiuo", 48.0}, {"colliuo", 2.0}, {"datauo", "2024-03-05"}, {"orauo", "10:15:00"}});
-  TestDrive::insert(order(), "codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
-  TestDrive::insert(data(), "listi01", {{"codart", 4711}, {"przpub", 2.0}, {"qgia", 12.5}});
-  TestDrive::insert(data(), "codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
+  order()->insert("articolo",
+                  {{"codart", 4711}, {"desart", "PASTA PENNE 500G"}, {"desa50", "PASTA PENNE RIGATE 500G DI SEMOLA"},
+                   {"imbart", 24.0}, {"przart", 1.25}, {"ivart", "10"}, {"umart", "PZ"}, {"przpub", 3.0},
+                   {"quantiuo", 48.0}, {"colliuo", 2.0}, {"datauo", "2024-03-05"}, {"orauo", "10:15:00"}});
+  order()->insert("codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
+  data()->insert("listi01", {{"codart", 4711}, {"przpub", 2.0}, {"qgia", 12.5}});
+  data()->insert("codean", {{"eanare", "0800123456789"}, {"codare", 4711}});
   velto02* s = open();
   ASSERT_TRUE(s);
   type(s->eanw, "800123456789");  // twelve digits: a leading zero
@@ -212,8 +199,8 @@ TEST_F(OrderEntry, TheCostPlusStoreSellsAtCostPlus35PerCent) {
   Modulo1.fatcli = 718253;
   article(1, "8000000000011", "KNOWN", 10.0, "50", 99.0);
   // Known to the store's file only: the price list has no row for it.
-  TestDrive::insert(order(), "articolo", {{"codart", 2}, {"desart", "STORE ONLY"}, {"przart", 10.0}, {"ivart", "74"}});
-  TestDrive::insert(order(), "codean", {{"eanare", "8000000000028"}, {"codare", 2}});
+  order()->insert("articolo", {{"codart", 2}, {"desart", "STORE ONLY"}, {"przart", 10.0}, {"ivart", "74"}});
+  order()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 2}});
   velto02* s = open();
   ASSERT_TRUE(s);
   for (const char* ean : {"8000000000011", "8000000000028"}) {
@@ -242,8 +229,8 @@ TEST_F(OrderEntry, AFailedLookupLeavesNothingOfThePreviousArticle) {
   data()->execute("UPDATE listi01 SET przsal = 1.8, data1 = ?, data2 = ? WHERE codart = 1",
                   {db::Value(iso(QDate::currentDate())), db::Value(iso(QDate::currentDate()))});
   // In the store's file but not in the price list.
-  TestDrive::insert(order(), "articolo", {{"codart", 2}, {"desart", "SECOND"}, {"przart", 0.5}, {"ivart", "74"}});
-  TestDrive::insert(order(), "codean", {{"eanare", "8000000000028"}, {"codare", 2}});
+  order()->insert("articolo", {{"codart", 2}, {"desart", "SECOND"}, {"przart", 0.5}, {"ivart", "74"}});
+  order()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 2}});
   velto02* s = open();
   ASSERT_TRUE(s);
 
@@ -301,7 +288,7 @@ TEST_F(OrderEntry, TenDigitsFindTheArticleByItsInternalCode) {
 
 TEST_F(OrderEntry, TheCodeBoxShowsTheArticlesEanAndProposesThePackagesListed) {
   article(77, "8000000000011", "BY CODE", 1.0, "10", 2.0);
-  TestDrive::insert(order(), "codean", {{"eanare", "8000000000028"}, {"codare", 77}});
+  order()->insert("codean", {{"eanare", "8000000000028"}, {"codare", 77}});
   listRow("8000000000011", 7, "T");
   velto02* s = open();
   ASSERT_TRUE(s);
@@ -319,7 +306,7 @@ TEST_F(OrderEntry, TheCodeBoxShowsTheArticlesEanAndProposesThePackagesListed) {
 }
 
 TEST_F(OrderEntry, WithoutAnEanNoRowCanBeWritten) {
-  TestDrive::insert(order(), "articolo", {{"codart", 88}, {"desart", "NO EAN"}, {"przart", 1.0}, {"ivart", "10"}});
+  order()->insert("articolo", {{"codart", 88}, {"desart", "NO EAN"}, {"przart", 1.0}, {"ivart", "10"}});
   velto02* s = open();
   ASSERT_TRUE(s);
   type(s->codcasaw, "88");
@@ -465,7 +452,7 @@ TEST_F(OrderEntry, SearchesMatchTheTypedTextLiterallyWithoutRegardToCase) {
                          "STELLA*", "STELLAS", "tonno all'olio light"};
   qlonglong code = 1;
   for (const char* n : names) {
-    TestDrive::insert(order(), "articolo", {{"codart", code}, {"desart", n}});
+    order()->insert("articolo", {{"codart", code}, {"desart", n}});
     ++code;
   }
   velto02* s = open();
@@ -480,27 +467,22 @@ TEST_F(OrderEntry, SearchesMatchTheTypedTextLiterallyWithoutRegardToCase) {
       {"A_B", {"A_B"}},
       {"LA*", {"STELLA*"}},
   };
-  auto listed = [s] {
-    QStringList out;
-    for (int r = 1; r < s->flex1->rows(); ++r) out << s->flex1->textMatrix(r, 2);
-    return out;
-  };
   for (const Case& c : cases) {
     // The keyboard's search...
     s->descrw->setText(c.typed);
     click(s->Command35);
-    EXPECT_EQ(listed(), c.found) << c.typed;
+    EXPECT_EQ(listed(s), c.found) << c.typed;
     // ...and Enter in the box, which lists every field of the article file.
     type(s->descrw, c.typed);
-    EXPECT_EQ(listed(), c.found) << c.typed;
+    EXPECT_EQ(listed(s), c.found) << c.typed;
   }
   EXPECT_EQ(drive.msg.count(), 0u);
 }
 
 TEST_F(OrderEntry, EnterOnAnEmptyDescriptionListsEveryArticle) {
-  TestDrive::insert(order(), "articolo", {{"codart", 2}, {"desart", "B"}});
-  TestDrive::insert(order(), "articolo", {{"codart", 1}, {"desart", "A"}});
-  TestDrive::insert(order(), "articolo", {{"codart", 3}});
+  order()->insert("articolo", {{"codart", 2}, {"desart", "B"}});
+  order()->insert("articolo", {{"codart", 1}, {"desart", "A"}});
+  order()->insert("articolo", {{"codart", 3}});
   velto02* s = open();
   ASSERT_TRUE(s);
   type(s->descrw, "");
@@ -512,7 +494,7 @@ TEST_F(OrderEntry, EnterOnAnEmptyDescriptionListsEveryArticle) {
 }
 
 TEST_F(OrderEntry, PageButtonsTurnTheRowsAndCountFromWhereTheyLeftOff) {
-  for (qlonglong c = 1; c <= 5; ++c) TestDrive::insert(order(), "articolo", {{"codart", c}, {"desart", QString("ART %1").arg(c)}});
+  for (qlonglong c = 1; c <= 5; ++c) order()->insert("articolo", {{"codart", c}, {"desart", QString("ART %1").arg(c)}});
   velto02* s = open();
   ASSERT_TRUE(s);
   click(s->descrw);

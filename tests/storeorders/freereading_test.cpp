@@ -18,6 +18,7 @@
 namespace {
 
 using testing_support::TestDrive;
+using testing_support::click;
 
 const QString kExcess = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
 const QString kBadQty = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
@@ -52,12 +53,12 @@ class FreeReading : public ::testing::Test {
   }
   // Staff tap the quantity box (which empties it) and type.
   void typeQty(const QString& t, bool enter = true) {
-    QTest::mouseClick(s->quanw, Qt::LeftButton);
+    click(s->quanw);
     QTest::keyClicks(s->quanw, t);
     if (enter) QTest::keyClick(s->quanw, Qt::Key_Return);
   }
-  void confirm() { QTest::mouseClick(s->Command5, Qt::LeftButton); }
-  void exportNow() { QTest::mouseClick(s->Command12, Qt::LeftButton); }
+  void confirm() { click(s->Command5); }
+  void exportNow() { click(s->Command12); }
 
   std::vector<Reading> readings() {
     std::vector<Reading> out;
@@ -67,7 +68,18 @@ class FreeReading : public ::testing::Test {
     return out;
   }
   void addReading(const QString& code, double qty) {
-    TestDrive::insert(drive.order(), "variatil", {{"ea1art", code}, {"colli", qty}});
+    drive.order()->insert("variatil", {{"ea1art", code}, {"colli", qty}});
+  }
+
+  // The one box shown, with its text and style; none when `message` is "".
+  void expectBox(const char* message, int style) {
+    if (!*message) {
+      EXPECT_EQ(drive.msg.count(), 0u);
+      return;
+    }
+    ASSERT_EQ(drive.msg.count(), 1u);
+    EXPECT_EQ(drive.msg.lastText(), message);
+    EXPECT_EQ(drive.msg.lastStyle(), style);
   }
 
   QString exportFile() const { return drives::localPath(velto02a::exportPath); }
@@ -118,9 +130,9 @@ TEST(FreeReadingNoArchive, SaysSoOnceAndNeverTouchesADatabase) {
   // Storing and exporting need the database: each says it is missing and
   // stops, with no database error.
   s->eanw->setText("8001234567890");
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   QTest::keyClick(s->quanw, Qt::Key_Return);
-  QTest::mouseClick(s->Command12, Qt::LeftButton);
+  click(s->Command12);
   ASSERT_EQ(drive.msg.count(), 4u);
   for (const auto& c : drive.msg.calls()) {
     EXPECT_EQ(c.text, kNoArchive);
@@ -190,13 +202,7 @@ TEST_P(QtyEnter, StoresTheNumberThatPassedTheCheck) {
     EXPECT_TRUE(readings().empty());
     EXPECT_EQ(s->eanw->text(), "8001234567890");
   }
-  if (*c.message) {
-    ASSERT_EQ(drive.msg.count(), 1u);
-    EXPECT_EQ(drive.msg.lastText(), c.message);
-    EXPECT_EQ(drive.msg.lastStyle(), c.style);
-  } else {
-    EXPECT_EQ(drive.msg.count(), 0u);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectBox(c.message, c.style));
   EXPECT_EQ(s->quanw->text(), c.quanwAfter);
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
 }
@@ -218,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FreeReading, TappingTheQuantityEmptiesIt) {
   ASSERT_EQ(s->quanw->text(), "1");
-  QTest::mouseClick(s->quanw, Qt::LeftButton);
+  click(s->quanw);
   EXPECT_EQ(s->quanw->text(), "");
   EXPECT_EQ(s->quanw->backColor(), 0xFFFFu);
   EXPECT_EQ(s->eanw->backColor(), 0x80000005u);
@@ -272,13 +278,7 @@ TEST_P(ConfermaQty, StoresTheLeadingNumberItChecked) {
     EXPECT_EQ(readings(), (std::vector<Reading>{{"8001234567890", *c.stored}}));
   else
     EXPECT_TRUE(readings().empty());
-  if (*c.message) {
-    ASSERT_EQ(drive.msg.count(), 1u);
-    EXPECT_EQ(drive.msg.lastText(), c.message);
-    EXPECT_EQ(drive.msg.lastStyle(), c.style);
-  } else {
-    EXPECT_EQ(drive.msg.count(), 0u);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectBox(c.message, c.style));
   EXPECT_EQ(s->quanw->text(), "1");
 }
 
@@ -345,7 +345,7 @@ class PlusMinus : public FreeReading, public ::testing::WithParamInterface<StepC
 
 TEST_P(PlusMinus, StepsTheQuantityAndNeverGoesBelowOne) {
   s->quanw->setText(GetParam().before);
-  QTest::mouseClick(GetParam().up ? s->Command2 : s->Command3, Qt::LeftButton);
+  click(GetParam().up ? s->Command2 : s->Command3);
   EXPECT_EQ(s->quanw->text(), GetParam().after);
 }
 
@@ -373,7 +373,7 @@ TEST_F(FreeReading, TheSameCodeTwiceGivesTwoRowsAndTwoAdditions) {
 TEST_F(FreeReading, AnnullaEmptiesBothBoxesWithoutProposingOne) {
   typeCode("8001234567890");
   typeQty("7", false);
-  QTest::mouseClick(s->Command13, Qt::LeftButton);
+  click(s->Command13);
   EXPECT_EQ(s->eanw->text(), "");
   EXPECT_EQ(s->quanw->text(), "");
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
@@ -386,7 +386,7 @@ TEST_F(FreeReading, UscitaClosesTheScreenAndTheNextOpeningStartsAfresh) {
   exportNow();
   ASSERT_EQ(s->Command12->text(), "ELABOR. TERMINATA");
   Modulo1.eansel = "8001234567890";
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(forms::loaded<velto02a>(), nullptr);
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -12,12 +12,13 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+using testing_support::click;
 
 namespace {
 
 const QString kNoArchive = "ATTENZIONE !!!. Non è stato selezionato l'archivio dati";
+
+using Texts = QStringList;
 
 class ListTest : public ::testing::Test {
  protected:
@@ -31,8 +32,8 @@ class ListTest : public ::testing::Test {
   }
 
   void row(const QString& ean, const QString& descr, double colli, const char* tipord) {
-    TestDrive::insert(drive.order(), "ordine", {{"eanrig", ean}, {"descrizione", descr}, {"colli", colli},
-                                                {"unitam", "CT"}, {"imballo", 6.0}, {"tipord", tipord}});
+    drive.order()->insert("ordine", {{"eanrig", ean}, {"descrizione", descr}, {"colli", colli},
+                                                    {"unitam", "CT"}, {"imballo", 6.0}, {"tipord", tipord}});
   }
 
   velto03* open() {
@@ -41,16 +42,10 @@ class ListTest : public ::testing::Test {
     return s;
   }
 
-  static std::vector<QString> column(velto03* s, int col) {
-    std::vector<QString> out;
-    for (int r = 1; r < s->ord->rows(); ++r) out.push_back(s->ord->textMatrix(r, col));
-    return out;
-  }
+  static Texts column(velto03* s, int col) { return testing_support::gridColumn(s->ord, col); }
 
   TestDrive drive;
 };
-
-using Texts = std::vector<QString>;
 
 TEST_F(ListTest, LoadListsTheDepartmentsRowsAndTheirTotal) {
   velto03* s = open();
@@ -66,7 +61,7 @@ TEST_F(ListTest, LoadListsTheDepartmentsRowsAndTheirTotal) {
   EXPECT_EQ(s->ord->colWidth(2), 5000);
   EXPECT_EQ(s->ord->colWidth(3), 800);
   EXPECT_EQ(drive.msg.count(), 0u);
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(forms::loaded<velto03>(), nullptr);
   EXPECT_EQ(Modulo1.repsel.str(), "M");
 }
@@ -156,7 +151,7 @@ TEST_F(ListTest, EanBoxKeepsTheTextBeforeEachKey) {
   EXPECT_EQ(Modulo1.eansel.str(), "800123456789 ");
   QTest::keyClick(s->eanw, Qt::Key_Return);
   EXPECT_EQ(Modulo1.eansel.str(), "8001234567890");
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(Modulo1.eansel.str(), "8001234567890");
 }
 
@@ -193,12 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListTest, VedoArticoloOpensTheEntryOnTheChosenRow) {
-  TestDrive::insert(drive.order(), "articolo", {{"codart", 55}, {"desart", "YOGURT MAGRO"}, {"imbart", 6.0}});
-  TestDrive::insert(drive.order(), "codean", {{"eanare", "8000000000104"}, {"codare", 55}});
-  TestDrive::insert(drive.data(), "codean", {{"eanare", "8000000000104"}, {"codare", 55}});
+  drive.order()->insert("articolo", {{"codart", 55}, {"desart", "YOGURT MAGRO"}, {"imbart", 6.0}});
+  drive.order()->insert("codean", {{"eanare", "8000000000104"}, {"codare", 55}});
+  drive.data()->insert("codean", {{"eanare", "8000000000104"}, {"codare", 55}});
   velto03* s = open();
   s->ord->clickCell(2, 2);
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   velto02* e = forms::loaded<velto02>();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->eanw->text().trimmed(), "8000000000104");
@@ -212,7 +207,7 @@ TEST_F(ListTest, VedoArticoloAfterABrowseTakesTheEanColumn) {
   QTest::keyClicks(s->eanw, "8000000000103");
   QTest::keyClick(s->eanw, Qt::Key_Down);
   s->ord->clickCell(1, 3);
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   ASSERT_NE(forms::loaded<velto02>(), nullptr);
   EXPECT_EQ(forms::loaded<velto02>()->eanw->text().trimmed(), "8000000000104");
 }
@@ -221,7 +216,7 @@ TEST_F(ListTest, VedoArticoloWithoutRowsOpensNothingAndBlanksTheEan) {
   Modulo1.repsel = "O";
   Modulo1.eansel = "8000000000103";
   velto03* s = open();
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   EXPECT_EQ(forms::loaded<velto02>(), nullptr);
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
 }
@@ -232,7 +227,7 @@ TEST_F(ListTest, VedoArticoloAfterASearchFindingNothingOpensNothingAndBlanksTheE
   QTest::keyClicks(s->ricw, "ZZZ");
   ASSERT_EQ(s->ord->rows(), 1);
   Modulo1.eansel = "8000000000103";
-  QTest::mouseClick(s->Command5, Qt::LeftButton);
+  click(s->Command5);
   EXPECT_EQ(forms::loaded<velto02>(), nullptr);
   EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
 }

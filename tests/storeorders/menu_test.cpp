@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "shell/veltom.h"
 #include "storeorders/MainOrd.h"
@@ -23,7 +22,7 @@ using testing_support::click;
 class Menus : public ::testing::Test {
  protected:
   void listRow(const QString& ean, const char* tipord) {
-    TestDrive::insert(drive.order(), "ordine", {{"eanrig", ean}, {"colli", 1.0}, {"tipord", tipord}});
+    drive.order()->insert("ordine", {{"eanrig", ean}, {"colli", 1.0}, {"tipord", tipord}});
   }
   int rows() { return TestDrive::count(drive.order(), "ordine"); }
   TestDrive drive;
@@ -137,7 +136,7 @@ TEST_F(Menus, TheOrderMenuOpensEntryListPostingAndFreeReading) {
 
 // The walk a store makes on the demo drive: log in, pick "SECCHI", scan, confirm 3.
 TEST_F(Menus, OnTheDemoDriveAScanAndThreePackagesShowInTheTotal) {
-  demo::build(drive.folder() + "/c", 300, 0, true);
+  drive.fillWithDemo();
   Modulo1 = Modulo1State{};
   veltom* menu = forms::show<veltom>();
   ASSERT_TRUE(menu);
@@ -154,19 +153,14 @@ TEST_F(Menus, OnTheDemoDriveAScanAndThreePackagesShowInTheTotal) {
   entry->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
 
-  const QString ean = drive.order()
-                          ->scalar("SELECT eanare FROM codean c JOIN articolo a ON a.codart = c.codare "
-                                   "WHERE eanare LIKE '80%' ORDER BY c.rowid LIMIT 1")
-                          .toString();
+  const std::vector<QString> eans = testing_support::demoEans(drive.order(), "articolo", 1);
+  const QString ean = eans.empty() ? QString() : eans.front();
   ASSERT_EQ(ean.size(), 13);
-  QTest::keyClicks(entry->eanw, ean);
-  QTest::keyClick(entry->eanw, Qt::Key_Return);
+  testing_support::typeEnter(entry->eanw, ean);
   EXPECT_FALSE(entry->descrw->text().isEmpty());
   EXPECT_FALSE(entry->descrw->text().startsWith("????"));
   EXPECT_FALSE(entry->Prezzow->text().isEmpty());
-  entry->quanw->clear();
-  QTest::keyClicks(entry->quanw, "3");
-  QTest::keyClick(entry->quanw, Qt::Key_Return);
+  testing_support::typeEnter(entry->quanw, "3");
   EXPECT_EQ(entry->totqw->text(), "3");
   EXPECT_EQ(TestDrive::count(drive.order(), "ordine", "eanrig = ? AND tipord = 'T' AND colli = 3",
                              {db::Value(ean)}),

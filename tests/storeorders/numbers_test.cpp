@@ -51,11 +51,11 @@ class Quantities : public ::testing::TestWithParam<std::tuple<QtyCase, Screen, A
   void SetUp() override {
     Modulo1.repsel = "T";
     for (const auto& d : {drive.order(), drive.data()}) {
-      TestDrive::insert(d, "codean", {{"eanare", kEan}, {"codare", 10}});
+      d->insert("codean", {{"eanare", kEan}, {"codare", 10}});
     }
-    TestDrive::insert(drive.order(), "articolo",
+    drive.order()->insert("articolo",
                       {{"codart", 10}, {"desart", "LATTE"}, {"imbart", 6.0}, {"przart", 1.0}, {"ivart", "10"}});
-    TestDrive::insert(drive.data(), "listi01",
+    drive.data()->insert("listi01",
                       {{"codart", 10}, {"desart", "LATTE"}, {"imbart", 6.0}, {"cofart", 1.0}, {"ivart", "10"}});
   }
   void TearDown() override { testing_support::unloadAllForms(); }
@@ -103,8 +103,8 @@ class BigNumbers : public ::testing::TestWithParam<qlonglong> {
   void SetUp() override {
     Modulo1.repsel = "T";
     Modulo1.dbconf = Modulo1.dbord;
-    TestDrive::insert(drive.order(), "clienti", {{"codcliente", 1}, {"dsccliente", "MARKET"}, {"cogru", 0}});
-    TestDrive::insert(drive.order(), "ordine", {{"eanrig", kEan}, {"descrizione", "LATTE"}, {"unitam", "PZ"},
+    drive.order()->insert("clienti", {{"codcliente", 1}, {"dsccliente", "MARKET"}, {"cogru", 0}});
+    drive.order()->insert("ordine", {{"eanrig", kEan}, {"descrizione", "LATTE"}, {"unitam", "PZ"},
                                                 {"colli", 2.0}, {"imballo", 1.0}, {"quantita", 2.0},
                                                 {"prezzo", 1.0}, {"iva", "10"}, {"tipord", "T"}});
   }
@@ -115,7 +115,7 @@ class BigNumbers : public ::testing::TestWithParam<qlonglong> {
 TEST_P(BigNumbers, TheNextOrderAfterTheLargestIsShownWholeAndPosted) {
   const qlonglong last = GetParam();
   const int year = QDate::currentDate().year();
-  TestDrive::insert(drive.order(), "testa", {{"anno", year}, {"numero", last}});
+  drive.order()->insert("testa", {{"anno", year}, {"numero", last}});
   cnford* s = forms::show<cnford>();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->numerow->text(), QString::number(last + 1));

@@ -37,14 +37,14 @@ QImage drawn(QWidget* bar) {
 TEST(PostingProgress, EachRowFindsTheRowBeforeOnScreen) {
   TestDrive drive;
   auto ord = drive.order();
-  TestDrive::insert(ord, "clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
+  ord->insert("clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
   Modulo1.repsel = "M";
   // 300 rows: the bar moves by 3 of 1200 a row, less than its own repaint step.
   const int rows = 300;
   {
     db::Transaction tx(ord);
     for (int i = 0; i < rows; ++i)
-      TestDrive::insert(ord, "ordine", {{"codcasa", 0}, {"eanrig", QString("8%1").arg(i, 12, 10, QChar('0'))},
+      ord->insert("ordine", {{"codcasa", 0}, {"eanrig", QString("8%1").arg(i, 12, 10, QChar('0'))},
                                         {"descrizione", "RIGA"}, {"unitam", "PZ"}, {"prezzo", 1.0}, {"colli", 1},
                                         {"imballo", 1.0}, {"quantita", 1.0}, {"iva", "10"}, {"desfor", "."},
                                         {"desgru", "."}, {"tipord", "M"}});

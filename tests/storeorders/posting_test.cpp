@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "storeorders/cnford.h"
 #include "storeorders/velto02.h"
@@ -16,8 +15,7 @@
 #include "support/fixture.h"
 
 using testing_support::TestDrive;
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+using testing_support::click;
 
 namespace {
 
@@ -27,7 +25,7 @@ const QString kNoRows = " Attenzione !! Non esisteno articoli inseriti ";
 
 QString today() { return QDate::currentDate().toString(Qt::ISODate); }
 int year() { return QDate::currentDate().year(); }
-QString pad(const QString& s, int n) { return s.leftJustified(n, ' ', true); }
+using testing_support::pad;
 
 using Rec = std::map<QString, db::Value>;
 
@@ -78,7 +76,7 @@ void expectLine(const Rec& r, const Expected& e, int anno, int numero) {
 class PostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestDrive::insert(ord, "clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
+    ord->insert("clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
     // What other screens may have left in the shared state.
     Modulo1.repsel = "M";
     Modulo1.clisel = 7;
@@ -88,33 +86,33 @@ class PostingTest : public ::testing::Test {
 
   void article(int code, const QString& ean, const QString& desart, double imbart, double przart,
                const QString& umart, const db::Value& desgru, const QString& ivart = "10") {
-    TestDrive::insert(ord, "articolo", {{"codart", code}, {"desart", desart}, {"imbart", imbart}, {"przart", przart},
-                                        {"ivart", ivart}, {"umart", umart}, {"desgru", desgru}});
-    if (!ean.isEmpty()) TestDrive::insert(ord, "codean", {{"eanare", ean}, {"codare", code}});
+    ord->insert("articolo", {{"codart", code}, {"desart", desart}, {"imbart", imbart}, {"przart", przart},
+                                  {"ivart", ivart}, {"umart", umart}, {"desgru", desgru}});
+    if (!ean.isEmpty()) ord->insert("codean", {{"eanare", ean}, {"codare", code}});
   }
 
   // A working row as the order entry writes it.
   void row(const QString& ean, const QString& descr, const QString& um, const db::Value& prezzo,
            const db::Value& colli, double imballo, const db::Value& tipord = "M", int codcasa = 0,
            const db::Value& desgru = ".") {
-    TestDrive::insert(ord, "ordine", {{"codcasa", codcasa}, {"eanrig", ean}, {"descrizione", descr},
-                                      {"unitam", um}, {"prezzo", prezzo}, {"colli", colli}, {"imballo", imballo},
-                                      {"quantita", colli.toDouble() * imballo}, {"iva", "10"}, {"desfor", "."},
-                                      {"desgru", desgru}, {"tipord", tipord}});
+    ord->insert("ordine", {{"codcasa", codcasa}, {"eanrig", ean}, {"descrizione", descr},
+                                {"unitam", um}, {"prezzo", prezzo}, {"colli", colli}, {"imballo", imballo},
+                                {"quantita", colli.toDouble() * imballo}, {"iva", "10"}, {"desfor", "."},
+                                {"desgru", desgru}, {"tipord", tipord}});
   }
 
   void header(int anno, int numero) {
-    TestDrive::insert(ord, "testa", {{"anno", anno}, {"numero", numero}, {"dataor", "2024-01-01"},
-                                     {"dsccliente", "MARKET VERDI"}, {"cliente", 1}, {"codlis", "01"}, {"fl3ts", "I"}});
+    ord->insert("testa", {{"anno", anno}, {"numero", numero}, {"dataor", "2024-01-01"},
+                               {"dsccliente", "MARKET VERDI"}, {"cliente", 1}, {"codlis", "01"}, {"fl3ts", "I"}});
   }
 
   void line(int anno, int numero, int bns, const QString& ean, double quantita, double imballo, double prezzo,
             const QString& um = "CT") {
-    TestDrive::insert(ord, "movimenti", {{"bannoc", anno}, {"bnumer", numero}, {"bns", bns}, {"bdator", "2024-01-01"},
-                                         {"articoli", 0}, {"unitam", um}, {"imballo", imballo}, {"prezzo", prezzo},
-                                         {"quantita", quantita}, {"Colli", quantita * imballo},
-                                         {"descrizione", pad("RIGA", 35)}, {"iva", 10}, {"desgru", pad("GRUPPO", 20)},
-                                         {"eanrig", ean}, {"totrig", quantita * imballo * prezzo}});
+    ord->insert("movimenti", {{"bannoc", anno}, {"bnumer", numero}, {"bns", bns}, {"bdator", "2024-01-01"},
+                                   {"articoli", 0}, {"unitam", um}, {"imballo", imballo}, {"prezzo", prezzo},
+                                   {"quantita", quantita}, {"Colli", quantita * imballo},
+                                   {"descrizione", pad("RIGA", 35)}, {"iva", 10}, {"desgru", pad("GRUPPO", 20)},
+                                   {"eanrig", ean}, {"totrig", quantita * imballo * prezzo}});
   }
 
   cnford* open() {
@@ -175,7 +173,7 @@ TEST_F(PostingTest, WithoutTheStoresRowOnlyTheDateIsShownAndPostingIsRefused) {
   s->Check1->click();  // an empty number box reads as 0
   EXPECT_EQ(Modulo1.numdoc, 0);
   s->Check2->click();
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(drive.msg.lastText(), kNoNumber);
   EXPECT_EQ(TestDrive::count(ord, "testa"), 0);
   EXPECT_EQ(TestDrive::count(ord, "ordine"), 1);
@@ -236,7 +234,7 @@ TEST_F(PostingTest, NewOrderWritesHeaderLinesLastOrdersAndEmptiesTheDepartment) 
   // Another screen choosing a customer meanwhile changes nothing of the header.
   Modulo1.clisel = 8;
   Modulo1.nomcli = "CLIENTE SCELTO DOPO";
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
 
   auto testa = fetch(ord, "SELECT * FROM testa WHERE numero = 5");
@@ -289,7 +287,7 @@ TEST_F(PostingTest, HeaderIsWrittenEvenWithNuovoOrdineUnticked) {
   s->Check2->click();  // unticked, "Confermi Nuovo Ordine" still armed
   ASSERT_EQ(s->Check2->value(), 0);
   ASSERT_TRUE(s->Command1->isEnabled());
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(TestDrive::count(ord, "testa", "anno = ? AND numero = 1", {year()}), 1);
   EXPECT_EQ(TestDrive::count(ord, "movimenti", "bnumer = 1 AND bns = 1"), 1);
   EXPECT_EQ(TestDrive::count(ord, "ordine"), 0);
@@ -308,7 +306,7 @@ TEST_P(NothingToPost, SaysSoAndWritesNoHeader) {
     row(QString("80000000001%1").arg(n++, 2, 10, QChar('0')), "ALTRO", "CT", 1.0, 2, 6, dep);
   auto before = snapshot();
   cnford* s = open();
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_EQ(drive.msg.lastText(), kNoRows);
   EXPECT_EQ(drive.msg.lastStyle(), 0);
@@ -330,9 +328,9 @@ TEST_F(PostingTest, DateIsCheckedBeforeAnythingIsWritten) {
     cnford* s = open();
     s->datorw->setText(text);
     drive.msg.clear();
-    QTest::mouseClick(s->Command1, Qt::LeftButton);
+    click(s->Command1);
     EXPECT_EQ(drive.msg.lastText(), kNoDate);
-    QTest::mouseClick(s->Command2, Qt::LeftButton);  // the append checks it too
+    click(s->Command2);  // the append checks it too
     EXPECT_EQ(drive.msg.lastText(), kNoDate);
     EXPECT_EQ(TestDrive::count(ord, "testa") + TestDrive::count(ord, "movimenti"), 0);
     EXPECT_EQ(TestDrive::count(ord, "ordine"), 1);
@@ -344,7 +342,7 @@ TEST_F(PostingTest, TheHeaderTakesTheDateTyped) {
   row("8000000000017", "LATTE", "PZ", 1.0, 2, 6);
   cnford* s = open();
   s->datorw->setText("3/7/2025");
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   auto testa = fetch(ord, "SELECT dataor FROM testa");
   ASSERT_EQ(testa.size(), 1u);
   EXPECT_EQ(testa[0]["dataor"].toString(), "2025-07-03");
@@ -369,7 +367,7 @@ TEST_P(ProgressSteps, StepCountsEveryDepartmentAndWrapsAbove1100) {
   cnford* s = open();
   std::vector<int> values;
   QObject::connect(s->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
-  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  click(s->Command1);
   EXPECT_EQ(TestDrive::count(ord, "movimenti"), c.mine);
   EXPECT_EQ(s->ProgressBar1->value(), c.last);
   // valueChanged only reports changes; every shown value here differs from the one before.
@@ -397,7 +395,7 @@ TEST_F(PostingTest, AppendStepCountsEveryDepartmentToo) {
   s->Check1->click();
   std::vector<int> values;
   QObject::connect(s->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(TestDrive::count(ord, "movimenti"), 10);
   ASSERT_EQ(values.size(), 10u);
   EXPECT_EQ(values.front(), 25);
@@ -431,7 +429,7 @@ TEST_P(FailureMidway, LeavesEveryTableAsItWasAndSaysSo) {
   if (GetParam().append) s->Check1->click();
   forms::CommandButton* run = GetParam().append ? s->Command2 : s->Command1;
   testing::internal::CaptureStderr();
-  QTest::mouseClick(run, Qt::LeftButton);
+  click(run);
   const std::string detail = testing::internal::GetCapturedStderr();
 
   ASSERT_EQ(drive.msg.count(), 1u);
@@ -447,7 +445,7 @@ TEST_P(FailureMidway, LeavesEveryTableAsItWasAndSaysSo) {
   // Once the cause is gone the same screen posts the whole list.
   ord->execute("DROP TRIGGER rifiuta");
   drive.msg.clear();
-  QTest::mouseClick(run, Qt::LeftButton);
+  click(run);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(ord, "ordine"), 0);
   EXPECT_EQ(TestDrive::count(ord, "movimenti"), GetParam().append ? 4 : 5);
@@ -477,7 +475,7 @@ TEST_F(PostingTest, AppendNumbersNewLinesAfterTheLastAndMergesKnownEans) {
   ASSERT_EQ(s->numulw->text(), "5");
   s->Check1->click();
   ASSERT_TRUE(s->Command2->isEnabled());
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(Modulo1.numrig, 5);
 
@@ -552,7 +550,7 @@ TEST_F(PostingTest, AppendMergingAMissingArticleKeepsTheLinesPackAndPrice) {
   row("8000000000208", "sparito", "CT", 9.0, 2, 10, "M", 555);  // no codean row, no article 555
   cnford* s = open();
   s->Check1->click();
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   auto lines = fetch(ord, "SELECT * FROM movimenti");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_DOUBLE_EQ(lines[0]["quantita"].toDouble(), 5);
@@ -571,7 +569,7 @@ TEST_F(PostingTest, AppendToADocumentWithoutLinesStartsAtOne) {
   row("8000000000024", "zero", "CT", 9.0, 0, 1);  // deleted, no line
   cnford* s = open();
   s->Check1->click();
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(Modulo1.numrig, 0);
   auto lines = fetch(ord, "SELECT bnumer, bns FROM movimenti");
   ASSERT_EQ(lines.size(), 1u);
@@ -587,7 +585,7 @@ TEST_F(PostingTest, AppendIsRefusedWhenTheYearHasNoOrder) {
   cnford* s = open();
   s->Check1->click();
   ASSERT_EQ(Modulo1.numdoc, 0);
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   ASSERT_EQ(drive.msg.count(), 1u);
   EXPECT_TRUE(drive.msg.lastText().contains("Non esiste l'Ordine")) << drive.msg.lastText().toStdString();
   EXPECT_EQ(snapshot(), before);
@@ -600,7 +598,7 @@ TEST_F(PostingTest, AppendWithNothingOfTheDepartmentWritesNothing) {
   auto before = snapshot();
   cnford* s = open();
   s->Check1->click();
-  QTest::mouseClick(s->Command2, Qt::LeftButton);
+  click(s->Command2);
   EXPECT_EQ(drive.msg.lastText(), kNoRows);
   EXPECT_EQ(snapshot(), before);
 }
@@ -671,26 +669,16 @@ INSTANTIATE_TEST_SUITE_P(Cnford, CurrencyAmounts, ::testing::ValuesIn(kCurrencyC
 
 TEST(DemoDrive, EnterListAndPostThreeFreshArticles) {
   TestDrive drive;
-  demo::build(drive.folder() + "/c", 300, 0, true);
-  std::vector<QString> eans;
-  {
-    auto rs = drive.order()->query(
-        "SELECT c.eanare FROM codean c JOIN articolo a ON a.codart = c.codare "
-        "WHERE length(c.eanare) = 13 AND c.eanare NOT LIKE '2%' ORDER BY c.rowid LIMIT 3");
-    for (const auto& r : rs.rows()) eans.push_back(r[0].toString());
-  }
+  drive.fillWithDemo();
+  const std::vector<QString> eans = testing_support::demoEans(drive.order(), "articolo", 3);
   ASSERT_EQ(eans.size(), 3u);
   Modulo1.repsel = "M";  // "FRESCHI"
 
   velto02* entry = forms::show<velto02>();
   ASSERT_NE(entry, nullptr);
   for (const QString& ean : eans) {
-    entry->eanw->clear();
-    QTest::keyClicks(entry->eanw, ean);
-    QTest::keyClick(entry->eanw, Qt::Key_Return);
-    entry->quanw->clear();
-    QTest::keyClicks(entry->quanw, "2");
-    QTest::keyClick(entry->quanw, Qt::Key_Return);
+    testing_support::typeEnter(entry->eanw, ean);
+    testing_support::typeEnter(entry->quanw, "2");
   }
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   entry->unload();
@@ -705,7 +693,7 @@ TEST(DemoDrive, EnterListAndPostThreeFreshArticles) {
   cnford* post = forms::show<cnford>();
   ASSERT_NE(post, nullptr);
   const QString number = post->numerow->text();
-  QTest::mouseClick(post->Command1, Qt::LeftButton);
+  click(post->Command1);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(drive.order(), "testa", "numero = ?", {number.toInt()}), 1);
   EXPECT_EQ(TestDrive::count(drive.order(), "movimenti", "bnumer = ? AND articoli <> 0", {number.toInt()}), 3);

@@ -42,10 +42,10 @@ class OtherTerminal {
 class Terminals : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestDrive::insert(ord, "clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
-    TestDrive::insert(ord, "articolo", {{"codart", 10}, {"desart", "LATTE"}, {"imbart", 6.0}, {"przart", 1.0},
+    ord->insert("clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}, {"codfat", 0}});
+    ord->insert("articolo", {{"codart", 10}, {"desart", "LATTE"}, {"imbart", 6.0}, {"przart", 1.0},
                                         {"ivart", "10"}, {"umart", "CT"}});
-    TestDrive::insert(ord, "codean", {{"eanare", "8000000000017"}, {"codare", 10}});
+    ord->insert("codean", {{"eanare", "8000000000017"}, {"codare", 10}});
     Modulo1.repsel = "M";
     Modulo1.dbconf = Modulo1.dbord;
   }
@@ -55,7 +55,7 @@ class Terminals : public ::testing::Test {
   }
 
   void workingRow(const QString& ean, double colli) {
-    TestDrive::insert(ord, "ordine", {{"codcasa", 10}, {"eanrig", ean}, {"descrizione", "LATTE"}, {"unitam", "CT"},
+    ord->insert("ordine", {{"codcasa", 10}, {"eanrig", ean}, {"descrizione", "LATTE"}, {"unitam", "CT"},
                                       {"prezzo", 1.0}, {"colli", colli}, {"imballo", 6.0}, {"quantita", colli * 6},
                                       {"iva", "10"}, {"desfor", "."}, {"desgru", "."}, {"tipord", "M"}});
   }

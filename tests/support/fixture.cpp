@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-#include "data/schema.h"
 #include "base/drives.h"
+#include "data/schema.h"
+#include "demo/demo.h"
 #include "platform/forms.h"
 
 namespace testing_support {
@@ -33,8 +34,8 @@ TestDrive::TestDrive(bool configRows, bool setPaths) {
   schema::create(*db::Database::create(dataPath), schema::Db::Data);
   schema::create(*db::Database::create(orderPath), schema::Db::Order);
   if (configRows) {
-    insert(cfg, "società", {{"codute", 1}, {"database", dataPath}});
-    insert(cfg, "società", {{"codute", 5}, {"database", orderPath}});
+    cfg->insert("società", {{"codute", 1}, {"database", dataPath}});
+    cfg->insert("società", {{"codute", 5}, {"database", orderPath}});
   }
   if (setPaths) {
     Modulo1.utente = 1;
@@ -54,22 +55,25 @@ std::shared_ptr<db::Database> TestDrive::config() { return db::Database::open(co
 std::shared_ptr<db::Database> TestDrive::data() { return db::Database::open(dataPath); }
 std::shared_ptr<db::Database> TestDrive::order() { return db::Database::open(orderPath); }
 
-void TestDrive::insert(const std::shared_ptr<db::Database>& d, const QString& table, Row fields) {
-  QString cols, marks;
-  std::vector<db::Value> params;
-  for (auto& [name, v] : fields) {
-    cols += (cols.isEmpty() ? "" : ",") + QString("\"%1\"").arg(name);
-    marks += marks.isEmpty() ? "?" : ",?";
-    params.push_back(v);
-  }
-  d->execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols, marks), params);
-}
+void TestDrive::fillWithDemo() { demo::build(folder() + "/c", 300, 0, true); }
 
 int TestDrive::count(const std::shared_ptr<db::Database>& d, const QString& table, const QString& where,
                      const std::vector<db::Value>& params) {
   QString sql = QString("SELECT count(*) FROM \"%1\"").arg(table);
   if (!where.isEmpty()) sql += " WHERE " + where;
   return int(d->scalar(sql, params).toLongLong());
+}
+
+std::vector<QString> demoEans(const std::shared_ptr<db::Database>& d, const QString& articles, int n) {
+  // The table name is the test's own, never read from outside.
+  db::Recordset rs = d->query(QString("SELECT c.eanare FROM codean c JOIN %1 a ON a.codart = c.codare "
+                                      "WHERE length(c.eanare) = 13 AND c.eanare NOT LIKE '2%' "
+                                      "ORDER BY c.rowid LIMIT ?")
+                                  .arg(articles),
+                              {n});
+  std::vector<QString> eans;
+  for (const auto& r : rs.rows()) eans.push_back(r[0].toString());
+  return eans;
 }
 
 void unloadAllForms() {
@@ -84,5 +88,13 @@ void typeEnter(forms::TextBox* box, const QString& text) {
 }
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+QStringList gridColumn(const forms::Grid* g, int col) {
+  QStringList out;
+  for (int r = 1; r < g->rows(); ++r) out << g->textMatrix(r, col);
+  return out;
+}
+
+QString pad(const QString& s, int width) { return s.leftJustified(width, u' ', true); }
 
 }  // namespace testing_support

@@ -1,24 +1,25 @@
 #pragma once
 // A drive of our own for each test: the configuration, data and order
 // databases made from the schema, the shared state as start-up leaves it,
-// and message boxes answered instead of shown.
+// and message boxes answered instead of shown. Then the ways tests drive
+// screens and read what they show.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
-#include <initializer_list>
 #include <memory>
-#include <utility>
+#include <vector>
 
 #include "data/modulo1.h"
 #include "db/database.h"
 #include "platform/forms.h"
+#include "platform/grid.h"
 #include "platform/msgbox.h"
+#include "support/printers.h"
 
 namespace testing_support {
-
-using Row = std::initializer_list<std::pair<const char*, db::Value>>;
 
 // Records every message box and answers from a queue (OK, or No for a
 // Yes/No box, when the queue is empty).
@@ -53,8 +54,9 @@ class TestDrive {
   std::shared_ptr<db::Database> config();
   std::shared_ptr<db::Database> data();
   std::shared_ptr<db::Database> order();
+  // The three databases of the demo drive (300 articles) in place of these.
+  void fillWithDemo();
 
-  static void insert(const std::shared_ptr<db::Database>& d, const QString& table, Row fields);
   static int count(const std::shared_ptr<db::Database>& d, const QString& table,
                    const QString& where = QString(), const std::vector<db::Value>& params = {});
 
@@ -63,6 +65,11 @@ class TestDrive {
  private:
   QTemporaryDir dir_;
 };
+
+// The first `n` EANs of a demo drive's `codean`, in the order written, that
+// are makers' codes (not a weighed article's in-store code) of articles in
+// `articles` ("articolo" of the order database, "listi01" of the data one).
+std::vector<QString> demoEans(const std::shared_ptr<db::Database>& d, const QString& articles, int n);
 
 // Closes every loaded screen (between tests).
 void unloadAllForms();
@@ -82,5 +89,10 @@ T* openScreen() {
 void typeEnter(forms::TextBox* box, const QString& text);
 // A click of the pointer's left button.
 void click(QWidget* w);
+
+// The texts of a grid's column below the header row, in the grid's order.
+QStringList gridColumn(const forms::Grid* g, int col);
+// A text as a fixed-width field keeps it: cut, or padded with blanks, to `width`.
+QString pad(const QString& s, int width);
 
 }  // namespace testing_support

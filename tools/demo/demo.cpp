@@ -1,7 +1,5 @@
 #include "demo/demo.h"
 
-#include <sqlite3.h>
-
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
@@ -11,8 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "data/schema.h"
@@ -21,119 +20,23 @@
 namespace demo {
 namespace {
 
-// ---------------------------------------------------------------- sqlite ---
-// The demo writes hundreds of thousands of rows: straight through SQLite with
-// prepared statements in one transaction per database.
-
-struct V {
-  enum T { Null, Int, Real, Text } t = Null;
-  qint64 i = 0;
-  double r = 0;
-  QByteArray s;
-  V() = default;
-  V(std::nullptr_t) {}
-  V(int v) : t(Int), i(v) {}
-  V(qint64 v) : t(Int), i(v) {}
-  V(double v) : t(Real), r(v) {}
-  V(const QString& v) : t(Text), s(v.toUtf8()) {}
-  V(const char* v) : t(Text), s(v) {}
-};
-
-class File {
- public:
-  explicit File(const QString& path) : path_(path) {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-      fail("impossibile creare il database");
-    exec("PRAGMA synchronous = OFF");
-    exec("PRAGMA journal_mode = MEMORY");
-  }
-  ~File() { sqlite3_close(db_); }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-
-  void exec(const QString& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-      QString msg = QString::fromUtf8(err ? err : "?");
-      sqlite3_free(err);
-      throw db::Error(QStringLiteral("%1: %2 (%3)").arg(path_, msg, sql));
-    }
-  }
-  [[noreturn]] void fail(const char* what) const {
-    throw db::Error(QStringLiteral("%1: %2: %3")
-                        .arg(path_, QString::fromUtf8(what),
-                             QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "memoria esaurita")));
-  }
-  sqlite3* handle() const { return db_; }
-
- private:
-  QString path_;
-  sqlite3* db_ = nullptr;
-};
-
-class Insert {
- public:
-  Insert(File& f, const char* table, std::initializer_list<const char*> cols) : f_(f) {
-    QStringList names, marks;
-    for (const char* c : cols) {
-      names << QStringLiteral("\"%1\"").arg(QString::fromUtf8(c));
-      marks << QStringLiteral("?");
-    }
-    n_ = int(cols.size());
-    const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                               .arg(QString::fromUtf8(table), names.join(','), marks.join(','))
-                               .toUtf8();
-    if (sqlite3_prepare_v2(f.handle(), sql.constData(), -1, &st_, nullptr) != SQLITE_OK)
-      f.fail("impossibile preparare l'inserimento");
-  }
-  ~Insert() { sqlite3_finalize(st_); }
-  Insert(const Insert&) = delete;
-  Insert& operator=(const Insert&) = delete;
-
-  void row(std::initializer_list<V> values) {
-    if (int(values.size()) != n_) throw db::Error(QStringLiteral("demo: numero di valori errato"));
-    int k = 1;
-    for (const V& v : values) {
-      switch (v.t) {
-        case V::Null:
-          sqlite3_bind_null(st_, k);
-          break;
-        case V::Int:
-          sqlite3_bind_int64(st_, k, v.i);
-          break;
-        case V::Real:
-          sqlite3_bind_double(st_, k, v.r);
-          break;
-        case V::Text:
-          sqlite3_bind_text(st_, k, v.s.constData(), int(v.s.size()), SQLITE_TRANSIENT);
-          break;
-      }
-      ++k;
-    }
-    if (sqlite3_step(st_) != SQLITE_DONE) f_.fail("inserimento non riuscito");
-    sqlite3_reset(st_);
-  }
-
- private:
-  File& f_;
-  sqlite3_stmt* st_ = nullptr;
-  int n_ = 0;
-};
+// ------------------------------------------------------------- databases ---
 
 // Creates the tables, lets `fill` add the rows, then builds the indexes: an
 // index built once over the rows is much faster than one kept up row by row.
+// One transaction per database: the demo writes hundreds of thousands of rows.
 template <class Fill>
 void makeDatabase(const QString& path, schema::Db which, Fill fill) {
-  File f(path);
-  f.exec(QStringLiteral("BEGIN"));
+  const std::shared_ptr<db::Database> d = db::Database::create(path);
+  d->execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+  db::Transaction tx(d);
   const QStringList all = schema::statements(which);
   for (const QString& s : all)
-    if (!s.startsWith(QLatin1String("CREATE INDEX"))) f.exec(s);
-  fill(f);
+    if (!s.startsWith(QLatin1String("CREATE INDEX"))) d->execute(s);
+  fill(*d);
   for (const QString& s : all)
-    if (s.startsWith(QLatin1String("CREATE INDEX"))) f.exec(s);
-  f.exec(QStringLiteral("COMMIT"));
+    if (s.startsWith(QLatin1String("CREATE INDEX"))) d->execute(s);
+  tx.commit();
 }
 
 // ---------------------------------------------------------------- data -----
@@ -509,21 +412,23 @@ Catalogue makeCatalogue(int articles, int eans) {
 
 // ------------------------------------------------------------- databases ---
 
-void fillConfig(File& f) {
-  Insert s(f, "società", {"codute", "database"});
-  s.row({1, "C:\\vimbo\\dati.mdb"});
-  s.row({5, "C:\\vimbo\\ordini.mdb"});
+void fillConfig(db::Database& d) {
+  d.insert("società", {{"codute", 1}, {"database", "C:\\vimbo\\dati.mdb"}});
+  d.insert("società", {{"codute", 5}, {"database", "C:\\vimbo\\ordini.mdb"}});
 }
 
 const char* const kStore = "SUPERMERCATO DEMO VIA ROMA";
 
-void storeRow(Insert& c) { c.row({1, kStore, nullptr, 100}); }
+void customer(db::Database& d, int code, const char* name, const db::Value& codfat) {
+  d.insert("clienti", {{"codcliente", code}, {"dsccliente", name}, {"cogru", nullptr}, {"codfat", codfat}});
+}
 
-void fillData(File& f, const Catalogue& cat) {
+void storeRow(db::Database& d) { customer(d, 1, kStore, 100); }
+
+void fillData(db::Database& d, const Catalogue& cat) {
   const QDate today = QDate::currentDate();
   {
-    Insert c(f, "clienti", {"codcliente", "dsccliente", "cogru", "codfat"});
-    storeRow(c);
+    storeRow(d);
     const char* names[] = {"BAR SPORT",         "TRATTORIA DA GINO",
                            "PIZZERIA NAPOLI",   "RISTORANTE IL PORTICO",
                            "HOTEL BELVEDERE",   "MENSA SCOLASTICA COMUNALE",
@@ -536,12 +441,11 @@ void fillData(File& f, const Catalogue& cat) {
                            "CONTI MARCO",       "DE LUCA SARA"};
     int code = 2;
     for (const char* n : names) {
-      c.row({code, n, nullptr, 1000 + code});
+      customer(d, code, n, 1000 + code);
       ++code;
     }
   }
   {
-    Insert s(f, "fornitori", {"codfornitore", "dscfornitore"});
     const char* names[] = {
         "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
         "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
@@ -549,34 +453,23 @@ void fillData(File& f, const Catalogue& cat) {
         "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
         "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
     int code = 1;
-    for (const char* n : names) s.row({code++, n});
+    for (const char* n : names) d.insert("fornitori", {{"codfornitore", code++}, {"dscfornitore", n}});
   }
   {
-    Insert t(f, "tipodoc", {"coddoc", "numeratore"});
-    t.row({"DDTVEN      ", "DV"});
-    t.row({"INVENTARIO  ", "IN"});
-    t.row({"DDTRESFOR   ", "RF"});
-    Insert n(f, "numeri", {"codutente", "tipo", "anno", "ultnum"});
+    for (auto [coddoc, numeratore] : {std::pair{"DDTVEN      ", "DV"}, {"INVENTARIO  ", "IN"}, {"DDTRESFOR   ", "RF"}})
+      d.insert("tipodoc", {{"coddoc", coddoc}, {"numeratore", numeratore}});
     const int year = today.year();
-    n.row({1, "DV", year, 12});
-    n.row({1, "IN", year, 3});
-    n.row({1, "RF", year, 2});
     // Goods receipts and supplier orders keep their series up to date too.
-    n.row({1, "CF", year, 8});
-    n.row({1, "OF", year, 5});
+    for (auto [tipo, ultnum] : {std::pair{"DV", 12}, {"IN", 3}, {"RF", 2}, {"CF", 8}, {"OF", 5}})
+      d.insert("numeri", {{"codutente", 1}, {"tipo", tipo}, {"anno", year}, {"ultnum", ultnum}});
   }
 
-  Insert l(f, "listi01",
-           {"codart", "desart", "imbart", "przart",   "cofart",  "ivart",   "umart",   "desgru",
-            "codgru", "codrep", "przpub", "przpupre", "dultora", "marg",    "ricart",  "datasca",
-            "przsal", "cosoff", "data1",  "data2",    "codafo",  "qgia",    "qinv",    "qacq",
-            "qres",   "qven",   "cosmp",  "valgia",   "qultcar", "dultcar", "colliuo", "datauo"});
   int i = 0;
   for (const Article& a : cat.articles) {
     const double vat = QString::fromUtf8(a.g->iva).toDouble();
     const double net = a.przpub / (1 + (vat < 50 ? vat : 0) / 100);
     // Offers: some running today, some over, some still to come.
-    V przsal = 0.0, cosoff = 0.0, data1, data2;
+    db::Value przsal = 0.0, cosoff = 0.0, data1, data2;
     switch (i % 7) {
       case 0:
         data1 = iso(today.addDays(-3));
@@ -591,52 +484,49 @@ void fillData(File& f, const Catalogue& cat) {
         data2 = iso(today.addDays(19));
         break;
     }
-    if (data1.t != V::Null) {
+    if (!data1.isNull()) {
       przsal = round2(a.przpub * 0.8);
       cosoff = round2(a.przart * 0.85);
     }
     const bool fresh = a.g->rep == 3;
     const double qgia = a.qinv + a.qacq - a.qres - a.qven;
-    l.row({a.code,
-           a.desart,
-           a.imb,
-           a.przart,
-           a.przart,
-           a.g->iva,
-           a.g->um,
-           a.g->desgru,
-           a.g->gru,
-           a.g->rep,
-           a.przpub,
-           i % 10 == 2 ? V(round2(a.przpub * 0.95)) : V(),
-           iso(today.addDays(-30 - i % 60)),
-           round2((net - a.przart) / net * 100),
-           round2((net - a.przart) / a.przart * 100),
-           fresh ? V(iso(today.addDays(3 + i % 20))) : V(),
-           przsal,
-           cosoff,
-           data1,
-           data2,
-           i % 10 == 4 ? V(QString::number(500000000 + i)) : V(),
-           qgia,
-           a.qinv,
-           a.qacq,
-           a.qres,
-           a.qven,
-           a.cosmp,
-           round2(qgia * a.cosmp),
-           a.imb > 1 ? V(2 * a.imb) : V(5.0),
-           iso(today.addDays(-(i % 30))),
-           a.hasOrder ? V(a.colliuo) : V(),
-           a.hasOrder ? V(a.datauo) : V()});
+    d.insert("listi01", {{"codart", a.code},
+                         {"desart", a.desart},
+                         {"imbart", a.imb},
+                         {"przart", a.przart},
+                         {"cofart", a.przart},
+                         {"ivart", a.g->iva},
+                         {"umart", a.g->um},
+                         {"desgru", a.g->desgru},
+                         {"codgru", a.g->gru},
+                         {"codrep", a.g->rep},
+                         {"przpub", a.przpub},
+                         {"przpupre", i % 10 == 2 ? db::Value(round2(a.przpub * 0.95)) : db::Value()},
+                         {"dultora", iso(today.addDays(-30 - i % 60))},
+                         {"marg", round2((net - a.przart) / net * 100)},
+                         {"ricart", round2((net - a.przart) / a.przart * 100)},
+                         {"datasca", fresh ? db::Value(iso(today.addDays(3 + i % 20))) : db::Value()},
+                         {"przsal", przsal},
+                         {"cosoff", cosoff},
+                         {"data1", data1},
+                         {"data2", data2},
+                         {"codafo", i % 10 == 4 ? db::Value(QString::number(500000000 + i)) : db::Value()},
+                         {"qgia", qgia},
+                         {"qinv", a.qinv},
+                         {"qacq", a.qacq},
+                         {"qres", a.qres},
+                         {"qven", a.qven},
+                         {"cosmp", a.cosmp},
+                         {"valgia", round2(qgia * a.cosmp)},
+                         {"qultcar", a.imb > 1 ? 2 * a.imb : 5.0},
+                         {"dultcar", iso(today.addDays(-(i % 30)))},
+                         {"colliuo", a.hasOrder ? db::Value(a.colliuo) : db::Value()},
+                         {"datauo", a.hasOrder ? db::Value(a.datauo) : db::Value()}});
     ++i;
   }
 }
 
-void fillCodean(File& f, const Catalogue& cat) {
-  Insert e(f, "codean",
-           {"eanare", "codare", "flagean", "sta_eti", "neti", "taglia", "aggi", "prezzo", "pezzix",
-            "prezzox", "codbil", "desart", "einv", "eacq", "eres", "even", "egia"});
+void fillCodean(db::Database& d, const Catalogue& cat) {
   const int articles = int(cat.articles.size());
   int j = 0;
   for (const auto& [ean, ai] : cat.eans) {
@@ -647,26 +537,43 @@ void fillCodean(File& f, const Catalogue& cat) {
     // The article's counters sit on its first EAN.
     const double inv = first ? a.qinv : 0, acq = first ? a.qacq : 0, res = first ? a.qres : 0,
                  ven = first ? a.qven : 0;
-    e.row({ean, a.code, marked ? "S" : "", marked ? "S" : "", marked ? 1.0 : 0.0, 0,
-           first ? "A" : "", a.przpub, 1.0, a.przpub, weighed ? V(ean.mid(1, 6)) : V(""), a.desart,
-           inv, acq, res, ven, inv + acq - res - ven});
+    d.insert("codean", {{"eanare", ean},
+                        {"codare", a.code},
+                        {"flagean", marked ? "S" : ""},
+                        {"sta_eti", marked ? "S" : ""},
+                        {"neti", marked ? 1.0 : 0.0},
+                        {"taglia", 0},
+                        {"aggi", first ? "A" : ""},
+                        {"prezzo", a.przpub},
+                        {"pezzix", 1.0},
+                        {"prezzox", a.przpub},
+                        {"codbil", weighed ? ean.mid(1, 6) : QString("")},
+                        {"desart", a.desart},
+                        {"einv", inv},
+                        {"eacq", acq},
+                        {"eres", res},
+                        {"even", ven},
+                        {"egia", inv + acq - res - ven}});
     ++j;
   }
 }
 
-void fillOrder(File& f, const Catalogue& cat) {
-  {
-    Insert c(f, "clienti", {"codcliente", "dsccliente", "cogru", "codfat"});
-    storeRow(c);
-  }
-  Insert a(f, "articolo",
-           {"codart", "desart", "desa50", "imbart", "przart", "ivart", "umart", "przpub", "desgru",
-            "quantiuo", "colliuo", "datauo", "orauo"});
+void fillOrder(db::Database& d, const Catalogue& cat) {
+  storeRow(d);
   for (const Article& r : cat.articles)
-    a.row({r.code, r.desart, r.desa50.isEmpty() ? V() : V(r.desa50), r.imb, r.przart, r.g->iva,
-           r.g->um, r.przpub, r.g->desgru, r.hasOrder ? V(r.colliuo * r.imb) : V(),
-           r.hasOrder ? V(r.colliuo) : V(), r.hasOrder ? V(r.datauo) : V(),
-           r.hasOrder ? V(r.orauo) : V()});
+    d.insert("articolo", {{"codart", r.code},
+                          {"desart", r.desart},
+                          {"desa50", r.desa50.isEmpty() ? db::Value() : db::Value(r.desa50)},
+                          {"imbart", r.imb},
+                          {"przart", r.przart},
+                          {"ivart", r.g->iva},
+                          {"umart", r.g->um},
+                          {"przpub", r.przpub},
+                          {"desgru", r.g->desgru},
+                          {"quantiuo", r.hasOrder ? db::Value(r.colliuo * r.imb) : db::Value()},
+                          {"colliuo", r.hasOrder ? db::Value(r.colliuo) : db::Value()},
+                          {"datauo", r.hasOrder ? db::Value(r.datauo) : db::Value()},
+                          {"orauo", r.hasOrder ? db::Value(r.orauo) : db::Value()}});
 }
 
 }  // namespace
@@ -693,13 +600,13 @@ void build(const QString& folder, int articles, int eans, bool force) {
   const Catalogue cat = makeCatalogue(std::max(articles, 0), eans);
   try {
     makeDatabase(config, schema::Db::Config, fillConfig);
-    makeDatabase(data, schema::Db::Data, [&](File& f) {
-      fillData(f, cat);
-      fillCodean(f, cat);
+    makeDatabase(data, schema::Db::Data, [&](db::Database& d) {
+      fillData(d, cat);
+      fillCodean(d, cat);
     });
-    makeDatabase(order, schema::Db::Order, [&](File& f) {
-      fillOrder(f, cat);
-      fillCodean(f, cat);
+    makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
+      fillOrder(d, cat);
+      fillCodean(d, cat);
     });
   } catch (...) {
     // Half a demo drive would only be refused by the next run.
