@@ -9,6 +9,7 @@
 
 #include "data/modulo1.h"
 #include "data/numbering.h"
+#include "data/posting.h"
 #include "data/storedocs.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
@@ -20,24 +21,9 @@ const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli ins
 const QString kNoType =
     QStringLiteral("Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC");
 
-using Fields = std::vector<std::pair<const char*, db::Value>>;
-
-void insertRow(db::Database& d, const char* table, const Fields& fields) {
-  QString cols, marks;
-  std::vector<db::Value> params;
-  params.reserve(fields.size());
-  for (const auto& [name, v] : fields) {
-    cols += (cols.isEmpty() ? "" : ", ") + QString::fromUtf8(name);
-    marks += marks.isEmpty() ? "?" : ", ?";
-    params.push_back(v);
-  }
-  d.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromUtf8(table), cols, marks),
-            params);
-}
-
 // A counter with no value keeps none.
 db::Value moved(const db::Value& counter, const char* field, double by) {
-  return counter.isNull() ? db::Value() : db::Value(storedocs::number(counter, field) + by);
+  return counter.isNull() ? db::Value() : db::Value(posting::number(counter, field) + by);
 }
 
 // Dates go into the database as ISO text; the typed date has passed its check.
@@ -169,7 +155,7 @@ std::optional<QString> cnfddt::scrivi() {
   db::Recordset& rs = Data3->recordset();
   bool anyPacks = false;
   for (rs.moveFirst(); !rs.eof() && !anyPacks; rs.moveNext())
-    anyPacks = storedocs::number(rs["colli"], "colli") != 0;
+    anyPacks = posting::number(rs["colli"], "colli") != 0;
   if (!anyPacks) return kNoRows;
 
   const int32_t anno = Modulo1.annodoc;
@@ -197,7 +183,7 @@ std::optional<QString> cnfddt::scrivi() {
 
   const QString dataText = isoDate(typed);
   const QString serieText = Modulo1.serie.str();
-  insertRow(*d, "bolte",
+  d->insert("bolte",
             {{"codutente", 1},
              {"anno", qlonglong(anno)},
              {"numero", qlonglong(numero)},
@@ -233,7 +219,7 @@ std::optional<QString> cnfddt::scrivi() {
   ProgressBar1->setVisible(true);
   Command1->setVisible(false);
 
-  storedocs::Progress progress(rs.recordCount());
+  posting::Progress progress(rs.recordCount());
   rs.moveFirst();
   int16_t line = 0;
 
@@ -243,7 +229,7 @@ std::optional<QString> cnfddt::scrivi() {
     ProgressBar1->setValue(progress.advance());
 
     const db::Value colli = rs["colli"];
-    const double packs = storedocs::number(colli, "colli");
+    const double packs = posting::number(colli, "colli");
     if (packs != 0) {
       // The EAN as stored, its first row in `keyean` order; then the article.
       const qlonglong code =
@@ -259,20 +245,20 @@ std::optional<QString> cnfddt::scrivi() {
       const char* fVat = found ? "Ivart" : "iva";
       const FixedText<35> descrizione = from[fDescr].toString();
       const db::Value imballo = from[fPack];
-      const double prezzo = storedocs::currency(from[fPrice], fPrice);
-      const int iva = storedocs::integer(from[fVat], fVat);
+      const double prezzo = posting::currency(from[fPrice], fPrice);
+      const int iva = posting::integer(from[fVat], fVat);
       const FixedText<20> desgru = from["desgru"].toString();
       const qlonglong articoli = found ? code : 0;
 
       ++line;
-      const QString ean = storedocs::lineEan(rs["eanrig"].toString());
+      const QString ean = posting::lineEan(rs["eanrig"].toString());
 
       const db::Value unitam = rs["unitam"];
       const bool carton = unitam.isText() && unitam.toString() == QLatin1String("CT");
       double totrig = packs * prezzo;
-      if (carton) totrig *= storedocs::number(imballo, fPack);
+      if (carton) totrig *= posting::number(imballo, fPack);
 
-      insertRow(*d, "bolmo",
+      d->insert("bolmo",
                 {{"codute", 1},
                  {"bannoc", qlonglong(anno)},
                  {"bnumer", qlonglong(numero)},
@@ -292,7 +278,7 @@ std::optional<QString> cnfddt::scrivi() {
                  {"totrig", totrig}});
 
       if (found) {
-        const double sold = storedocs::number(rs["quantita"], "quantita");
+        const double sold = posting::number(rs["quantita"], "quantita");
         listi01.edit();
         listi01.set("qven", moved(listi01["qven"], "qven", sold));
         listi01.set("qgia", moved(listi01["qgia"], "qgia", -sold));

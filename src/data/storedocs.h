@@ -21,22 +21,6 @@ qint64 lastLine(db::Database& d, int year, qint64 number);
 // Whether the header of that document exists.
 bool headerExists(db::Database& d, int year, qint64 number);
 
-// The progress counter of a posting run: the bar (0 to 1200) moves by 1000
-// divided by every row of the working list, halves to even; past 1100 it
-// starts again from 0.
-class Progress {
- public:
-  explicit Progress(int rows);
-  int step() const { return step_; }
-  int value() const { return value_; }
-  // One more row handled: the value to show.
-  int advance();
-
- private:
-  int step_ = 0;
-  int16_t value_ = 0;
-};
-
 struct WorkingRow {
   qlonglong rowid = 0;
   db::Value codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, iva, desgru, tipord;
@@ -108,18 +92,5 @@ class Posting {
  private:
   std::shared_ptr<db::Database> db_;
 };
-
-// Texts of a line: blank-padded or cut to the width; an EAN shorter than 13
-// is filled with "0" on the left.
-QString fixed(const QString& s, int width);
-QString lineEan(const QString& eanrig);
-
-// A stored value read as a number: Null is 0, a text is read under the
-// regional settings; a text that spells no number is an error naming the field.
-double number(const db::Value& v, const QString& field);
-// The same as a whole number of 16 bits, halves to even.
-int integer(const db::Value& v, const QString& field);
-// Currency keeps four decimals, halves to even.
-double currency(const db::Value& v, const QString& field);
 
 }  // namespace storedocs

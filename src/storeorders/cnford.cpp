@@ -6,9 +6,9 @@
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
 
-using storedocs::currency;
-using storedocs::integer;
-using storedocs::number;
+using posting::currency;
+using posting::integer;
+using posting::number;
 
 namespace {
 
@@ -94,7 +94,7 @@ bool cnford::righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) con
   return false;
 }
 
-void cnford::avanza(storedocs::Progress& p) { ProgressBar1->setValue(p.advance()); }
+void cnford::avanza(posting::Progress& p) { ProgressBar1->setValue(p.advance()); }
 
 void cnford::posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run) {
   const bool c1 = Command1->isVisible(), c2 = Command2->isVisible();
@@ -128,7 +128,7 @@ void cnford::posta(const std::function<std::optional<QString>(storedocs::Posting
 
 void cnford::perRiga(storedocs::Posting& p, const std::vector<storedocs::WorkingRow>& rows,
                      const std::function<void(const storedocs::WorkingRow&, double)>& posta) {
-  storedocs::Progress progress(int(rows.size()));
+  posting::Progress progress(int(rows.size()));
   ProgressBar1->setVisible(true);
   for (const storedocs::WorkingRow& r : rows) {
     if (!delReparto(r)) continue;
@@ -180,24 +180,24 @@ void cnford::nuovoOrdine() {
         l.articoli = code;
         l.imballo = number(a->imbart, QStringLiteral("imbart"));
         l.prezzo = currency(a->przart, QStringLiteral("przart"));
-        l.descrizione = storedocs::fixed(a->desart.toString(), 35);
+        l.descrizione = posting::fixed(a->desart.toString(), 35);
         l.iva = integer(a->ivart, QStringLiteral("ivart"));
         // An article without a group gets a blank one, never the line before's.
-        l.desgru = storedocs::fixed(a->desgru.toString(), 20);
+        l.desgru = posting::fixed(a->desgru.toString(), 20);
         p.recordLastOrder(code, db::Value(colli), oggi);
       } else {
         l.articoli = 0;
         l.imballo = number(r.imballo, QStringLiteral("imballo"));
         l.prezzo = currency(r.prezzo, QStringLiteral("prezzo"));
-        l.descrizione = storedocs::fixed(r.descrizione.toString(), 35);
+        l.descrizione = posting::fixed(r.descrizione.toString(), 35);
         l.iva = integer(r.iva, QStringLiteral("iva"));
-        l.desgru = storedocs::fixed(r.desgru.toString(), 20);
+        l.desgru = posting::fixed(r.desgru.toString(), 20);
       }
       l.bannoc = anno;
       l.bnumer = numero;
       l.bns = ++riga;
       l.bdator = oggi;
-      l.eanrig = storedocs::lineEan(r.eanrig.toString());
+      l.eanrig = posting::lineEan(r.eanrig.toString());
       l.quantita = colli;
       const bool cartoni = l.unitam == QLatin1String("CT");
       l.colli = cartoni ? colli * l.imballo : colli;
@@ -237,21 +237,21 @@ void cnford::aggiunta() {
       storedocs::Line l;
       l.articoli = code;
       if (a) {
-        l.unitam = storedocs::fixed(a->umart.toString(), 2);
+        l.unitam = posting::fixed(a->umart.toString(), 2);
         l.imballo = number(a->imbart, QStringLiteral("imbart"));
         l.prezzo = currency(a->przart, QStringLiteral("przart"));
-        l.descrizione = storedocs::fixed(a->desart.toString(), 35);
+        l.descrizione = posting::fixed(a->desart.toString(), 35);
         l.iva = integer(a->ivart, QStringLiteral("ivart"));
         l.desgru = a->desgru;
         p.recordLastOrder(code, db::Value(colli), oggi);
       } else {
         l.unitam = QStringLiteral("00");
-        l.descrizione = storedocs::fixed(kNotFound, 35);
-        l.desgru = storedocs::fixed(QString(), 20);
+        l.descrizione = posting::fixed(kNotFound, 35);
+        l.desgru = posting::fixed(QString(), 20);
       }
       // Merged rows take a number too: the next new line skips it.
       ++riga;
-      const QString ean = storedocs::lineEan(r.eanrig.toString());
+      const QString ean = posting::lineEan(r.eanrig.toString());
       if (auto line = p.lineByEan(anno, numero, ean)) {
         const double quantita = line->quantita + colli;
         // An article no longer on file leaves the line its own pack and price.

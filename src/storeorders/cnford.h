@@ -3,6 +3,7 @@
 // "Conferma Ordine ": posts the department's working list as a new store
 // order (header and lines), or appends it to the year's last one; sets the
 // articles' last order and empties the department's list, all in one go.
+#include "data/posting.h"
 #include "data/storedocs.h"
 #include "screens/postingframe.h"
 
@@ -26,7 +27,7 @@ class cnford : public PostingFrame {
   // Whether the working list has rows of the department.
   bool righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) const;
   bool delReparto(const storedocs::WorkingRow& r) const;
-  void avanza(storedocs::Progress& p);
+  void avanza(posting::Progress& p);
   // The department's rows in the table's order, with the progress bar: each
   // row with packages goes to `posta`, and every one leaves the list.
   void perRiga(storedocs::Posting& p, const std::vector<storedocs::WorkingRow>& rows,
