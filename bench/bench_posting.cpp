@@ -1,229 +1,309 @@
-// Posting a department list of 5 000 rows through the real posting screen,
-// against raw SQLite writing the same header and lines in one transaction;
-// and opening the order list over 100 000 rows. On a demo drive of a real
-// store's size.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
+// Posting a department's working list of 5 000 rows as a new store order
+// through the real posting screen, against raw SQLite doing the same work in
+// one write transaction with the same SQL and the same indexes: reading the
+// working rows, for each row the EAN's article and the article, the article's
+// last order, the line, the row's deletion; the header and its number check.
+// The rows' EANs are spread over the whole EAN table, so the lookups and the
+// article updates land all over the files. On the big demo drive (200 000
+// articles, 300 000 EANs) and on the small one (300 articles).
+//
+//   bench_posting [--drive=FOLDER] [--rounds=N] [Google Benchmark flags]
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
+#include <chrono>
+#include <cmath>
+#include <random>
 
-#include "demo/demo.h"
-#include "data/modulo1.h"
 #include "base/drives.h"
+#include "bench_common.h"
+#include "data/modulo1.h"
 #include "platform/msgbox.h"
 #include "storeorders/cnford.h"
-#include "storeorders/velto03.h"
 
 namespace {
 
 constexpr int kPostingRows = 5000;
-constexpr int kListRows = 100000;
+const char* const kDepartment = "M";
 
-QTemporaryDir* g_dir = nullptr;
-std::vector<QString> g_eans;                      // EANs of articles on file
-std::map<std::string, std::vector<double>> g_ms;  // every timed run, by benchmark
-
-QString orderFile() { return g_dir->path() + "/c/vimbo/ordini.mdb"; }
-
-// Raw SQLite on the order database, for the set-up and the baseline.
-struct Raw {
-  sqlite3* h = nullptr;
-  Raw() {
-    sqlite3_open_v2(orderFile().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(h, 5000);
-  }
-  ~Raw() { sqlite3_close(h); }
-  void exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::fprintf(stderr, "%s: %s\n", sql, err ? err : "?");
-      sqlite3_free(err);
-      std::abort();
-    }
-  }
-  sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(h));
-      std::abort();
-    }
-    return st;
-  }
+struct Drive {
+  std::string name;
+  QString folder;
+  std::vector<QString> eans;  // of articles on file, in a spread order
+  QString orderFile() const { return folder + "/vimbo/ordini.mdb"; }
 };
 
-void text(sqlite3_stmt* st, int i, const QString& s) {
-  QByteArray b = s.toUtf8();
-  sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+bench::Figures g_fig;
+std::vector<Drive> g_drives;
+
+double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void use(const Drive& d) {
+  drives::setDriveFolder('C', d.folder);
+  drives::setCurrentDrive("c:");
 }
 
-// The department's working list, as the order entry leaves it.
-void fillList(int rows, const char* department, bool distinctEans) {
-  Raw r;
+// The department's working list as the order entry leaves it: 5 000 rows,
+// their EANs taken in turn from the spread (a small drive has fewer EANs
+// than rows, so some come twice).
+void fillList(const Drive& d) {
+  bench::Raw r(d.orderFile());
   r.exec("BEGIN");
   r.exec("DELETE FROM ordine");
   sqlite3_stmt* st = r.prepare(
       "INSERT INTO ordine (codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, quantita, iva, desfor, "
       "desgru, tipord) VALUES (0, ?, ?, 'CT', 1.25, ?, 6, ?, '10', '.', '.', ?)");
-  for (int i = 0; i < rows; ++i) {
+  for (int i = 0; i < kPostingRows; ++i) {
     sqlite3_reset(st);
-    const QString ean = distinctEans ? QString("9%1").arg(i, 12, 10, QChar('0')) : g_eans[size_t(i) % g_eans.size()];
-    text(st, 1, ean);
-    text(st, 2, QString("ARTICOLO %1").arg(i));
+    bench::bindText(st, 1, d.eans[size_t(i) % d.eans.size()]);
+    bench::bindText(st, 2, QString("ARTICOLO %1").arg(i));
     sqlite3_bind_double(st, 3, 1 + i % 7);
     sqlite3_bind_double(st, 4, 6 * (1 + i % 7));
-    text(st, 5, department);
-    sqlite3_step(st);
+    bench::bindText(st, 5, kDepartment);
+    r.step(st);
   }
   sqlite3_finalize(st);
   r.exec("COMMIT");
 }
 
-void record(benchmark::State& state, const char* name, double ms) {
-  state.SetIterationTime(ms / 1000.0);
-  g_ms[name].push_back(ms);
+qint64 scalar(const Drive& d, const char* sql, std::initializer_list<qint64> params = {}) {
+  bench::Raw r(d.orderFile());
+  sqlite3_stmt* st = r.prepare(sql);
+  int i = 0;
+  for (qint64 p : params) sqlite3_bind_int64(st, ++i, p);
+  r.step(st);
+  const qint64 n = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return n;
 }
 
-void BM_PostingThroughCnford(benchmark::State& state) {
+// What every posting leaves: the document's lines, and no row of the list.
+bool posted(const Drive& d, qint64 number) {
+  return scalar(d, "SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?",
+                {QDate::currentDate().year(), number}) == kPostingRows &&
+         scalar(d, "SELECT count(*) FROM ordine") == 0;
+}
+
+// ---- the real screen ----------------------------------------------------------
+
+void BM_PostingThroughCnford(benchmark::State& state, const Drive* d) {
+  use(*d);
   for (auto _ : state) {
-    fillList(kPostingRows, "M", false);
+    fillList(*d);
     cnford* s = forms::show<cnford>();
-    QElapsedTimer t;
-    t.start();
+    QApplication::processEvents();
+    const qint64 number = Modulo1.numdoc;
+    const auto t0 = std::chrono::steady_clock::now();
     QTest::mouseClick(s->Command1, Qt::LeftButton);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double t = ms(std::chrono::steady_clock::now() - t0);
+    s->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!forms::msgBoxLog().empty()) {
       state.SkipWithError(forms::msgBoxLog().back().text.toStdString().c_str());
       break;
     }
-    record(state, "posting", ms);
-    s->unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void BM_RawInsertSameDocument(benchmark::State& state) {
-  int number = 100000;
-  for (auto _ : state) {
-    Raw r;
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    QElapsedTimer t;
-    t.start();
-    r.exec("BEGIN");
-    sqlite3_stmt* h = r.prepare(
-        "INSERT INTO testa (anno, numero, dataor, dsccliente, cliente, codlis, fl3ts) VALUES (?, ?, ?, ?, 1, '01', 'I')");
-    sqlite3_bind_int(h, 1, QDate::currentDate().year());
-    sqlite3_bind_int(h, 2, ++number);
-    text(h, 3, today);
-    text(h, 4, QString("MARKET").leftJustified(35));
-    sqlite3_step(h);
-    sqlite3_finalize(h);
-    sqlite3_stmt* l = r.prepare(
-        "INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, unitam, imballo, prezzo, quantita, Colli, "
-        "descrizione, iva, desgru, eanrig, totrig) VALUES (?, ?, ?, ?, ?, 'CT', 6, 1.25, ?, ?, ?, 10, ?, ?, ?)");
-    for (int i = 0; i < kPostingRows; ++i) {
-      sqlite3_reset(l);
-      const double q = 1 + i % 7;
-      sqlite3_bind_int(l, 1, QDate::currentDate().year());
-      sqlite3_bind_int(l, 2, number);
-      sqlite3_bind_int(l, 3, i + 1);
-      text(l, 4, today);
-      sqlite3_bind_int(l, 5, 1000 + i);
-      sqlite3_bind_double(l, 6, q);
-      sqlite3_bind_double(l, 7, q * 6);
-      text(l, 8, QString("ARTICOLO %1").arg(i).leftJustified(35));
-      text(l, 9, QString("GRUPPO").leftJustified(20));
-      text(l, 10, g_eans[size_t(i) % g_eans.size()]);
-      sqlite3_bind_double(l, 11, q * 6 * 1.25);
-      sqlite3_step(l);
-    }
-    sqlite3_finalize(l);
-    r.exec("COMMIT");
-    record(state, "raw", t.nsecsElapsed() / 1e6);
-  }
-}
-
-void BM_OpenListOf100000Rows(benchmark::State& state) {
-  fillList(kListRows, "M", true);
-  for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
-    velto03* s = forms::show<velto03>();
-    QApplication::processEvents();  // painted once
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (!s || s->ord->rows() != kListRows + 1) {
-      state.SkipWithError("the list did not open with every row");
+    if (!posted(*d, number)) {
+      state.SkipWithError("the posting did not write every line");
       break;
     }
-    record(state, "list", ms);
-    s->unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.SetIterationTime(t / 1000);
+    g_fig.add("cnford posting, " + d->name, t);
   }
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+// ---- raw SQLite: the same work ---------------------------------------------------
+
+QString fixed(const QString& s, int width) { return s.left(width).leftJustified(width, u' '); }
+
+void BM_RawPosting(benchmark::State& state, const Drive* d) {
+  const QDate today = QDate::currentDate();
+  const int year = today.year();
+  for (auto _ : state) {
+    fillList(*d);
+    bench::Raw r(d->orderFile());
+    qint64 number = 1;
+    {
+      sqlite3_stmt* st = r.prepare("SELECT [Numero] FROM testa WHERE Anno = ? ORDER BY Numero DESC LIMIT 1");
+      sqlite3_bind_int(st, 1, year);
+      if (sqlite3_step(st) == SQLITE_ROW) number = sqlite3_column_int64(st, 0) + 1;
+      sqlite3_finalize(st);
+    }
+    const QString iso = today.toString(Qt::ISODate);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    r.exec("BEGIN IMMEDIATE");
+    struct Row {
+      qint64 rowid;
+      QString eanrig, descrizione, unitam, iva, desgru, tipord;
+      double prezzo, colli, imballo;
+      bool nullTipord;
+    };
+    std::vector<Row> rows;
+    {
+      sqlite3_stmt* st = r.prepare(
+          "SELECT rowid, codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, iva, desgru, tipord "
+          "FROM ordine ORDER BY rowid");
+      auto text = [st](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+      };
+      while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back(Row{sqlite3_column_int64(st, 0), text(2), text(3), text(4), text(8), text(9), text(10),
+                           sqlite3_column_double(st, 5), sqlite3_column_double(st, 6), sqlite3_column_double(st, 7),
+                           sqlite3_column_type(st, 10) == SQLITE_NULL});
+      sqlite3_finalize(st);
+    }
+    {
+      sqlite3_stmt* st = r.prepare("SELECT 1 FROM testa WHERE Anno = ? AND Numero = ? LIMIT 1");
+      sqlite3_bind_int(st, 1, year);
+      sqlite3_bind_int64(st, 2, number);
+      if (sqlite3_step(st) == SQLITE_ROW) std::abort();
+      sqlite3_finalize(st);
+    }
+    {
+      sqlite3_stmt* st = r.prepare(
+          "INSERT INTO \"testa\" (\"anno\", \"numero\", \"dataor\", \"dsccliente\", \"cliente\", \"codlis\", "
+          "\"fl3ts\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+      sqlite3_bind_int(st, 1, year);
+      sqlite3_bind_int64(st, 2, number);
+      bench::bindText(st, 3, iso);
+      bench::bindText(st, 4, Modulo1.nomcli.str());
+      sqlite3_bind_int(st, 5, 1);
+      bench::bindText(st, 6, "01");
+      bench::bindText(st, 7, "I");
+      r.step(st);
+      sqlite3_finalize(st);
+    }
+    sqlite3_stmt* code = r.prepare("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
+    sqlite3_stmt* article =
+        r.prepare("SELECT desart, imbart, przart, ivart, umart, desgru FROM articolo WHERE codart = ?");
+    sqlite3_stmt* lastOrder = r.prepare("UPDATE articolo SET colliuo = ?, datauo = ? WHERE codart = ?");
+    sqlite3_stmt* line = r.prepare(
+        "INSERT INTO \"movimenti\" (\"bannoc\", \"bnumer\", \"bns\", \"bdator\", \"articoli\", \"unitam\", "
+        "\"imballo\", \"prezzo\", \"quantita\", \"Colli\", \"descrizione\", \"iva\", \"desgru\", \"eanrig\", "
+        "\"totrig\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* remove = r.prepare("DELETE FROM ordine WHERE rowid = ?");
+    qint64 riga = 0;
+    for (const Row& w : rows) {
+      if (!w.nullTipord && w.tipord != QLatin1String(kDepartment)) continue;
+      if (w.colli != 0) {
+        bench::bindText(code, 1, w.eanrig);
+        const qint64 codart = sqlite3_step(code) == SQLITE_ROW ? sqlite3_column_int64(code, 0) : 0;
+        sqlite3_reset(code);
+        sqlite3_bind_int64(article, 1, codart);
+        double imballo, prezzo;
+        QString descrizione, desgru;
+        int iva;
+        if (sqlite3_step(article) == SQLITE_ROW) {
+          descrizione = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 0)));
+          imballo = sqlite3_column_double(article, 1);
+          prezzo = std::round(sqlite3_column_double(article, 2) * 10000) / 10000;
+          iva = int(std::lround(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 3))).toDouble()));
+          desgru = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 5)));
+          sqlite3_reset(article);
+          sqlite3_bind_double(lastOrder, 1, w.colli);
+          bench::bindText(lastOrder, 2, iso);
+          sqlite3_bind_int64(lastOrder, 3, codart);
+          r.step(lastOrder);
+          sqlite3_reset(lastOrder);
+        } else {
+          sqlite3_reset(article);
+          imballo = w.imballo;
+          prezzo = w.prezzo;
+          descrizione = w.descrizione;
+          iva = w.iva.toInt();
+          desgru = w.desgru;
+        }
+        const bool cartoni = w.unitam == QLatin1String("CT");
+        sqlite3_bind_int(line, 1, year);
+        sqlite3_bind_int64(line, 2, number);
+        sqlite3_bind_int64(line, 3, ++riga);
+        bench::bindText(line, 4, iso);
+        sqlite3_bind_int64(line, 5, codart);
+        bench::bindText(line, 6, w.unitam);
+        sqlite3_bind_double(line, 7, imballo);
+        sqlite3_bind_double(line, 8, prezzo);
+        sqlite3_bind_double(line, 9, w.colli);
+        sqlite3_bind_double(line, 10, cartoni ? w.colli * imballo : w.colli);
+        bench::bindText(line, 11, fixed(descrizione, 35));
+        sqlite3_bind_int(line, 12, iva);
+        bench::bindText(line, 13, fixed(desgru, 20));
+        bench::bindText(line, 14, w.eanrig.size() < 13 ? w.eanrig.rightJustified(13, u'0') : w.eanrig);
+        sqlite3_bind_double(line, 15, cartoni ? w.colli * prezzo * imballo : w.colli * prezzo);
+        r.step(line);
+        sqlite3_reset(line);
+      }
+      sqlite3_bind_int64(remove, 1, w.rowid);
+      r.step(remove);
+      sqlite3_reset(remove);
+    }
+    for (sqlite3_stmt* st : {code, article, lastOrder, line, remove}) sqlite3_finalize(st);
+    r.exec("COMMIT");
+    const double t = ms(std::chrono::steady_clock::now() - t0);
+    if (!posted(*d, number)) {
+      state.SkipWithError("the raw posting did not write every line");
+      break;
+    }
+    state.SetIterationTime(t / 1000);
+    g_fig.add("raw posting, " + d->name, t);
+  }
+}
+
+Drive drive(const std::string& name, const QString& folder) {
+  Drive d{name, folder, {}};
+  bench::Raw r(d.orderFile());
+  d.eans = bench::texts(r, "SELECT eanare FROM codean WHERE codare IN (SELECT codart FROM articolo)");
+  std::mt19937 rng(7);
+  std::shuffle(d.eans.begin(), d.eans.end(), rng);
+  if (d.eans.size() > size_t(kPostingRows)) d.eans.resize(size_t(kPostingRows));
+  return d;
 }
 
 }  // namespace
 
-BENCHMARK(BM_PostingThroughCnford)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_RawInsertSameDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_OpenListOf100000Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  const bench::Options opt = bench::takeOptions(argc, argv);
+  benchmark::Initialize(&argc, argv);
 
   QTemporaryDir dir;
-  g_dir = &dir;
-  QElapsedTimer build;
-  build.start();
-  // A real store's size: 200 000 articles, 300 000 EANs.
-  demo::build(dir.path() + "/c", 200000, 300000);
-  std::printf("demo drive built in %.1f s\n", build.nsecsElapsed() / 1e9);
-  drives::setDriveFolder('C', dir.path() + "/c");
-  drives::setCurrentDrive("c:");
+  g_drives.push_back(drive("big", bench::makeDrive(dir, "big", opt.drive, 200000, 300000)));
+  g_drives.push_back(drive("small", bench::makeDrive(dir, "small", QString(), 300, 0)));
   Modulo1.utente = 1;
   Modulo1.unita = "c:";
   Modulo1.dbdati = "C:\\vimbo\\dati.mdb";
   Modulo1.dbord = Modulo1.dbconf = "C:\\vimbo\\ordini.mdb";
-  Modulo1.repsel = "M";
-  Modulo1.nomcli = "MARKET";
+  Modulo1.repsel = kDepartment;
   // A box during a run is a failure to report, never a window to wait on.
   forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return 0; });
   {
-    Raw r;
-    sqlite3_stmt* st = r.prepare(
-        "SELECT c.eanare FROM codean c JOIN articolo a ON a.codart = c.codare "
-        "WHERE length(c.eanare) = 13 ORDER BY c.rowid LIMIT 5000");
-    while (sqlite3_step(st) == SQLITE_ROW)
-      g_eans.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-    sqlite3_finalize(st);
+    // The store's name, as the posting screen reads it for the header.
+    use(g_drives[0]);
+    cnford* s = forms::show<cnford>();
+    s->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  for (const Drive& d : g_drives) {
+    benchmark::RegisterBenchmark(("BM_PostingThroughCnford/" + d.name).c_str(), BM_PostingThroughCnford, &d)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(("BM_RawPosting/" + d.name).c_str(), BM_RawPosting, &d)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+  }
+  bench::runRounds(g_fig, opt.rounds);
 
-  const double posting = median(g_ms["posting"]), raw = median(g_ms["raw"]), list = median(g_ms["list"]);
-  std::printf("\nposting %d rows through cnford: median %.1f ms (limit 500 ms)\n", kPostingRows, posting);
-  std::printf("raw SQLite, same header and lines in one transaction: median %.1f ms\n", raw);
-  std::printf("ratio posting / raw: %.2f (limit 5)\n", raw > 0 ? posting / raw : 0.0);
-  std::printf("opening velto03 over %d rows: median %.1f ms (limit 300 ms)\n", kListRows, list);
+  std::printf("\nPosting %d rows of a working list whose EANs are spread over the table\n", kPostingRows);
+  g_fig.printTimes();
+  std::printf("\n");
+  for (const Drive& d : g_drives) g_fig.printRatio("cnford posting, " + d.name, "raw posting, " + d.name, 2);
+  benchmark::Shutdown();
   return 0;
 }
