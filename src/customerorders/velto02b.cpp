@@ -59,7 +59,7 @@ void velto02b::apriChiudi() {
 }
 
 void velto02b::fillExtra(const db::Recordset& a, bool fromScan) {
-  if (!fromScan && !a["datauo"].isNull()) dtorprw->setText(article::dateText(a["datauo"]));
+  if (!fromScan && !a["datauo"].isNull()) put(dtorprw, article::dateText(a["datauo"]));
 }
 
 void velto02b::writeRowFields(db::Recordset& row, db::Database& data) {

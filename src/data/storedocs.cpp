@@ -46,7 +46,7 @@ std::vector<WorkingRow> Posting::workingRows() {
       "FROM ordine ORDER BY rowid");
   std::vector<WorkingRow> rows;
   rows.reserve(rs.rows().size());
-  for (const std::vector<db::Value>& c : rs.rows())
+  for (const db::Recordset::Row c : rs.rows())
     rows.push_back(WorkingRow{c[0].toLongLong(), c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]});
   return rows;
 }

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -324,28 +326,35 @@ Recordset Database::query(const QString& sql, const std::vector<Value>& params) 
   rs.db_ = shared_from_this();
   rs.source_ = sql;
   Stmt s;
-  if (!s.prepare(this, sql))
-    throw failure(db_, describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
-  rs.table_ = baseTable(s.st);
-  bool withRowid = false;
-  if (!rs.table_.isEmpty()) {
-    // Rows that can be changed carry their rowid, asked for as an extra first
-    // column; a query that can't take it stays read-only.
-    QString trimmed = sql.trimmed();
-    if (trimmed.startsWith("SELECT ", Qt::CaseInsensitive) &&
-        !trimmed.mid(7).trimmed().startsWith("DISTINCT", Qt::CaseInsensitive)) {
-      QString withId = "SELECT " + quoteId(rs.table_) + ".rowid AS __rowid__, " + trimmed.mid(7);
-      Stmt s2;
-      if (s2.prepare(this, withId)) {
-        std::swap(s.st, s2.st);
-        std::swap(s.sql, s2.sql);
-        withRowid = true;
+  Shape* shape = nullptr;
+  if (auto it = shapes_.find(sql); it != shapes_.end() && s.prepare(this, it->second.run)) shape = &it->second;
+  if (!shape) {
+    if (!s.prepare(this, sql))
+      throw failure(db_, describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
+    Shape fresh{sql, QString(), {}};
+    if (const QString table = baseTable(s.st); !table.isEmpty()) {
+      // Rows that can be changed carry their rowid, asked for as an extra first
+      // column; a query that can't take it stays read-only.
+      QString trimmed = sql.trimmed();
+      if (trimmed.startsWith("SELECT ", Qt::CaseInsensitive) &&
+          !trimmed.mid(7).trimmed().startsWith("DISTINCT", Qt::CaseInsensitive)) {
+        QString withId = "SELECT " + quoteId(table) + ".rowid AS __rowid__, " + trimmed.mid(7);
+        Stmt s2;
+        if (s2.prepare(this, withId)) {
+          std::swap(s.st, s2.st);
+          std::swap(s.sql, s2.sql);
+          fresh.run = withId;
+          fresh.table = table;
+        }
       }
     }
+    if (shapes_.size() >= 512) shapes_.clear();
+    shape = &(shapes_[sql] = std::move(fresh));
   }
   bindAll(s.st, params);
-  rs.fetchInto(s.st, withRowid);
-  if (!withRowid) rs.table_.clear();
+  rs.table_ = shape->table;
+  rs.fetchInto(s.st, !shape->table.isEmpty(), shape->names);
+  shape->names = rs.names_;
   return rs;
 }
 
@@ -363,8 +372,9 @@ Recordset Database::table(const QString& table) {
   Stmt s;
   if (!s.prepare(this, "SELECT * FROM " + quoteId(table) + " LIMIT 0"))
     throw failure(db_, describe(sqliteError(db_)));
-  for (int i = 0; i < sqlite3_column_count(s.st); ++i)
-    rs.names_.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
+  std::vector<QString> names;
+  for (int i = 0; i < sqlite3_column_count(s.st); ++i) names.push_back(QString::fromUtf8(sqlite3_column_name(s.st, i)));
+  rs.setNames(std::move(names));
   return rs;
 }
 
@@ -403,26 +413,284 @@ Transaction::~Transaction() {
 
 // ---- Recordset ---------------------------------------------------------------
 
-void Recordset::fetchInto(sqlite3_stmt* st, bool withRowid) {
-  int n = sqlite3_column_count(st);
-  int first = withRowid ? 1 : 0;
-  names_.clear();
-  for (int i = first; i < n; ++i) names_.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
-  rows_.clear();
-  rowids_.clear();
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::vector<Value> row;
-    row.reserve(n - first);
-    for (int i = first; i < n; ++i) row.push_back(column(st, i));
-    rows_.push_back(std::move(row));
-    if (withRowid) rowids_.push_back(sqlite3_column_int64(st, 0));
+namespace {
+
+// Whether the statement's columns from `first` on are named `names`.
+bool namedAs(sqlite3_stmt* st, int first, const std::vector<QString>& names) {
+  const int n = sqlite3_column_count(st);
+  if (n - first != int(names.size())) return false;
+  for (int i = first; i < n; ++i)
+    if (!QAnyStringView::equal(names[size_t(i - first)], QUtf8StringView(sqlite3_column_name(st, i)))) return false;
+  return true;
+}
+
+// A stored field: a header byte (the kind in its low 3 bits, a small value or
+// a text's length in its high 5), then what the kind needs: a whole number
+// in 7-bit groups (zigzag, so small negatives stay small), 8 bytes of a real
+// number, a text's UTF-8 bytes after its length when that is 31 or more.
+// A row starts with its rowid, as a whole number, when it has one.
+enum Kind : quint8 { kNull = 0, kInteger = 1, kReal = 2, kSmallReal = 3, kText = 4 };
+constexpr quint64 kLong = 31;  // a text length that follows the header
+
+size_t wholeSize(quint64 v) {
+  size_t n = 1;
+  for (; v >= 0x80; v >>= 7) ++n;
+  return n;
+}
+
+char* putWhole(char* p, quint64 v) {
+  for (; v >= 0x80; v >>= 7) *p++ = char(v | 0x80);
+  *p++ = char(v);
+  return p;
+}
+
+const char* getWhole(const char* p, quint64& v) {
+  v = 0;
+  for (int shift = 0;; shift += 7) {
+    const quint8 b = quint8(*p++);
+    v |= quint64(b & 0x7f) << shift;
+    if (!(b & 0x80)) return p;
+  }
+}
+
+quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
+qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+// A real number kept in the header: 0 to 30, whole (not -0).
+bool smallReal(double d) { return d >= 0 && d <= 30 && d == double(int(d)) && !std::signbit(d); }
+
+size_t integerSize(qint64 v) { return 1 + wholeSize(zigzag(v)); }
+size_t realSize(double d) { return smallReal(d) ? 1 : 9; }
+size_t textSize(size_t bytes) { return 1 + (bytes < kLong ? 0 : wholeSize(bytes)) + bytes; }
+
+char* putInteger(char* p, qint64 v) {
+  *p++ = char(kInteger);
+  return putWhole(p, zigzag(v));
+}
+
+char* putReal(char* p, double d) {
+  if (smallReal(d)) {
+    *p++ = char(kSmallReal | (int(d) << 3));
+    return p;
+  }
+  *p++ = char(kReal);
+  std::memcpy(p, &d, 8);
+  return p + 8;
+}
+
+char* putText(char* p, const char* text, size_t bytes) {
+  if (bytes < kLong) {
+    *p++ = char(kText | (bytes << 3));
+  } else {
+    *p++ = char(kText | (kLong << 3));
+    p = putWhole(p, bytes);
+  }
+  if (bytes) std::memcpy(p, text, bytes);
+  return p + bytes;
+}
+
+const char* skipField(const char* p) {
+  const quint8 h = quint8(*p++);
+  switch (h & 7) {
+    case kInteger: {
+      quint64 v;
+      return getWhole(p, v);
+    }
+    case kReal:
+      return p + 8;
+    case kText: {
+      quint64 n = h >> 3;
+      if (n == kLong) p = getWhole(p, n);
+      return p + n;
+    }
+    default:
+      return p;
+  }
+}
+
+// A field of the row being fetched, read before it is stored.
+struct Fetched {
+  int type;
+  qint64 i;
+  double d;
+  const char* text;
+  size_t bytes;
+};
+
+}  // namespace
+
+void Recordset::setNames(std::vector<QString> names) {
+  width_ = int(names.size());
+  names_ = std::make_shared<const std::vector<QString>>(std::move(names));
+}
+
+void Recordset::clearRows() {
+  blocks_.clear();
+  lastSize_ = lastUsed_ = 0;
+  rowAt_.clear();
+  hasRowids_ = false;
+  rowCount_ = 0;
+}
+
+char* Recordset::room(size_t bytes, quint64& at) {
+  if (blocks_.empty() || lastUsed_ + bytes > lastSize_) {
+    // Small for the one-row lookups, larger block by block for long lists.
+    constexpr size_t kFirst = 1024, kLargest = 256 * 1024;
+    lastSize_ = std::max(blocks_.empty() ? kFirst : std::min(lastSize_ * 2, kLargest), bytes);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(lastSize_));
+    lastUsed_ = 0;
+  }
+  at = (quint64(blocks_.size() - 1) << 32) | quint64(lastUsed_);
+  char* p = blocks_.back().get() + lastUsed_;
+  lastUsed_ += bytes;
+  return p;
+}
+
+const char* Recordset::rowStart(size_t row) const {
+  const quint64 at = rowAt_[row];
+  return blocks_[size_t(at >> 32)].get() + (at & 0xffffffffu);
+}
+
+const char* Recordset::fieldAt(size_t row, size_t col) const {
+  const char* p = rowStart(row);
+  quint64 rowid;
+  if (hasRowids_) p = getWhole(p, rowid);
+  for (size_t c = 0; c < col; ++c) p = skipField(p);
+  return p;
+}
+
+qlonglong Recordset::rowid(size_t row) const {
+  quint64 v;
+  getWhole(rowStart(row), v);
+  return unzigzag(v);
+}
+
+void Recordset::fetchInto(sqlite3_stmt* st, bool withRowid, Names names) {
+  const int first = withRowid ? 1 : 0;
+  clearRows();
+  hasRowids_ = withRowid;
+  // A statement is compiled again at its first step when the schema changed:
+  // its names are the ones it has after that step.
+  int rc = sqlite3_step(st);
+  if (names && namedAs(st, first, *names)) {
+    names_ = std::move(names);
+    width_ = int(names_->size());
+  } else {
+    std::vector<QString> fresh;
+    for (int i = first, n = sqlite3_column_count(st); i < n; ++i)
+      fresh.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+    setNames(std::move(fresh));
+  }
+  std::vector<Fetched> row(static_cast<size_t>(width_));
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+    const qint64 id = withRowid ? sqlite3_column_int64(st, 0) : 0;
+    size_t bytes = withRowid ? wholeSize(zigzag(id)) : 0;
+    for (int c = 0; c < width_; ++c) {
+      Fetched& f = row[size_t(c)];
+      f.type = sqlite3_column_type(st, first + c);
+      switch (f.type) {
+        case SQLITE_NULL:
+          bytes += 1;
+          break;
+        case SQLITE_INTEGER:
+          f.i = sqlite3_column_int64(st, first + c);
+          bytes += integerSize(f.i);
+          break;
+        case SQLITE_FLOAT:
+          f.d = sqlite3_column_double(st, first + c);
+          bytes += realSize(f.d);
+          break;
+        default:
+          f.text = reinterpret_cast<const char*>(sqlite3_column_text(st, first + c));
+          f.bytes = f.text ? size_t(sqlite3_column_bytes(st, first + c)) : 0;
+          bytes += textSize(f.bytes);
+      }
+    }
+    quint64 at;
+    char* p = room(bytes, at);
+    if (withRowid) p = putWhole(p, zigzag(id));
+    for (const Fetched& f : row) {
+      switch (f.type) {
+        case SQLITE_NULL: *p++ = char(kNull); break;
+        case SQLITE_INTEGER: p = putInteger(p, f.i); break;
+        case SQLITE_FLOAT: p = putReal(p, f.d); break;
+        default: p = putText(p, f.text, f.bytes);
+      }
+    }
+    rowAt_.push_back(at);
+    ++rowCount_;
   }
   if (rc != SQLITE_DONE)
     throw failure(db_->db_, db_->describe(QString("Errore nella lettura di \"%1\": %2").arg(source_, sqliteError(db_->db_))));
-  deleted_.assign(rows_.size(), false);
+  deleted_.assign(rowCount_, false);
   pos_ = 0;
   tableLoaded_ = true;
+}
+
+void Recordset::storeRow(size_t row, const std::vector<Value>& values, qlonglong id) {
+  std::vector<QByteArray> texts(static_cast<size_t>(width_));
+  auto valueAt = [&](size_t i) { return i < values.size() ? values[i] : Value(); };
+  size_t bytes = hasRowids_ ? wholeSize(zigzag(id)) : 0;
+  for (size_t i = 0; i < size_t(width_); ++i) {
+    const Value v = valueAt(i);
+    if (v.isNull()) {
+      bytes += 1;
+    } else if (v.isText()) {
+      texts[i] = v.raw().toString().toUtf8();
+      bytes += textSize(size_t(texts[i].size()));
+    } else if (v.raw().typeId() == QMetaType::LongLong) {
+      bytes += integerSize(v.raw().toLongLong());
+    } else {
+      bytes += realSize(v.raw().toDouble());
+    }
+  }
+  quint64 at;
+  char* p = room(bytes, at);
+  if (hasRowids_) p = putWhole(p, zigzag(id));
+  for (size_t i = 0; i < size_t(width_); ++i) {
+    const Value v = valueAt(i);
+    if (v.isNull()) *p++ = char(kNull);
+    else if (v.isText()) p = putText(p, texts[i].constData(), size_t(texts[i].size()));
+    else if (v.raw().typeId() == QMetaType::LongLong) p = putInteger(p, v.raw().toLongLong());
+    else p = putReal(p, v.raw().toDouble());
+  }
+  if (row < rowAt_.size()) {
+    rowAt_[row] = at;
+  } else {
+    rowAt_.push_back(at);
+    ++rowCount_;
+  }
+}
+
+Value Recordset::value(size_t row, size_t col) const {
+  const char* p = fieldAt(row, col);
+  const quint8 h = quint8(*p++);
+  switch (h & 7) {
+    case kInteger: {
+      quint64 v;
+      getWhole(p, v);
+      return Value(qlonglong(unzigzag(v)));
+    }
+    case kReal: {
+      double d;
+      std::memcpy(&d, p, 8);
+      return Value(d);
+    }
+    case kSmallReal:
+      return Value(double(h >> 3));
+    case kText: {
+      quint64 n = h >> 3;
+      if (n == kLong) p = getWhole(p, n);
+      return Value(QString::fromUtf8(p, qsizetype(n)));
+    }
+    default:
+      return Value();
+  }
+}
+
+bool Recordset::isNumber(size_t row, size_t col) const {
+  const int k = quint8(*fieldAt(row, col)) & 7;
+  return k == kInteger || k == kReal || k == kSmallReal;
 }
 
 void Recordset::loadTable() {
@@ -430,20 +698,25 @@ void Recordset::loadTable() {
   Stmt s;
   if (!s.prepare(db_.get(), "SELECT rowid, * FROM " + quoteId(table_)))
     throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
-  fetchInto(s.st, true);
+  fetchInto(s.st, true, names_);
 }
 
-const std::vector<std::vector<Value>>& Recordset::rows() {
+Recordset::Rows Recordset::rows() {
   loadTable();
-  return rows_;
+  return Rows(this);
+}
+
+const std::vector<QString>& Recordset::fieldNames() const {
+  static const std::vector<QString> none;
+  return names_ ? *names_ : none;
 }
 
 bool Recordset::eof() const {
   if (!tableLoaded_) return false;
-  return pos_ >= int(rows_.size());
+  return pos_ >= int(rowCount_);
 }
 
-bool Recordset::bof() const { return pos_ < 0 || rows_.empty(); }
+bool Recordset::bof() const { return pos_ < 0 || rowCount_ == 0; }
 
 int Recordset::recordCount() {
   loadTable();
@@ -455,13 +728,13 @@ int Recordset::recordCount() {
 void Recordset::moveFirst() {
   loadTable();
   pos_ = 0;
-  while (pos_ < int(rows_.size()) && deleted_[pos_]) ++pos_;
+  while (pos_ < int(rowCount_) && deleted_[pos_]) ++pos_;
 }
 
 void Recordset::moveNext() {
   loadTable();
-  if (pos_ < int(rows_.size())) ++pos_;
-  while (pos_ < int(rows_.size()) && deleted_[pos_]) ++pos_;
+  if (pos_ < int(rowCount_)) ++pos_;
+  while (pos_ < int(rowCount_) && deleted_[pos_]) ++pos_;
 }
 
 void Recordset::movePrevious() {
@@ -472,19 +745,21 @@ void Recordset::movePrevious() {
 
 void Recordset::moveLast() {
   loadTable();
-  pos_ = int(rows_.size()) - 1;
+  pos_ = int(rowCount_) - 1;
   while (pos_ >= 0 && deleted_[pos_]) --pos_;
-  if (pos_ < 0) pos_ = int(rows_.size());
+  if (pos_ < 0) pos_ = int(rowCount_);
 }
 
 int Recordset::fieldIndex(const QString& name) const {
-  for (size_t i = 0; i < names_.size(); ++i)
-    if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  const std::vector<QString>& names = fieldNames();
+  // Names that differ in length differ ignoring case too.
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i].size() == name.size() && names[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
   return -1;
 }
 
 void Recordset::requireRow(const char* op) const {
-  if (!tableLoaded_ || pos_ < 0 || pos_ >= int(rows_.size()) || deleted_[pos_])
+  if (!tableLoaded_ || pos_ < 0 || pos_ >= int(rowCount_) || deleted_[pos_])
     throw Error(db_ ? db_->describe(QString("Nessun record corrente (%1 su %2)").arg(op, source_))
                     : QString("Nessun record corrente"));
 }
@@ -500,11 +775,11 @@ Value Recordset::operator[](const QString& name) const {
 Value Recordset::field(int i) const {
   if (mode_ != Mode::None) {
     for (auto& [n, v] : pending_)
-      if (n.compare(names_[i], Qt::CaseInsensitive) == 0) return v;
+      if (n.compare(fieldNames()[size_t(i)], Qt::CaseInsensitive) == 0) return v;
     if (mode_ == Mode::Add) return Value();
   }
   requireRow("lettura");
-  return rows_[pos_][i];
+  return value(size_t(pos_), size_t(i));
 }
 
 void Recordset::setIndex(const QString& index) {
@@ -547,8 +822,8 @@ bool Recordset::seek(const std::vector<Value>& key) {
     throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
   bindAll(s.st, params);
   // A seek leaves a one-row view: the screens only read, edit or delete it.
-  fetchInto(s.st, true);
-  noMatch_ = rows_.empty();
+  fetchInto(s.st, true, names_);
+  noMatch_ = rowCount_ == 0;
   return !noMatch_;
 }
 
@@ -556,9 +831,9 @@ bool Recordset::findFirst(const QString& name, const Value& value) {
   loadTable();
   int i = fieldIndex(name);
   if (i < 0) throw Error(db_->describe(QString("Il campo %1 non esiste in %2").arg(name, source_)));
-  for (int r = 0; r < int(rows_.size()); ++r) {
+  for (int r = 0; r < int(rowCount_); ++r) {
     if (deleted_[r]) continue;
-    const Value& v = rows_[r][i];
+    const Value v = this->value(size_t(r), size_t(i));
     bool eq;
     if (v.isNull() || value.isNull()) eq = false;
     else if (v.isText() && value.isText())
@@ -595,12 +870,13 @@ void Recordset::set(const QString& name, const Value& v) {
   if (mode_ == Mode::None) throw Error(db_->describe("Assegnazione senza Edit o AddNew su " + source_));
   int i = fieldIndex(name);
   if (i < 0) throw Error(db_->describe(QString("Il campo %1 non esiste in %2").arg(name, source_)));
+  const QString& field = fieldNames()[size_t(i)];
   for (auto& p : pending_)
-    if (p.first.compare(names_[i], Qt::CaseInsensitive) == 0) {
+    if (p.first.compare(field, Qt::CaseInsensitive) == 0) {
       p.second = v;
       return;
     }
-  pending_.emplace_back(names_[i], v);
+  pending_.emplace_back(field, v);
 }
 
 void Recordset::cancelUpdate() {
@@ -622,7 +898,7 @@ void Recordset::update() {
       sets += (sets.isEmpty() ? "" : ", ") + quoteId(n) + " = ?";
       params.push_back(v);
     }
-    params.push_back(Value(rowids_[pos_]));
+    params.push_back(Value(rowid(size_t(pos_))));
     sql = "UPDATE " + quoteId(table_) + " SET " + sets + " WHERE rowid = ?";
   }
   try {
@@ -635,14 +911,14 @@ void Recordset::update() {
   }
   // Keep the local copy in step with what was written, reading it back so
   // that the column types the database chose are what the code sees.
-  qlonglong id = mode_ == Mode::Edit ? rowids_[pos_] : sqlite3_last_insert_rowid(db_->db_);
+  qlonglong id = mode_ == Mode::Edit ? rowid(size_t(pos_)) : sqlite3_last_insert_rowid(db_->db_);
   Stmt s;
   std::vector<Value> fresh;
   if (s.prepare(db_.get(), "SELECT * FROM " + quoteId(table_) + " WHERE rowid = ?")) {
     sqlite3_bind_int64(s.st, 1, id);
     if (sqlite3_step(s.st) == SQLITE_ROW) {
       int n = sqlite3_column_count(s.st);
-      std::vector<Value> byName(names_.size());
+      std::vector<Value> byName(static_cast<size_t>(width_));
       for (int c = 0; c < n; ++c) {
         int i = fieldIndex(QString::fromUtf8(sqlite3_column_name(s.st, c)));
         if (i >= 0) byName[i] = column(s.st, c);
@@ -651,13 +927,15 @@ void Recordset::update() {
     }
   }
   if (mode_ == Mode::Edit) {
-    if (!fresh.empty() && isTable_) rows_[pos_] = fresh;
-    else
-      for (auto& [n, v] : pending_) rows_[pos_][fieldIndex(n)] = v;
+    if (fresh.empty() || !isTable_) {
+      fresh.clear();
+      for (size_t i = 0; i < size_t(width_); ++i) fresh.push_back(this->value(size_t(pos_), i));
+      for (auto& [n, v] : pending_) fresh[size_t(fieldIndex(n))] = v;
+    }
+    storeRow(size_t(pos_), fresh, id);
   } else if (isTable_ && tableLoaded_) {
     // A new row of a table goes to its end, as a table shows it.
-    rows_.push_back(fresh.empty() ? std::vector<Value>(names_.size()) : fresh);
-    rowids_.push_back(id);
+    storeRow(rowCount_, fresh, id);
     deleted_.push_back(false);
   }
   mode_ = Mode::None;
@@ -667,7 +945,7 @@ void Recordset::update() {
 void Recordset::remove() {
   if (table_.isEmpty()) throw Error(db_->describe("Il recordset non è aggiornabile: " + source_));
   requireRow("cancellazione");
-  db_->execute("DELETE FROM " + quoteId(table_) + " WHERE rowid = ?", {Value(rowids_[pos_])});
+  db_->execute("DELETE FROM " + quoteId(table_) + " WHERE rowid = ?", {Value(rowid(size_t(pos_)))});
   deleted_[pos_] = true;
 }
 

@@ -4,6 +4,9 @@
 // or by table with an index and a seek, edit / add-new / update / delete).
 #include <QString>
 #include <QVariant>
+#include <deque>
+#include <iterator>
+#include <string>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -113,6 +116,14 @@ class Database : public std::enable_shared_from_this<Database> {
   sqlite3* db_ = nullptr;
   int txDepth_ = 0;
   std::multimap<QString, sqlite3_stmt*> cache_;
+  // What a query's text turned out to be, so that running it again prepares
+  // one statement and builds no names.
+  struct Shape {
+    QString run;    // the text run: with the rowid first when rows can be changed
+    QString table;  // the table whose rows can be changed, or empty
+    std::shared_ptr<const std::vector<QString>> names;
+  };
+  std::map<QString, Shape> shapes_;
 };
 
 // All or nothing: commits when commit() is called, rolls back when it goes out
@@ -139,9 +150,58 @@ class Recordset {
  public:
   Recordset() = default;
 
+  // One row as fetched: its values in field order.
+  class Row {
+   public:
+    size_t size() const { return size_t(rs_->width_); }
+    Value operator[](size_t i) const { return rs_->value(r_, i); }
+
+   private:
+    friend class Recordset;
+    Row(const Recordset* rs, size_t r) : rs_(rs), r_(r) {}
+    const Recordset* rs_;
+    size_t r_;
+  };
+
+  // The rows as fetched, deleted ones included; a view that follows the
+  // recordset it comes from.
+  class Rows {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = Row;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = Row;
+      Row operator*() const { return Row(rs_, r_); }
+      iterator& operator++() {
+        ++r_;
+        return *this;
+      }
+      bool operator==(const iterator& o) const { return r_ == o.r_; }
+
+     private:
+      friend class Rows;
+      iterator(const Recordset* rs, size_t r) : rs_(rs), r_(r) {}
+      const Recordset* rs_;
+      size_t r_;
+    };
+    size_t size() const { return rs_->rowCount_; }
+    bool empty() const { return size() == 0; }
+    Row operator[](size_t r) const { return Row(rs_, r); }
+    iterator begin() const { return iterator(rs_, 0); }
+    iterator end() const { return iterator(rs_, size()); }
+
+   private:
+    friend class Recordset;
+    explicit Rows(const Recordset* rs) : rs_(rs) {}
+    const Recordset* rs_;
+  };
+
   bool eof() const;   // past the last row, or no rows
   bool bof() const;
-  bool empty() const { return rows_.empty() && tableLoaded_; }
+  bool empty() const { return rowCount_ == 0 && tableLoaded_; }
   int recordCount();  // all rows (fetches a table's rows)
   void moveFirst();
   void moveNext();
@@ -150,14 +210,14 @@ class Recordset {
   int position() const { return pos_; }
 
   // Field names as the query gives them (aliases included), in order.
-  const std::vector<QString>& fieldNames() const { return names_; }
+  const std::vector<QString>& fieldNames() const;
   int fieldIndex(const QString& name) const;  // ignoring case; -1 if absent
   bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
   // The current row's field; an Error names the field when it is absent.
   Value operator[](const QString& name) const;
   Value field(const QString& name) const { return (*this)[name]; }
   Value field(int i) const;
-  int fieldCount() const { return int(names_.size()); }
+  int fieldCount() const { return width_; }
 
   // Table recordsets: the index to seek on (by its name in the database, or
   // "primary" for the table's primary key) and a seek for equality on it.
@@ -179,23 +239,48 @@ class Recordset {
   const QString& source() const { return source_; }
   std::shared_ptr<Database> database() const { return db_; }
 
-  // The rows as fetched: used by grids. Row values in field order.
-  const std::vector<std::vector<Value>>& rows();
+  // The rows as fetched (a table's are fetched now): what grids show.
+  Rows rows();
+  // Field `col` of fetched row `row`, whether deleted or not.
+  Value value(size_t row, size_t col) const;
+  // Whether that field holds a number (neither Null nor a text).
+  bool isNumber(size_t row, size_t col) const;
 
  private:
   friend class Database;
+  using Names = std::shared_ptr<const std::vector<QString>>;
   void loadTable();
   void requireRow(const char* op) const;
-  void fetchInto(sqlite3_stmt* st, bool withRowid);
+  // `names` are the ones the statement had when last seen, checked against
+  // it once it has run (a changed schema gives new ones).
+  void fetchInto(sqlite3_stmt* st, bool withRowid, Names names = {});
+  void setNames(std::vector<QString> names);
+  void clearRows();
+  // Writes row `row` (an existing one, or the next one) from its values.
+  void storeRow(size_t row, const std::vector<Value>& values, qlonglong rowid);
+  // `bytes` of room for a row: where they are, and their place as rowAt_ keeps it.
+  char* room(size_t bytes, quint64& at);
+  const char* rowStart(size_t row) const;
+  const char* fieldAt(size_t row, size_t col) const;
+  qlonglong rowid(size_t row) const;
 
   std::shared_ptr<Database> db_;
   QString source_;     // SQL text or table name
   QString table_;      // base table when rows can be changed
   bool isTable_ = false;
   bool tableLoaded_ = true;
-  std::vector<QString> names_;
-  std::vector<std::vector<Value>> rows_;
-  std::vector<qlonglong> rowids_;  // empty when rows can't be changed
+  Names names_;
+  int width_ = 0;        // fields per row
+  size_t rowCount_ = 0;  // rows fetched (and added)
+  // The rows as fetched take a few bytes each and no allocation of their own:
+  // a list of a hundred thousand rows opens without touching more memory than
+  // it needs. Each row is its rowid (when rows can be changed) and its fields
+  // one after the other, packed (see database.cpp), in blocks that never
+  // move; rowAt_ keeps where each row starts (block << 32 | offset).
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t lastSize_ = 0, lastUsed_ = 0;  // of the last block
+  std::deque<quint64> rowAt_;
+  bool hasRowids_ = false;
   std::vector<bool> deleted_;
   int pos_ = 0;
   bool noMatch_ = false;

@@ -151,7 +151,10 @@ TextBox::TextBox(QWidget* parent, const QString& name, int left, int top, int wi
 }
 
 void TextBox::setBackColor(uint32_t bgr) {
+  // Every focus change repaints the boxes: only those whose colour changes.
+  if (backSet_ && bgr == back_) return;
   back_ = bgr;
+  backSet_ = true;
   setPaletteColor(this, QPalette::Base, vbColor(bgr));
 }
 
@@ -243,14 +246,17 @@ void CommandButton::restyle() {
                         "QPushButton:pressed { border-style: inset; }"
                         "QPushButton:disabled { color: #808080; }")
                     .arg(vbColor(back_).name(), vbColor(fore_).name()));
+  styled_ = true;
 }
 
 void CommandButton::setBackColor(uint32_t bgr) {
+  if (styled_ && bgr == back_) return;
   back_ = bgr;
   restyle();
 }
 
 void CommandButton::setForeColor(uint32_t bgr) {
+  if (styled_ && bgr == fore_) return;
   fore_ = bgr;
   restyle();
 }

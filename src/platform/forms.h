@@ -73,6 +73,7 @@ class TextBox : public QLineEdit {
  private:
   bool full() const;  // one more typed character would pass the limit
   uint32_t back_ = 0x80000005;
+  bool backSet_ = false;  // back_ is in the palette, not only the default
   int maxTyped_ = 0;  // 0: no limit
 };
 
@@ -99,6 +100,7 @@ class CommandButton : public QPushButton {
   void restyle();
   uint32_t back_ = 0x8000000F;
   uint32_t fore_ = 0x80000012;
+  bool styled_ = false;  // the colours are in the style sheet
 };
 
 class Label : public QLabel {

@@ -23,45 +23,45 @@ constexpr int kColTwips = 960;       // the query's columns until the screen set
 
 }  // namespace
 
-// The rows stay in the data control's recordset; the model shows them through
-// a permutation (the order the rows have been moved to) and turns a value into
-// text only when the view paints its cell.
+// The rows stay in the data control's recordset; the model shows them in its
+// order, or through a permutation once rows have been moved, and turns a value
+// into text only when the view paints its cell.
 class GridModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
   void reset(DataControl* dc) {
     beginResetModel();
-    rows_ = nullptr;
+    rs_ = nullptr;
+    rows_ = 0;
     names_.clear();
     order_.clear();
     if (dc && dc->hasRecordset()) {
       db::Recordset& rs = dc->recordset();
-      rows_ = &rs.rows();
+      rows_ = int(rs.rows().size());
+      rs_ = &rs;
       names_ = rs.fieldNames();
-      order_.resize(rows_->size());
-      for (size_t i = 0; i < order_.size(); ++i) order_[i] = int(i);
     }
     endResetModel();
   }
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(order_.size()); }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : int(names_.size()) + 1;
   }
 
-  // Column c >= 1 of data row r (0-based), as stored.
-  const db::Value* value(int r, int c) const {
-    if (!rows_ || c < 1 || r < 0 || r >= int(order_.size())) return nullptr;
-    size_t source = size_t(order_[size_t(r)]);
-    if (source >= rows_->size()) return nullptr;  // the recordset shrank since the last refresh
-    const auto& row = (*rows_)[source];
-    return size_t(c - 1) < row.size() ? &row[size_t(c - 1)] : nullptr;
+  // Where column c >= 1 of data row r (0-based) is in the recordset.
+  bool source(int r, int c, size_t& row, size_t& col) const {
+    if (!rs_ || c < 1 || r < 0 || r >= rows_) return false;
+    row = order_.empty() ? size_t(r) : size_t(order_[size_t(r)]);
+    col = size_t(c - 1);
+    // The recordset may have changed since the last refresh.
+    return row < rs_->rows().size() && col < size_t(rs_->fieldCount());
   }
 
   QString text(int r, int c) const {
-    const db::Value* v = value(r, c);
-    return v ? v->toString() : QString();
+    size_t row, col;
+    return source(r, c, row, col) ? rs_->value(row, col).toString() : QString();
   }
 
   QString header(int c) const { return c >= 1 && c <= int(names_.size()) ? names_[size_t(c - 1)] : QString(); }
@@ -71,8 +71,9 @@ class GridModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return text(index.row(), index.column());
       case Qt::TextAlignmentRole: {
-        const db::Value* v = value(index.row(), index.column());
-        return int((v && v->isNumber() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        size_t row, col;
+        const bool number = source(index.row(), index.column(), row, col) && rs_->isNumber(row, col);
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
       }
       case Qt::BackgroundRole:
         if (index.column() == 0) return QApplication::palette().button();
@@ -91,6 +92,10 @@ class GridModel : public QAbstractTableModel {
   }
 
   void moveRow(int from, int to) {  // 0-based data rows
+    if (order_.empty()) {
+      order_.resize(size_t(rows_));
+      for (size_t i = 0; i < order_.size(); ++i) order_[i] = int(i);
+    }
     int source = order_[size_t(from)];
     order_.erase(order_.begin() + from);
     order_.insert(order_.begin() + to, source);
@@ -98,9 +103,10 @@ class GridModel : public QAbstractTableModel {
   }
 
  private:
-  const std::vector<std::vector<db::Value>>* rows_ = nullptr;
+  db::Recordset* rs_ = nullptr;
+  int rows_ = 0;
   std::vector<QString> names_;
-  std::vector<int> order_;
+  std::vector<int> order_;  // empty until a row is moved: the recordset's order
 };
 
 Grid::Grid(QWidget* parent, const QString& name, int left, int top, int width, int height)

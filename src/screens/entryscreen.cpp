@@ -186,6 +186,47 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
   };
 }
 
+// ---- the panel's boxes ----------------------------------------------------------
+
+class EntryScreen::Lookup {
+ public:
+  explicit Lookup(EntryScreen* s) : s_(s) { ++s_->lookups_; }
+  ~Lookup() {
+    if (--s_->lookups_ == 0) s_->showStaged();
+  }
+  Lookup(const Lookup&) = delete;
+  Lookup& operator=(const Lookup&) = delete;
+
+ private:
+  EntryScreen* s_;
+};
+
+void EntryScreen::put(forms::TextBox* box, const QString& text) {
+  if (lookups_ == 0) {
+    if (box->text() != text) box->setText(text);
+    return;
+  }
+  for (auto& [b, t] : staged_)
+    if (b == box) {
+      t = text;
+      return;
+    }
+  staged_.emplace_back(box, text);
+}
+
+QString EntryScreen::shown(forms::TextBox* box) const {
+  for (const auto& [b, t] : staged_)
+    if (b == box) return t;
+  return box->text();
+}
+
+void EntryScreen::showStaged() {
+  std::vector<std::pair<forms::TextBox*, QString>> staged;
+  staged.swap(staged_);
+  for (const auto& [box, text] : staged)
+    if (box->text() != text) box->setText(text);
+}
+
 db::Database& EntryScreen::database(const QString& path) {
   std::shared_ptr<db::Database>& d = connections_[path];
   if (!d) d = db::Database::open(path);
@@ -249,10 +290,10 @@ void EntryScreen::scan() {
 }
 
 void EntryScreen::clearArticlePanel(bool withCode) {
-  if (withCode) codcasaw->clear();
-  for (auto* b : {imballow, cimpw, dtorprw, oraw, costow, Prezzow, margw, offew, giacew}) b->clear();
+  if (withCode && !codcasaw->text().isEmpty()) codcasaw->clear();
+  for (auto* b : {imballow, cimpw, dtorprw, oraw, costow, Prezzow, margw, offew, giacew}) put(b, QString());
   // The unit a row gets when its article names none.
-  umw->setText("CT");
+  put(umw, "CT");
   clearExtra();
 }
 
@@ -260,19 +301,20 @@ void EntryScreen::fill(const db::Recordset& a, bool fromScan) {
   if (num::val(quanw->text()) == 0) quanw->setText("1");
   descrw->setText(a["desart"].toString());
   codcasaw->setText(QString::number(a["codart"].toLongLong()));
-  imballow->setText(a["imbart"].toString());
+  put(imballow, a["imbart"].toString());
   const db::Value cost = a[setup_.costField];
-  costow->setText(cost.isNull() ? QString() : amount(cost.toDouble()));
-  if (const db::Value um = a["umart"]; !um.isNull()) umw->setText(um.toString());
+  put(costow, cost.isNull() ? QString() : amount(cost.toDouble()));
+  if (const db::Value um = a["umart"]; !um.isNull()) put(umw, um.toString());
   if (const db::Value przart = a["przart"]; !przart.isNull())
     if (const std::optional<double> c = article::costWithVat(przart.toDouble(), a["ivart"]))
-      costow->setText(amount(*c));
+      put(costow, amount(*c));
   fillExtra(a, fromScan);
 }
 
 void EntryScreen::anagrOK() {
   eanw->setText(Modulo1.eansel.str());
   if (Modulo1.eansel.trimmed().isEmpty()) return;
+  Lookup lookup(this);
   clearArticlePanel(true);
   db::Database& entry = database(entryPath());
   Modulo1.artsel = qint32(article::codeOfEan(entry, Modulo1.eansel.str()).value_or(0));
@@ -286,6 +328,7 @@ void EntryScreen::anagrOK() {
 }
 
 void EntryScreen::anagr() {
+  Lookup lookup(this);
   db::Database& entry = database(entryPath());
   eanw->setText(Modulo1.eansel.str());
   const bool byEan = !Modulo1.eansel.trimmed().isEmpty();
@@ -355,23 +398,23 @@ void EntryScreen::l_prezzo() {
   if (a != 0 && !list.eof()) {
     const db::Value przpub = list["przpub"];
     const db::Value qgia = list["qgia"];
-    Prezzow->setText(przpub.isNull() ? QString() : amount(przpub.toDouble()));
-    giacew->setText(qgia.isNull() ? QString() : amount(qgia.toDouble()));
+    put(Prezzow, przpub.isNull() ? QString() : amount(przpub.toDouble()));
+    put(giacew, qgia.isNull() ? QString() : amount(qgia.toDouble()));
     if (article::offerRuns(list["data1"], list["data2"], list["przsal"], QDate::currentDate()))
-      offew->setText(amount(list["przsal"].toDouble()));
-    if (offew->text().isEmpty()) offew->setText("0");
-    const double offer = regionalOr0(offew->text());
+      put(offew, amount(list["przsal"].toDouble()));
+    if (shown(offew).isEmpty()) put(offew, "0");
+    const double offer = regionalOr0(shown(offew));
     if (offer == 0) {
       if (!przpub.isNull()) {
-        if (Prezzow->text().trimmed().isEmpty()) Prezzow->setText("0");
-        if (costow->text().trimmed().isEmpty()) costow->setText("0");
-        const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
+        if (shown(Prezzow).trimmed().isEmpty()) put(Prezzow, "0");
+        if (shown(costow).trimmed().isEmpty()) put(costow, "0");
+        const double price = regionalOr0(shown(Prezzow)), cost = regionalOr0(shown(costow));
         if (price != 0 && cost != 0 && przpub.toDouble() != 0)
-          margw->setText(num::format((price - cost) / przpub.toDouble() * 100, "##0.00"));
+          put(margw, num::format((price - cost) / przpub.toDouble() * 100, "##0.00"));
       }
     } else {
-      const double price = regionalOr0(Prezzow->text()), cost = regionalOr0(costow->text());
-      margw->setText(num::format((price - cost) / offer * 100, "##0.00"));
+      const double price = regionalOr0(shown(Prezzow)), cost = regionalOr0(shown(costow));
+      put(margw, num::format((price - cost) / offer * 100, "##0.00"));
     }
   }
   priceExtra();

@@ -12,6 +12,8 @@
 // entry its row's article codes).
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "data/modulo1.h"
 #include "db/database.h"
@@ -121,6 +123,14 @@ class EntryScreen : public forms::Form {
 
   QString entryPath() const { return Modulo1.*(setup_.path); }
 
+  // The panel's read-only boxes are written with put and read with shown.
+  // During a lookup (anagrOK, anagr) what a box is to show is kept aside and
+  // put on screen once the lookup ends, and only where the text changes: a
+  // scan lays out and repaints just the boxes it changes, not every box it
+  // blanks and fills again. Outside a lookup put sets the box at once.
+  void put(forms::TextBox* box, const QString& text);
+  QString shown(forms::TextBox* box) const;
+
   // ---- shared pieces ----
   void scan();          // Enter in eanw
   void codeLookup();    // Enter in codcasaw
@@ -146,7 +156,11 @@ class EntryScreen : public forms::Form {
   int buttonsTop() const { return buttonsTop_; }
 
  private:
+  class Lookup;
+  void showStaged();
   EntrySetup setup_;
+  int lookups_ = 0;  // lookups under way
+  std::vector<std::pair<forms::TextBox*, QString>> staged_;
   std::map<QString, std::shared_ptr<db::Database>> connections_;
   int rowTotalTop_ = 0;
   int buttonsTop_ = 0;

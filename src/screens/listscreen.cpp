@@ -105,7 +105,8 @@ void ListScreen::sort2() {
 
 void ListScreen::caltot() {
   totqw->setText(QStringLiteral("0"));
-  ordine->refresh();
+  // The rows the list shows: the load has just read them.
+  if (!ordine->hasRecordset()) ordine->refresh();
   db::Recordset& rs = ordine->recordset();
   const int qta = rs.fieldIndex(QStringLiteral("qta"));
   double total = 0;

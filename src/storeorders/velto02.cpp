@@ -153,29 +153,29 @@ void velto02::cal_qta() {
 void velto02::fillExtra(const db::Recordset& a, bool fromScan) {
   // The long description, where the article has one.
   if (const db::Value longText = a["desa50"]; !longText.isNull()) descrw->setText(longText.toString());
-  if (fromScan && !a["przpub"].isNull()) przconw->setText(a["przpub"].toString());
-  if (!a["colliuo"].isNull() && (fromScan || !a["quantiuo"].isNull())) cimpw->setText(a["colliuo"].toString());
-  if (!a["datauo"].isNull()) dtorprw->setText(article::dateText(a["datauo"]));
-  if (!a["orauo"].isNull()) oraw->setText(a["orauo"].toString());
+  if (fromScan && !a["przpub"].isNull()) put(przconw, a["przpub"].toString());
+  if (!a["colliuo"].isNull() && (fromScan || !a["quantiuo"].isNull())) put(cimpw, a["colliuo"].toString());
+  if (!a["datauo"].isNull()) put(dtorprw, article::dateText(a["datauo"]));
+  if (!a["orauo"].isNull()) put(oraw, a["orauo"].toString());
 }
 
 void velto02::priceExtra() {
   // The margin on the consumer price.
-  if (const std::optional<double> consumer = num::regional(przconw->text())) {
-    if (costow->text().trimmed().isEmpty()) costow->setText("0");
+  if (const std::optional<double> consumer = num::regional(shown(przconw))) {
+    if (shown(costow).trimmed().isEmpty()) put(costow, "0");
     if (*consumer != 0) {
-      const double cost = num::regional(costow->text()).value_or(0);
-      margconsw->setText(num::format((*consumer - cost) / *consumer * 100, "##0.00"));
+      const double cost = num::regional(shown(costow)).value_or(0);
+      put(margconsw, num::format((*consumer - cost) / *consumer * 100, "##0.00"));
     }
   }
   if (Modulo1.fatcli != kCostPlusStore) return;
-  if (Prezzow->text().isEmpty()) Prezzow->setText("0");
-  if (costow->text().isEmpty()) costow->setText("0");
-  if (const std::optional<double> cost = num::regional(costow->text()))
-    Prezzow->setText(num::format(*cost + *cost * 0.35, "##,##0.00"));
-  const double price = num::regional(Prezzow->text()).value_or(0);
+  if (shown(Prezzow).isEmpty()) put(Prezzow, "0");
+  if (shown(costow).isEmpty()) put(costow, "0");
+  if (const std::optional<double> cost = num::regional(shown(costow)))
+    put(Prezzow, num::format(*cost + *cost * 0.35, "##,##0.00"));
+  const double price = num::regional(shown(Prezzow)).value_or(0);
   if (price != 0)
-    margw->setText(num::format(price - num::regional(costow->text()).value_or(0), "##0.00"));
+    put(margw, num::format(price - num::regional(shown(costow)).value_or(0), "##0.00"));
 }
 
 void velto02::afterScan() {
@@ -200,8 +200,8 @@ void velto02::writeRowFields(db::Recordset& row, db::Database&) {
 }
 
 void velto02::clearExtra() {
-  przconw->clear();
-  margconsw->clear();
+  put(przconw, QString());
+  put(margconsw, QString());
 }
 
 void velto02::hideNotice() { esistenzaw->hide(); }

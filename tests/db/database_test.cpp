@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <cstring>
 
 #include "base/drives.h"
 #include "db/database.h"
@@ -241,6 +244,104 @@ TEST_F(DbTest, ConstraintFailureOnUpdateNamesTheTable) {
     EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
     EXPECT_EQ(e.text(), QString::fromUtf8("L'archivio ha rifiutato i dati."));
   }
+}
+
+// Every kind of value a row can hold comes back from the recordset as SQLite
+// gave it: the same kind and the same number or text, long lists and edits
+// included.
+TEST_F(DbTest, RowsKeepEachValueAsTheDatabaseGaveIt) {
+  d->execute("CREATE TABLE v (k INTEGER, x)");  // x: no affinity, any kind
+  const QString accents = QString::fromUtf8("CAFFÈ àèìòù € ");
+  const std::vector<QString> literals = {
+      "NULL", "0", "-1", "30", "31", "127", "128", "-64", "9223372036854775807", "-9223372036854775808",
+      "0.0", "-0.0", "1.0", "30.0", "31.0", "32.0", "-1.0", "-2.0", "2.5", "1e300", "-1e-300", "0.1",
+      "''", "'a'", "'" + QString(30, 'x') + "'", "'" + QString(31, 'y') + "'", "'" + QString(300, 'z') + "'",
+      "'" + accents + "'", "'a' || char(0) || 'b'", "x'00ff41'"};
+  for (int i = 0; i < int(literals.size()); ++i)
+    d->execute(QString("INSERT INTO v VALUES (%1, %2)").arg(i).arg(literals[size_t(i)]));
+  // Enough rows to fill several blocks of storage.
+  {
+    db::Transaction tx(d);
+    for (int i = 0; i < 20000; ++i)
+      d->insert("v", {{"k", 1000 + i}, {"x", i % 3 ? Value(QString("RIGA %1 ").arg(i).repeated(1 + i % 5)) : Value(i * 0.5)}});
+    tx.commit();
+  }
+
+  const QString sql = "SELECT k, x FROM v ORDER BY k";
+  auto rs = d->query(sql);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(d->handle(), sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+  size_t r = 0;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    SCOPED_TRACE(r < literals.size() ? literals[r].toStdString() : std::to_string(r));
+    const Value got = rs.rows()[r][1];
+    EXPECT_EQ(rs["x"], got);
+    EXPECT_EQ(rs.field(0).toLongLong(), sqlite3_column_int64(st, 0));
+    switch (sqlite3_column_type(st, 1)) {
+      case SQLITE_NULL:
+        EXPECT_TRUE(got.isNull());
+        break;
+      case SQLITE_INTEGER:
+        EXPECT_EQ(got.raw().typeId(), QMetaType::LongLong);
+        EXPECT_EQ(got.toLongLong(), sqlite3_column_int64(st, 1));
+        break;
+      case SQLITE_FLOAT: {
+        EXPECT_EQ(got.raw().typeId(), QMetaType::Double);
+        const double want = sqlite3_column_double(st, 1), have = got.raw().toDouble();
+        EXPECT_EQ(std::memcmp(&want, &have, sizeof want), 0) << have << " for " << want;
+        break;
+      }
+      default: {
+        EXPECT_TRUE(got.isText());
+        // Null characters never reach the program, as before.
+        QString want = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                         sqlite3_column_bytes(st, 1));
+        want.remove(QChar(0));
+        EXPECT_EQ(got.toString(), want);
+      }
+    }
+  }
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  EXPECT_EQ(r, literals.size() + 20000);
+  EXPECT_EQ(rs.rows().size(), r);
+  EXPECT_EQ(rs.rows()[size_t(literals.size()) - 3][1].toString(), accents);
+
+  // An edit in the middle of a long list: that row changes, its neighbours stay.
+  rs.moveFirst();
+  for (int i = 0; i < 5000; ++i) rs.moveNext();
+  const Value before = rs.rows()[4999][1], after = rs.rows()[5001][1];
+  const QString longer = QString(500, 'L');
+  rs.edit();
+  rs.set("x", longer);
+  rs.update();
+  EXPECT_EQ(rs["x"].toString(), longer);
+  EXPECT_EQ(rs.rows()[5000][0].toLongLong(), rs.field(0).toLongLong());
+  EXPECT_EQ(rs.rows()[4999][1], before);
+  EXPECT_EQ(rs.rows()[5001][1], after);
+  EXPECT_EQ(d->scalar("SELECT x FROM v WHERE k = ?", {rs.field(0)}).toString(), longer);
+  rs.remove();
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM v WHERE x = ?", {longer}).toLongLong(), 0);
+}
+
+TEST_F(DbTest, ATableShowsARowAddedToItAtItsEnd) {
+  auto t = d->table("ordine");
+  ASSERT_EQ(t.rows().size(), 3u);
+  t.addNew();
+  t.set("eanrig", "8009");
+  t.set("colli", 4);
+  t.update();
+  ASSERT_EQ(t.rows().size(), 4u);
+  EXPECT_EQ(t.rows()[3][0].toString(), "8009");
+  EXPECT_EQ(t.rows()[3][2].toDouble(), 4.0);  // as the REAL column keeps it
+  EXPECT_EQ(t.rows()[3][2].raw().typeId(), QMetaType::Double);
+  EXPECT_TRUE(t.rows()[3][1].isNull());
+  EXPECT_EQ(t.rows()[0][0].toString(), "8001");
+  t.moveLast();
+  EXPECT_EQ(t["eanrig"].toString(), "8009");
+  t.remove();
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine").toLongLong(), 3);
 }
 
 }  // namespace
