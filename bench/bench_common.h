@@ -87,7 +87,9 @@ inline QString makeDrive(const QTemporaryDir& dir, const QString& name, const QS
 struct Raw {
   sqlite3* h = nullptr;
   explicit Raw(const QString& file) {
-    if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Opened as the program opens its databases.
+    if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(file), sqlite3_errmsg(h));
       std::exit(2);
     }

@@ -170,28 +170,58 @@ Child runChild(const char* mode, const char* department) {
   return c;
 }
 
-void firstOpen(benchmark::State& state, const char* mode, const char* department, int rows, const std::string& name) {
+bool opened(const Child& c, const char* mode, int rows) {
+  return c.rows == rows && !c.messages && (std::strcmp(mode, "raw") == 0 || c.painted);
+}
+
+void record(const std::string& name, const Child& c) {
+  g_fig.add(name, c.ms);
+  g_fig.add(name + ", whole process", c.wallMs);
+  g_fig.addValue(name + ", MiB resident", c.rss / 1024.0);
+  g_fig.addValue(name + ", MiB peak", c.hwm / 1024.0);
+}
+
+// Each iteration opens the list in a fresh program and reads its rows raw in
+// a fresh process, in turn first, so that the ratio compares the two under
+// the same load on the machine.
+void BM_FirstOpen(benchmark::State& state) {
+  int i = 0;
   for (auto _ : state) {
-    const Child c = runChild(mode, department);
-    if (c.rows != rows || c.messages || (std::strcmp(mode, "screen") == 0 && !c.painted)) {
+    Child screen, raw;
+    if (i++ % 2) {
+      screen = runChild("screen", kFull);
+      raw = runChild("raw", kFull);
+    } else {
+      raw = runChild("raw", kFull);
+      screen = runChild("screen", kFull);
+    }
+    if (!opened(screen, "screen", kListRows) || !opened(raw, "raw", kListRows)) {
       state.SkipWithError("the list did not open with its rows");
       break;
     }
-    state.SetIterationTime(c.ms / 1000);
-    g_fig.add(name, c.ms);
-    g_fig.add(name + ", whole process", c.wallMs);
-    g_fig.addValue(name + ", MiB resident", c.rss / 1024.0);
-    g_fig.addValue(name + ", MiB peak", c.hwm / 1024.0);
-    state.counters["MiB"] = c.rss / 1024.0;
+    state.SetIterationTime(screen.ms / 1000);
+    state.counters["raw_ms"] = raw.ms;
+    state.counters["MiB"] = screen.rss / 1024.0;
+    record("velto03 first open", screen);
+    record("raw first read", raw);
   }
 }
 
-void BM_FirstOpenVelto03(benchmark::State& s) { firstOpen(s, "screen", kFull, kListRows, "velto03 first open"); }
-void BM_FirstOpenRaw(benchmark::State& s) { firstOpen(s, "raw", kFull, kListRows, "raw first read"); }
-void BM_FirstOpenVelto03Empty(benchmark::State& s) { firstOpen(s, "screen", kEmpty, 0, "velto03 empty"); }
-BENCHMARK(BM_FirstOpenVelto03)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_FirstOpenRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_FirstOpenVelto03Empty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// The same screen over a department without rows: the memory to compare with.
+void BM_FirstOpenEmpty(benchmark::State& state) {
+  for (auto _ : state) {
+    const Child c = runChild("screen", kEmpty);
+    if (!opened(c, "screen", 0)) {
+      state.SkipWithError("the empty list did not open");
+      break;
+    }
+    state.SetIterationTime(c.ms / 1000);
+    state.counters["MiB"] = c.rss / 1024.0;
+    record("velto03 empty", c);
+  }
+}
+BENCHMARK(BM_FirstOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_FirstOpenEmpty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -88,165 +88,176 @@ bool posted(const Drive& d, qint64 number) {
 
 // ---- the real screen ----------------------------------------------------------
 
-void BM_PostingThroughCnford(benchmark::State& state, const Drive* d) {
-  use(*d);
-  for (auto _ : state) {
-    fillList(*d);
-    cnford* s = forms::show<cnford>();
-    QApplication::processEvents();
-    const qint64 number = Modulo1.numdoc;
-    const auto t0 = std::chrono::steady_clock::now();
-    QTest::mouseClick(s->Command1, Qt::LeftButton);
-    const double t = ms(std::chrono::steady_clock::now() - t0);
-    s->unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!forms::msgBoxLog().empty()) {
-      state.SkipWithError(forms::msgBoxLog().back().text.toStdString().c_str());
-      break;
-    }
-    if (!posted(*d, number)) {
-      state.SkipWithError("the posting did not write every line");
-      break;
-    }
-    state.SetIterationTime(t / 1000);
-    g_fig.add("cnford posting, " + d->name, t);
-  }
+// The milliseconds of the posting's click; an error text when it failed.
+double postThroughCnford(const Drive& d, std::string& error) {
+  use(d);
+  fillList(d);
+  cnford* s = forms::show<cnford>();
+  QApplication::processEvents();
+  const qint64 number = Modulo1.numdoc;
+  const auto t0 = std::chrono::steady_clock::now();
+  QTest::mouseClick(s->Command1, Qt::LeftButton);
+  const double t = ms(std::chrono::steady_clock::now() - t0);
+  s->unload();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (!forms::msgBoxLog().empty()) error = forms::msgBoxLog().back().text.toStdString();
+  else if (!posted(d, number)) error = "the posting did not write every line";
+  return t;
 }
 
 // ---- raw SQLite: the same work ---------------------------------------------------
 
 QString fixed(const QString& s, int width) { return s.left(width).leftJustified(width, u' '); }
 
-void BM_RawPosting(benchmark::State& state, const Drive* d) {
+double postRaw(const Drive& d, std::string& error) {
   const QDate today = QDate::currentDate();
   const int year = today.year();
-  for (auto _ : state) {
-    fillList(*d);
-    bench::Raw r(d->orderFile());
-    qint64 number = 1;
-    {
-      sqlite3_stmt* st = r.prepare("SELECT [Numero] FROM testa WHERE Anno = ? ORDER BY Numero DESC LIMIT 1");
-      sqlite3_bind_int(st, 1, year);
-      if (sqlite3_step(st) == SQLITE_ROW) number = sqlite3_column_int64(st, 0) + 1;
-      sqlite3_finalize(st);
-    }
-    const QString iso = today.toString(Qt::ISODate);
+  fillList(d);
+  bench::Raw r(d.orderFile());
+  qint64 number = 1;
+  {
+    sqlite3_stmt* st = r.prepare("SELECT [Numero] FROM testa WHERE Anno = ? ORDER BY Numero DESC LIMIT 1");
+    sqlite3_bind_int(st, 1, year);
+    if (sqlite3_step(st) == SQLITE_ROW) number = sqlite3_column_int64(st, 0) + 1;
+    sqlite3_finalize(st);
+  }
+  const QString iso = today.toString(Qt::ISODate);
 
-    const auto t0 = std::chrono::steady_clock::now();
-    r.exec("BEGIN IMMEDIATE");
-    struct Row {
-      qint64 rowid;
-      QString eanrig, descrizione, unitam, iva, desgru, tipord;
-      double prezzo, colli, imballo;
-      bool nullTipord;
+  const auto t0 = std::chrono::steady_clock::now();
+  r.exec("BEGIN IMMEDIATE");
+  struct Row {
+    qint64 rowid;
+    QString eanrig, descrizione, unitam, iva, desgru, tipord;
+    double prezzo, colli, imballo;
+    bool nullTipord;
+  };
+  std::vector<Row> rows;
+  {
+    sqlite3_stmt* st = r.prepare(
+        "SELECT rowid, codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, iva, desgru, tipord "
+        "FROM ordine ORDER BY rowid");
+    auto text = [st](int c) {
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
     };
-    std::vector<Row> rows;
-    {
-      sqlite3_stmt* st = r.prepare(
-          "SELECT rowid, codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, iva, desgru, tipord "
-          "FROM ordine ORDER BY rowid");
-      auto text = [st](int c) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-      };
-      while (sqlite3_step(st) == SQLITE_ROW)
-        rows.push_back(Row{sqlite3_column_int64(st, 0), text(2), text(3), text(4), text(8), text(9), text(10),
-                           sqlite3_column_double(st, 5), sqlite3_column_double(st, 6), sqlite3_column_double(st, 7),
-                           sqlite3_column_type(st, 10) == SQLITE_NULL});
-      sqlite3_finalize(st);
-    }
-    {
-      sqlite3_stmt* st = r.prepare("SELECT 1 FROM testa WHERE Anno = ? AND Numero = ? LIMIT 1");
-      sqlite3_bind_int(st, 1, year);
-      sqlite3_bind_int64(st, 2, number);
-      if (sqlite3_step(st) == SQLITE_ROW) std::abort();
-      sqlite3_finalize(st);
-    }
-    {
-      sqlite3_stmt* st = r.prepare(
-          "INSERT INTO \"testa\" (\"anno\", \"numero\", \"dataor\", \"dsccliente\", \"cliente\", \"codlis\", "
-          "\"fl3ts\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-      sqlite3_bind_int(st, 1, year);
-      sqlite3_bind_int64(st, 2, number);
-      bench::bindText(st, 3, iso);
-      bench::bindText(st, 4, Modulo1.nomcli.str());
-      sqlite3_bind_int(st, 5, 1);
-      bench::bindText(st, 6, "01");
-      bench::bindText(st, 7, "I");
-      r.step(st);
-      sqlite3_finalize(st);
-    }
-    sqlite3_stmt* code = r.prepare("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
-    sqlite3_stmt* article =
-        r.prepare("SELECT desart, imbart, przart, ivart, umart, desgru FROM articolo WHERE codart = ?");
-    sqlite3_stmt* lastOrder = r.prepare("UPDATE articolo SET colliuo = ?, datauo = ? WHERE codart = ?");
-    sqlite3_stmt* line = r.prepare(
-        "INSERT INTO \"movimenti\" (\"bannoc\", \"bnumer\", \"bns\", \"bdator\", \"articoli\", \"unitam\", "
-        "\"imballo\", \"prezzo\", \"quantita\", \"Colli\", \"descrizione\", \"iva\", \"desgru\", \"eanrig\", "
-        "\"totrig\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* remove = r.prepare("DELETE FROM ordine WHERE rowid = ?");
-    qint64 riga = 0;
-    for (const Row& w : rows) {
-      if (!w.nullTipord && w.tipord != QLatin1String(kDepartment)) continue;
-      if (w.colli != 0) {
-        bench::bindText(code, 1, w.eanrig);
-        const qint64 codart = sqlite3_step(code) == SQLITE_ROW ? sqlite3_column_int64(code, 0) : 0;
-        sqlite3_reset(code);
-        sqlite3_bind_int64(article, 1, codart);
-        double imballo, prezzo;
-        QString descrizione, desgru;
-        int iva;
-        if (sqlite3_step(article) == SQLITE_ROW) {
-          descrizione = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 0)));
-          imballo = sqlite3_column_double(article, 1);
-          prezzo = std::round(sqlite3_column_double(article, 2) * 10000) / 10000;
-          iva = int(std::lround(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 3))).toDouble()));
-          desgru = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 5)));
-          sqlite3_reset(article);
-          sqlite3_bind_double(lastOrder, 1, w.colli);
-          bench::bindText(lastOrder, 2, iso);
-          sqlite3_bind_int64(lastOrder, 3, codart);
-          r.step(lastOrder);
-          sqlite3_reset(lastOrder);
-        } else {
-          sqlite3_reset(article);
-          imballo = w.imballo;
-          prezzo = w.prezzo;
-          descrizione = w.descrizione;
-          iva = w.iva.toInt();
-          desgru = w.desgru;
-        }
-        const bool cartoni = w.unitam == QLatin1String("CT");
-        sqlite3_bind_int(line, 1, year);
-        sqlite3_bind_int64(line, 2, number);
-        sqlite3_bind_int64(line, 3, ++riga);
-        bench::bindText(line, 4, iso);
-        sqlite3_bind_int64(line, 5, codart);
-        bench::bindText(line, 6, w.unitam);
-        sqlite3_bind_double(line, 7, imballo);
-        sqlite3_bind_double(line, 8, prezzo);
-        sqlite3_bind_double(line, 9, w.colli);
-        sqlite3_bind_double(line, 10, cartoni ? w.colli * imballo : w.colli);
-        bench::bindText(line, 11, fixed(descrizione, 35));
-        sqlite3_bind_int(line, 12, iva);
-        bench::bindText(line, 13, fixed(desgru, 20));
-        bench::bindText(line, 14, w.eanrig.size() < 13 ? w.eanrig.rightJustified(13, u'0') : w.eanrig);
-        sqlite3_bind_double(line, 15, cartoni ? w.colli * prezzo * imballo : w.colli * prezzo);
-        r.step(line);
-        sqlite3_reset(line);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      rows.push_back(Row{sqlite3_column_int64(st, 0), text(2), text(3), text(4), text(8), text(9), text(10),
+                         sqlite3_column_double(st, 5), sqlite3_column_double(st, 6), sqlite3_column_double(st, 7),
+                         sqlite3_column_type(st, 10) == SQLITE_NULL});
+    sqlite3_finalize(st);
+  }
+  {
+    sqlite3_stmt* st = r.prepare("SELECT 1 FROM testa WHERE Anno = ? AND Numero = ? LIMIT 1");
+    sqlite3_bind_int(st, 1, year);
+    sqlite3_bind_int64(st, 2, number);
+    if (sqlite3_step(st) == SQLITE_ROW) std::abort();
+    sqlite3_finalize(st);
+  }
+  {
+    sqlite3_stmt* st = r.prepare(
+        "INSERT INTO \"testa\" (\"anno\", \"numero\", \"dataor\", \"dsccliente\", \"cliente\", \"codlis\", "
+        "\"fl3ts\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_bind_int(st, 1, year);
+    sqlite3_bind_int64(st, 2, number);
+    bench::bindText(st, 3, iso);
+    bench::bindText(st, 4, Modulo1.nomcli.str());
+    sqlite3_bind_int(st, 5, 1);
+    bench::bindText(st, 6, "01");
+    bench::bindText(st, 7, "I");
+    r.step(st);
+    sqlite3_finalize(st);
+  }
+  sqlite3_stmt* code = r.prepare("SELECT codare FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1");
+  sqlite3_stmt* article =
+      r.prepare("SELECT desart, imbart, przart, ivart, umart, desgru FROM articolo WHERE codart = ?");
+  sqlite3_stmt* lastOrder = r.prepare("UPDATE articolo SET colliuo = ?, datauo = ? WHERE codart = ?");
+  sqlite3_stmt* line = r.prepare(
+      "INSERT INTO \"movimenti\" (\"bannoc\", \"bnumer\", \"bns\", \"bdator\", \"articoli\", \"unitam\", "
+      "\"imballo\", \"prezzo\", \"quantita\", \"Colli\", \"descrizione\", \"iva\", \"desgru\", \"eanrig\", "
+      "\"totrig\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  sqlite3_stmt* remove = r.prepare("DELETE FROM ordine WHERE rowid = ?");
+  qint64 riga = 0;
+  for (const Row& w : rows) {
+    if (!w.nullTipord && w.tipord != QLatin1String(kDepartment)) continue;
+    if (w.colli != 0) {
+      bench::bindText(code, 1, w.eanrig);
+      const qint64 codart = sqlite3_step(code) == SQLITE_ROW ? sqlite3_column_int64(code, 0) : 0;
+      sqlite3_reset(code);
+      sqlite3_bind_int64(article, 1, codart);
+      double imballo, prezzo;
+      QString descrizione, desgru;
+      int iva;
+      if (sqlite3_step(article) == SQLITE_ROW) {
+        descrizione = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 0)));
+        imballo = sqlite3_column_double(article, 1);
+        prezzo = std::round(sqlite3_column_double(article, 2) * 10000) / 10000;
+        iva = int(std::lround(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 3))).toDouble()));
+        desgru = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(article, 5)));
+        sqlite3_reset(article);
+        sqlite3_bind_double(lastOrder, 1, w.colli);
+        bench::bindText(lastOrder, 2, iso);
+        sqlite3_bind_int64(lastOrder, 3, codart);
+        r.step(lastOrder);
+        sqlite3_reset(lastOrder);
+      } else {
+        sqlite3_reset(article);
+        imballo = w.imballo;
+        prezzo = w.prezzo;
+        descrizione = w.descrizione;
+        iva = w.iva.toInt();
+        desgru = w.desgru;
       }
-      sqlite3_bind_int64(remove, 1, w.rowid);
-      r.step(remove);
-      sqlite3_reset(remove);
+      const bool cartoni = w.unitam == QLatin1String("CT");
+      sqlite3_bind_int(line, 1, year);
+      sqlite3_bind_int64(line, 2, number);
+      sqlite3_bind_int64(line, 3, ++riga);
+      bench::bindText(line, 4, iso);
+      sqlite3_bind_int64(line, 5, codart);
+      bench::bindText(line, 6, w.unitam);
+      sqlite3_bind_double(line, 7, imballo);
+      sqlite3_bind_double(line, 8, prezzo);
+      sqlite3_bind_double(line, 9, w.colli);
+      sqlite3_bind_double(line, 10, cartoni ? w.colli * imballo : w.colli);
+      bench::bindText(line, 11, fixed(descrizione, 35));
+      sqlite3_bind_int(line, 12, iva);
+      bench::bindText(line, 13, fixed(desgru, 20));
+      bench::bindText(line, 14, w.eanrig.size() < 13 ? w.eanrig.rightJustified(13, u'0') : w.eanrig);
+      sqlite3_bind_double(line, 15, cartoni ? w.colli * prezzo * imballo : w.colli * prezzo);
+      r.step(line);
+      sqlite3_reset(line);
     }
-    for (sqlite3_stmt* st : {code, article, lastOrder, line, remove}) sqlite3_finalize(st);
-    r.exec("COMMIT");
-    const double t = ms(std::chrono::steady_clock::now() - t0);
-    if (!posted(*d, number)) {
-      state.SkipWithError("the raw posting did not write every line");
+    sqlite3_bind_int64(remove, 1, w.rowid);
+    r.step(remove);
+    sqlite3_reset(remove);
+  }
+  for (sqlite3_stmt* st : {code, article, lastOrder, line, remove}) sqlite3_finalize(st);
+  r.exec("COMMIT");
+  const double t = ms(std::chrono::steady_clock::now() - t0);
+  if (!posted(d, number)) error = "the raw posting did not write every line";
+  return t;
+}
+
+// Each iteration posts the list through the screen and raw, in turn first,
+// so that the ratio compares the two under the same load on the machine.
+void BM_Posting(benchmark::State& state, const Drive* d) {
+  int i = 0;
+  for (auto _ : state) {
+    std::string error;
+    double program = 0, raw = 0;
+    if (i++ % 2) {
+      program = postThroughCnford(*d, error);
+      if (error.empty()) raw = postRaw(*d, error);
+    } else {
+      raw = postRaw(*d, error);
+      if (error.empty()) program = postThroughCnford(*d, error);
+    }
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
       break;
     }
-    state.SetIterationTime(t / 1000);
-    g_fig.add("raw posting, " + d->name, t);
+    state.SetIterationTime(program / 1000);
+    state.counters["raw_ms"] = raw;
+    g_fig.add("cnford posting, " + d->name, program);
+    g_fig.add("raw posting, " + d->name, raw);
   }
 }
 
@@ -288,16 +299,11 @@ int main(int argc, char** argv) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  for (const Drive& d : g_drives) {
-    benchmark::RegisterBenchmark(("BM_PostingThroughCnford/" + d.name).c_str(), BM_PostingThroughCnford, &d)
+  for (const Drive& d : g_drives)
+    benchmark::RegisterBenchmark(("BM_Posting/" + d.name).c_str(), BM_Posting, &d)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark(("BM_RawPosting/" + d.name).c_str(), BM_RawPosting, &d)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-  }
+        ->Iterations(6);
   bench::runRounds(g_fig, opt.rounds);
 
   std::printf("\nPosting %d rows of a working list whose EANs are spread over the table\n", kPostingRows);

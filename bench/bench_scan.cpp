@@ -60,56 +60,6 @@ void setUp(const QString& folder) {
   std::printf("velto02 loaded in %.1f ms\n", ms(std::chrono::steady_clock::now() - t0));
 }
 
-// ---- the real screen ----------------------------------------------------------
-
-void BM_ScanToFilledPanel(benchmark::State& state) {
-  velto02* s = g_screen;
-  size_t i = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    // As after the last confirmation: the EAN box has the focus, the scanner
-    // has typed the code.
-    s->eanw->setFocus();
-    const QString& ean = g_eans[i++ % g_eans.size()];
-    s->eanw->setText(ean);
-    QApplication::processEvents();
-    state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    QTest::keyClick(s->eanw, Qt::Key_Return);
-    const double scan = ms(std::chrono::steady_clock::now() - t0);
-    QApplication::processEvents();  // painted
-    const double painted = ms(std::chrono::steady_clock::now() - t0);
-    state.PauseTiming();
-    g_fig.add("velto02 scan", scan);
-    g_fig.add("velto02 scan, then painted (for reference)", painted);
-    if (s->descrw->text().isEmpty() || s->descrw->text().startsWith("????") || s->Prezzow->text().isEmpty()) {
-      std::fprintf(stderr, "not filled: %s -> [%s] [%s]\n", qPrintable(ean), qPrintable(s->descrw->text()),
-                   qPrintable(s->Prezzow->text()));
-      state.SkipWithError("the panel was not filled");
-      break;
-    }
-    if (QApplication::focusWidget() != s->quanw || s->quanw->backColor() != 0xFFFFu) {
-      state.SkipWithError("the focus did not move to the quantity");
-      break;
-    }
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_ScanToFilledPanel)->Unit(benchmark::kMicrosecond);
-
-void search(benchmark::State& state, const QString& text, const std::string& name) {
-  velto02* s = g_screen;
-  for (auto _ : state) {
-    s->descrw->setText(text);
-    const auto t0 = std::chrono::steady_clock::now();
-    QTest::mouseClick(s->Command35, Qt::LeftButton);
-    g_fig.add("velto02 search " + name, ms(std::chrono::steady_clock::now() - t0));
-    state.counters["rows"] = Modulo1.rigtot;
-  }
-}
-void BM_SearchWide(benchmark::State& state) { search(state, "PASTA", "PASTA"); }
-BENCHMARK(BM_SearchWide)->Unit(benchmark::kMillisecond)->Iterations(10);
-
 // ---- raw SQLite: the same lookups ------------------------------------------------
 
 // The scan's lookups as the screen makes them, with its SQL: the EAN's
@@ -164,8 +114,73 @@ class ScanLookups {
   sqlite3_stmt *eanOrder_, *article_, *eanData_, *price_, *listed_;
 };
 
+// One set of raw connections for the whole run, as the screen keeps its own.
+ScanLookups& lookups() {
+  static ScanLookups* q = new ScanLookups;
+  return *q;
+}
+
+// ---- the real screen ----------------------------------------------------------
+
+// Each scan is paired with the raw lookups of another EAN, run just before
+// it, so that the ratio compares the two under the same load on the machine.
+void BM_ScanToFilledPanel(benchmark::State& state) {
+  velto02* s = g_screen;
+  ScanLookups& raw = lookups();
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // As after the last confirmation: the EAN box has the focus, the scanner
+    // has typed the code.
+    s->eanw->setFocus();
+    const QString& ean = g_eans[i % g_eans.size()];
+    const QByteArray other = g_eans[(i + g_eans.size() / 2) % g_eans.size()].toUtf8();
+    ++i;
+    s->eanw->setText(ean);
+    QApplication::processEvents();
+    const auto r0 = std::chrono::steady_clock::now();
+    raw.run(other);
+    g_fig.add("raw scan lookups, prepared once (paired)", ms(std::chrono::steady_clock::now() - r0));
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    QTest::keyClick(s->eanw, Qt::Key_Return);
+    const double scan = ms(std::chrono::steady_clock::now() - t0);
+    QApplication::processEvents();  // painted
+    const double painted = ms(std::chrono::steady_clock::now() - t0);
+    state.PauseTiming();
+    g_fig.add("velto02 scan", scan);
+    g_fig.add("velto02 scan, then painted (for reference)", painted);
+    if (s->descrw->text().isEmpty() || s->descrw->text().startsWith("????") || s->Prezzow->text().isEmpty()) {
+      std::fprintf(stderr, "not filled: %s -> [%s] [%s]\n", qPrintable(ean), qPrintable(s->descrw->text()),
+                   qPrintable(s->Prezzow->text()));
+      state.SkipWithError("the panel was not filled");
+      break;
+    }
+    if (QApplication::focusWidget() != s->quanw || s->quanw->backColor() != 0xFFFFu) {
+      state.SkipWithError("the focus did not move to the quantity");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScanToFilledPanel)->Unit(benchmark::kMicrosecond);
+
+void search(benchmark::State& state, const QString& text, const std::string& name) {
+  velto02* s = g_screen;
+  for (auto _ : state) {
+    s->descrw->setText(text);
+    const auto t0 = std::chrono::steady_clock::now();
+    QTest::mouseClick(s->Command35, Qt::LeftButton);
+    g_fig.add("velto02 search " + name, ms(std::chrono::steady_clock::now() - t0));
+    state.counters["rows"] = Modulo1.rigtot;
+  }
+  s->Frame2->hide();  // the panel in sight again for the next scans
+}
+void BM_SearchWide(benchmark::State& state) { search(state, "PASTA", "PASTA"); }
+BENCHMARK(BM_SearchWide)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_RawLookupsPrepared(benchmark::State& state) {
-  ScanLookups q;
+  ScanLookups& q = lookups();
   size_t i = 0;
   for (auto _ : state) {
     const QByteArray ean = g_eans[i++ % g_eans.size()].toUtf8();
@@ -218,7 +233,8 @@ int main(int argc, char** argv) {
   g_fig.printTimes();
   std::printf("\n");
   g_fig.printLimit("velto02 scan", 0.4);
-  g_fig.printRatio("velto02 scan", "raw scan lookups, prepared once", 2.5);
+  g_fig.printRatio("velto02 scan", "raw scan lookups, prepared once (paired)", 2.5);
+  g_fig.printRatio("velto02 scan", "raw scan lookups, prepared once", 0);
   g_fig.printRatio("velto02 search PASTA", "raw search PASTA", 0);
   if (g_messages) std::printf("message boxes shown: %d\n", g_messages);
   benchmark::Shutdown();

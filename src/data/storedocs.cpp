@@ -33,7 +33,16 @@ bool headerExists(db::Database& d, int year, qint64 number) {
 // ---- Posting ------------------------------------------------------------------
 
 namespace {
-QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
+// Every line of a posting carries the same day: its text is made once.
+QString isoDate(const QDate& d) {
+  thread_local QDate day;
+  thread_local QString text;
+  if (d != day || text.isNull()) {
+    day = d;
+    text = d.toString(Qt::ISODate);
+  }
+  return text;
+}
 }  // namespace
 
 // Every statement of a run goes through the database's own prepared
@@ -81,21 +90,21 @@ void Posting::addHeader(const Header& h) {
 }
 
 void Posting::addLine(const Line& l) {
-  db_->insert("movimenti", {{"bannoc", l.bannoc},
-                            {"bnumer", l.bnumer},
-                            {"bns", l.bns},
-                            {"bdator", isoDate(l.bdator)},
-                            {"articoli", l.articoli},
-                            {"unitam", l.unitam},
-                            {"imballo", l.imballo},
-                            {"prezzo", l.prezzo},
-                            {"quantita", l.quantita},
-                            {"Colli", l.colli},
-                            {"descrizione", l.descrizione},
-                            {"iva", l.iva},
-                            {"desgru", l.desgru},
-                            {"eanrig", l.eanrig},
-                            {"totrig", l.totrig}});
+  db_->insert(QStringLiteral("movimenti"), {{QStringLiteral("bannoc"), l.bannoc},
+                                            {QStringLiteral("bnumer"), l.bnumer},
+                                            {QStringLiteral("bns"), l.bns},
+                                            {QStringLiteral("bdator"), isoDate(l.bdator)},
+                                            {QStringLiteral("articoli"), l.articoli},
+                                            {QStringLiteral("unitam"), l.unitam},
+                                            {QStringLiteral("imballo"), l.imballo},
+                                            {QStringLiteral("prezzo"), l.prezzo},
+                                            {QStringLiteral("quantita"), l.quantita},
+                                            {QStringLiteral("Colli"), l.colli},
+                                            {QStringLiteral("descrizione"), l.descrizione},
+                                            {QStringLiteral("iva"), l.iva},
+                                            {QStringLiteral("desgru"), l.desgru},
+                                            {QStringLiteral("eanrig"), l.eanrig},
+                                            {QStringLiteral("totrig"), l.totrig}});
 }
 
 std::optional<LineRef> Posting::lineByEan(int year, qint64 number, const QString& ean) {

@@ -83,23 +83,6 @@ Error failure(sqlite3* h, const QString& detail) {
   return Error(K::Other, QString::fromUtf8("Errore nell'archivio."), detail);
 }
 
-void bindAll(sqlite3_stmt* st, const std::vector<Value>& params) {
-  for (size_t i = 0; i < params.size(); ++i) {
-    const Value& v = params[i];
-    int idx = int(i) + 1;
-    if (v.isNull()) {
-      sqlite3_bind_null(st, idx);
-    } else if (v.isText()) {
-      QByteArray b = v.raw().toString().toUtf8();
-      sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    } else if (v.raw().typeId() == QMetaType::LongLong) {
-      sqlite3_bind_int64(st, idx, v.raw().toLongLong());
-    } else {
-      sqlite3_bind_double(st, idx, v.raw().toDouble());
-    }
-  }
-}
-
 Value column(sqlite3_stmt* st, int i) {
   switch (sqlite3_column_type(st, i)) {
     case SQLITE_NULL: return Value();
@@ -166,12 +149,34 @@ struct Stmt {
   }
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
+
+  // Binds the values in order. Texts are bound from buffers the statement
+  // keeps until it goes back to the cache, so SQLite need not copy them.
+  void bind(const std::vector<Value>& params) {
+    texts.reserve(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      const Value& v = params[i];
+      const int idx = int(i) + 1;
+      if (v.isNull()) {
+        sqlite3_bind_null(st, idx);
+      } else if (v.isText()) {
+        const QByteArray& b = texts.emplace_back(v.raw().toString().toUtf8());
+        sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_STATIC);
+      } else if (v.raw().typeId() == QMetaType::LongLong) {
+        sqlite3_bind_int64(st, idx, v.raw().toLongLong());
+      } else {
+        sqlite3_bind_double(st, idx, v.raw().toDouble());
+      }
+    }
+  }
+  std::vector<QByteArray> texts;  // freed after the statement is reset
 };
 
 sqlite3_stmt* Database::acquire(const QString& sql) {
-  if (auto it = cache_.find(sql); it != cache_.end()) {
-    sqlite3_stmt* st = it->second;
-    cache_.erase(it);
+  if (auto it = cache_.find(sql); it != cache_.end() && !it->empty()) {
+    sqlite3_stmt* st = it->back();
+    it->pop_back();
+    --cached_;
     return st;
   }
   sqlite3_stmt* st = nullptr;
@@ -187,8 +192,12 @@ sqlite3_stmt* Database::acquire(const QString& sql) {
 void Database::release(const QString& sql, sqlite3_stmt* st) {
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
-  if (cache_.size() < 256) cache_.emplace(sql, st);
-  else sqlite3_finalize(st);
+  if (cached_ < 256) {
+    cache_[sql].push_back(st);
+    ++cached_;
+  } else {
+    sqlite3_finalize(st);
+  }
 }
 
 // ---- Database ---------------------------------------------------------------
@@ -205,7 +214,9 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   if (auto it = g_open.find(key); it != g_open.end())
     if (auto d = it->second.lock()) return d;
   sqlite3* h = nullptr;
-  int rc = sqlite3_open_v2(key.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  // A connection serves the thread that runs the screens, never two threads
+  // at once: SQLite need not lock it around every call.
+  int rc = sqlite3_open_v2(key.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Error e = failure(h, QString("Impossibile aprire il database %1: %2")
                              .arg(path, h ? sqliteError(h) : QString("errore %1").arg(rc)));
@@ -255,7 +266,8 @@ QString Error::report() const {
 }
 
 Database::~Database() {
-  for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+  for (const std::vector<sqlite3_stmt*>& kept : std::as_const(cache_))
+    for (sqlite3_stmt* st : kept) sqlite3_finalize(st);
   sqlite3_close_v2(db_);
 }
 
@@ -267,7 +279,7 @@ int Database::execute(const QString& sql, const std::vector<Value>& params) {
   Stmt s;
   if (!s.prepare(this, sql))
     throw failure(db_, describe(QString("Errore nel comando \"%1\": %2").arg(sql, sqliteError(db_))));
-  bindAll(s.st, params);
+  s.bind(params);
   int rc;
   while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
   }
@@ -280,7 +292,7 @@ Value Database::scalar(const QString& sql, const std::vector<Value>& params) {
   Stmt s;
   if (!s.prepare(this, sql))
     throw failure(db_, describe(QString("Errore nella query \"%1\": %2").arg(sql, sqliteError(db_))));
-  bindAll(s.st, params);
+  s.bind(params);
   int rc = sqlite3_step(s.st);
   if (rc == SQLITE_ROW) return column(s.st, 0);
   if (rc != SQLITE_DONE)
@@ -295,30 +307,38 @@ bool Database::hasTable(const QString& table) {
 }
 
 void Database::insert(const QString& table, const Fields& fields) {
-  // Built in one buffer: the demo builder and the postings insert rows by the
-  // hundred thousand, and the text is what finds the prepared statement.
-  QString sql;
-  qsizetype size = 40 + table.size();
-  for (const auto& f : fields) size += f.first.size() + 6;
-  sql.reserve(size);
-  sql += u"INSERT INTO ";
-  appendId(sql, table);
   std::vector<Value> params;
-  if (fields.empty()) {
-    sql += u" DEFAULT VALUES";
-  } else {
-    params.reserve(fields.size());
-    sql += u" (";
-    for (const auto& [name, v] : fields) {
-      if (!params.empty()) sql += u", ";
-      appendId(sql, name);
-      params.push_back(v);
+  params.reserve(fields.size());
+  for (const auto& f : fields) params.push_back(f.second);
+  // The demo builder and the postings insert rows by the hundred thousand,
+  // each time with the same fields: their text is built once.
+  bool same = lastInsert_.table == table && lastInsert_.names.size() == fields.size() && !lastInsert_.sql.isEmpty();
+  for (size_t i = 0; same && i < fields.size(); ++i) same = lastInsert_.names[i] == fields[i].first;
+  if (!same) {
+    QString sql;
+    qsizetype size = 40 + table.size();
+    for (const auto& f : fields) size += f.first.size() + 6;
+    sql.reserve(size);
+    sql += u"INSERT INTO ";
+    appendId(sql, table);
+    if (fields.empty()) {
+      sql += u" DEFAULT VALUES";
+    } else {
+      sql += u" (";
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) sql += u", ";
+        appendId(sql, fields[i].first);
+      }
+      sql += u") VALUES (?";
+      for (size_t i = 1; i < fields.size(); ++i) sql += u", ?";
+      sql += u')';
     }
-    sql += u") VALUES (?";
-    for (size_t i = 1; i < fields.size(); ++i) sql += u", ?";
-    sql += u')';
+    lastInsert_.table = table;
+    lastInsert_.names.clear();
+    for (const auto& f : fields) lastInsert_.names.push_back(f.first);
+    lastInsert_.sql = sql;
   }
-  execute(sql, params);
+  execute(lastInsert_.sql, params);
 }
 
 Recordset Database::query(const QString& sql, const std::vector<Value>& params) {
@@ -351,7 +371,7 @@ Recordset Database::query(const QString& sql, const std::vector<Value>& params) 
     if (shapes_.size() >= 512) shapes_.clear();
     shape = &(shapes_[sql] = std::move(fresh));
   }
-  bindAll(s.st, params);
+  s.bind(params);
   rs.table_ = shape->table;
   rs.fetchInto(s.st, !shape->table.isEmpty(), shape->names);
   shape->names = rs.names_;
@@ -820,7 +840,7 @@ bool Recordset::seek(const std::vector<Value>& key) {
   if (!s.prepare(db_.get(), "SELECT rowid, * FROM " + quoteId(table_) + " WHERE " + where + " ORDER BY " +
                                 order + ", rowid LIMIT 1"))
     throw failure(db_->db_, db_->describe(sqliteError(db_->db_)));
-  bindAll(s.st, params);
+  s.bind(params);
   // A seek leaves a one-row view: the screens only read, edit or delete it.
   fetchInto(s.st, true, names_);
   noMatch_ = rowCount_ == 0;

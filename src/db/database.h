@@ -2,9 +2,9 @@
 // The back office's databases: one SQLite file per database, reached with the
 // operations the screens were written against (open by path, recordsets by SQL
 // or by table with an index and a seek, edit / add-new / update / delete).
+#include <QHash>
 #include <QString>
 #include <QVariant>
-#include <deque>
 #include <iterator>
 #include <string>
 #include <map>
@@ -115,7 +115,13 @@ class Database : public std::enable_shared_from_this<Database> {
   QString path_;
   sqlite3* db_ = nullptr;
   int txDepth_ = 0;
-  std::multimap<QString, sqlite3_stmt*> cache_;
+  QHash<QString, std::vector<sqlite3_stmt*>> cache_;  // by their text, free for use
+  int cached_ = 0;
+  struct LastInsert {
+    QString table;
+    std::vector<QString> names;
+    QString sql;
+  } lastInsert_;
   // What a query's text turned out to be, so that running it again prepares
   // one statement and builds no names.
   struct Shape {
@@ -279,7 +285,28 @@ class Recordset {
   // move; rowAt_ keeps where each row starts (block << 32 | offset).
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t lastSize_ = 0, lastUsed_ = 0;  // of the last block
-  std::deque<quint64> rowAt_;
+  // Grows in chunks that never move, so that a long list is not copied as
+  // it grows.
+  class Places {
+   public:
+    size_t size() const { return size_; }
+    void clear() {
+      chunks_.clear();
+      size_ = 0;
+    }
+    quint64& operator[](size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+    quint64 operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+    void push_back(quint64 v) {
+      if (size_ % kChunk == 0) chunks_.push_back(std::make_unique_for_overwrite<quint64[]>(kChunk));
+      chunks_.back()[size_++ % kChunk] = v;
+    }
+
+   private:
+    static constexpr size_t kChunk = 4096;
+    std::vector<std::unique_ptr<quint64[]>> chunks_;
+    size_t size_ = 0;
+  };
+  Places rowAt_;
   bool hasRowids_ = false;
   std::vector<bool> deleted_;
   int pos_ = 0;

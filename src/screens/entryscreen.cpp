@@ -201,30 +201,43 @@ class EntryScreen::Lookup {
   EntryScreen* s_;
 };
 
-void EntryScreen::put(forms::TextBox* box, const QString& text) {
-  if (lookups_ == 0) {
-    if (box->text() != text) box->setText(text);
-    return;
+void EntryScreen::showBox(const Staged& s) {
+  if (s.box->isReadOnly()) {
+    if (s.box->text() != s.text) s.box->setText(s.text);
+  } else if (s.blank) {
+    if (!s.box->text().isEmpty()) s.box->clear();
+  } else {
+    s.box->setText(s.text);
   }
-  for (auto& [b, t] : staged_)
-    if (b == box) {
-      t = text;
-      return;
-    }
-  staged_.emplace_back(box, text);
 }
 
+void EntryScreen::stage(forms::TextBox* box, const QString& text, bool blank) {
+  if (lookups_ == 0) {
+    showBox({box, text, blank});
+    return;
+  }
+  for (Staged& s : staged_)
+    if (s.box == box) {
+      s.text = text;
+      s.blank = blank;
+      return;
+    }
+  staged_.push_back({box, text, blank});
+}
+
+void EntryScreen::put(forms::TextBox* box, const QString& text) { stage(box, text, false); }
+void EntryScreen::blank(forms::TextBox* box) { stage(box, QString(), true); }
+
 QString EntryScreen::shown(forms::TextBox* box) const {
-  for (const auto& [b, t] : staged_)
-    if (b == box) return t;
+  for (const Staged& s : staged_)
+    if (s.box == box) return s.text;
   return box->text();
 }
 
 void EntryScreen::showStaged() {
-  std::vector<std::pair<forms::TextBox*, QString>> staged;
+  std::vector<Staged> staged;
   staged.swap(staged_);
-  for (const auto& [box, text] : staged)
-    if (box->text() != text) box->setText(text);
+  for (const Staged& s : staged) showBox(s);
 }
 
 db::Database& EntryScreen::database(const QString& path) {
@@ -290,8 +303,8 @@ void EntryScreen::scan() {
 }
 
 void EntryScreen::clearArticlePanel(bool withCode) {
-  if (withCode && !codcasaw->text().isEmpty()) codcasaw->clear();
-  for (auto* b : {imballow, cimpw, dtorprw, oraw, costow, Prezzow, margw, offew, giacew}) put(b, QString());
+  if (withCode) blank(codcasaw);
+  for (auto* b : {imballow, cimpw, dtorprw, oraw, costow, Prezzow, margw, offew, giacew}) blank(b);
   // The unit a row gets when its article names none.
   put(umw, "CT");
   clearExtra();
@@ -299,8 +312,8 @@ void EntryScreen::clearArticlePanel(bool withCode) {
 
 void EntryScreen::fill(const db::Recordset& a, bool fromScan) {
   if (num::val(quanw->text()) == 0) quanw->setText("1");
-  descrw->setText(a["desart"].toString());
-  codcasaw->setText(QString::number(a["codart"].toLongLong()));
+  put(descrw, a["desart"].toString());
+  put(codcasaw, QString::number(a["codart"].toLongLong()));
   put(imballow, a["imbart"].toString());
   const db::Value cost = a[setup_.costField];
   put(costow, cost.isNull() ? QString() : amount(cost.toDouble()));
@@ -320,7 +333,7 @@ void EntryScreen::anagrOK() {
   Modulo1.artsel = qint32(article::codeOfEan(entry, Modulo1.eansel.str()).value_or(0));
   const db::Recordset a = articleRow(entry, setup_.articleTable, Modulo1.artsel);
   if (a.eof()) {
-    descrw->setText(kMissing);
+    put(descrw, kMissing);
     return;
   }
   fill(a, true);
@@ -356,7 +369,7 @@ void EntryScreen::anagr() {
           if (const std::optional<QString> itsEan = article::firstEan(data, Modulo1.artsel))
             Modulo1.eansel = *itsEan;
         } else {
-          descrw->setText(kMissing);
+          put(descrw, kMissing);
           missing = true;
         }
       }
@@ -368,15 +381,15 @@ void EntryScreen::anagr() {
       Modulo1.artsel = qint32(*code);
     if (Modulo1.artsel == 0) {
       // No article to show: say so rather than leave the box as it was.
-      descrw->setText(kMissing);
+      put(descrw, kMissing);
     } else {
       const db::Recordset a = articleRow(entry, setup_.articleTable, Modulo1.artsel);
-      if (a.eof()) descrw->setText(kMissing);
+      if (a.eof()) put(descrw, kMissing);
       else fill(a, false);
     }
   }
 
-  if (descrw->text().startsWith("????")) {
+  if (shown(descrw).startsWith("????")) {
     if (const std::optional<qlonglong> code = article::codeOfEan(entry, Modulo1.eansel.str())) {
       if (num::val(quanw->text()) == 0) quanw->setText("1");
       Modulo1.artsel = qint32(*code);

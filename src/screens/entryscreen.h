@@ -12,7 +12,6 @@
 // entry its row's article codes).
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "data/modulo1.h"
@@ -123,12 +122,14 @@ class EntryScreen : public forms::Form {
 
   QString entryPath() const { return Modulo1.*(setup_.path); }
 
-  // The panel's read-only boxes are written with put and read with shown.
+  // The panel's boxes are written with put (or blank) and read with shown.
   // During a lookup (anagrOK, anagr) what a box is to show is kept aside and
-  // put on screen once the lookup ends, and only where the text changes: a
-  // scan lays out and repaints just the boxes it changes, not every box it
-  // blanks and fills again. Outside a lookup put sets the box at once.
+  // put on screen once the lookup ends: a scan lays out and repaints each box
+  // once, not every box it blanks and fills again, and a read-only box only
+  // when its text changes (a box staff type in is set as before, its cursor
+  // and undo included). Outside a lookup the box is set at once.
   void put(forms::TextBox* box, const QString& text);
+  void blank(forms::TextBox* box);
   QString shown(forms::TextBox* box) const;
 
   // ---- shared pieces ----
@@ -160,7 +161,14 @@ class EntryScreen : public forms::Form {
   void showStaged();
   EntrySetup setup_;
   int lookups_ = 0;  // lookups under way
-  std::vector<std::pair<forms::TextBox*, QString>> staged_;
+  struct Staged {
+    forms::TextBox* box;
+    QString text;
+    bool blank;  // cleared, as a box staff type in is cleared
+  };
+  void stage(forms::TextBox* box, const QString& text, bool blank);
+  static void showBox(const Staged& s);
+  std::vector<Staged> staged_;
   std::map<QString, std::shared_ptr<db::Database>> connections_;
   int rowTotalTop_ = 0;
   int buttonsTop_ = 0;

@@ -152,7 +152,7 @@ void velto02::cal_qta() {
 
 void velto02::fillExtra(const db::Recordset& a, bool fromScan) {
   // The long description, where the article has one.
-  if (const db::Value longText = a["desa50"]; !longText.isNull()) descrw->setText(longText.toString());
+  if (const db::Value longText = a["desa50"]; !longText.isNull()) put(descrw, longText.toString());
   if (fromScan && !a["przpub"].isNull()) put(przconw, a["przpub"].toString());
   if (!a["colliuo"].isNull() && (fromScan || !a["quantiuo"].isNull())) put(cimpw, a["colliuo"].toString());
   if (!a["datauo"].isNull()) put(dtorprw, article::dateText(a["datauo"]));
@@ -200,8 +200,8 @@ void velto02::writeRowFields(db::Recordset& row, db::Database&) {
 }
 
 void velto02::clearExtra() {
-  put(przconw, QString());
-  put(margconsw, QString());
+  blank(przconw);
+  blank(margconsw);
 }
 
 void velto02::hideNotice() { esistenzaw->hide(); }
