@@ -553,11 +553,11 @@ void Recordset::clearRows() {
 }
 
 char* Recordset::room(size_t bytes, quint64& at) {
-  if (blocks_.empty() || lastUsed_ + bytes > lastSize_) {
+  if (blocks_.empty() || lastUsed_ + bytes > lastSize_ || blocks_.back().use_count() > 1) {
     // Small for the one-row lookups, larger block by block for long lists.
     constexpr size_t kFirst = 1024, kLargest = 256 * 1024;
     lastSize_ = std::max(blocks_.empty() ? kFirst : std::min(lastSize_ * 2, kLargest), bytes);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(lastSize_));
+    blocks_.push_back(std::shared_ptr<char[]>(new char[lastSize_]));
     lastUsed_ = 0;
   }
   at = (quint64(blocks_.size() - 1) << 32) | quint64(lastUsed_);

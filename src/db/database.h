@@ -282,13 +282,25 @@ class Recordset {
   // a list of a hundred thousand rows opens without touching more memory than
   // it needs. Each row is its rowid (when rows can be changed) and its fields
   // one after the other, packed (see database.cpp), in blocks that never
-  // move; rowAt_ keeps where each row starts (block << 32 | offset).
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // move; rowAt_ keeps where each row starts (block << 32 | offset). Copies
+  // of a recordset share the blocks: a row written later goes to a block of
+  // its own recordset's.
+  std::vector<std::shared_ptr<char[]>> blocks_;
   size_t lastSize_ = 0, lastUsed_ = 0;  // of the last block
   // Grows in chunks that never move, so that a long list is not copied as
   // it grows.
   class Places {
    public:
+    Places() = default;
+    Places(Places&&) = default;
+    Places& operator=(Places&&) = default;
+    Places(const Places& o) { *this = o; }
+    Places& operator=(const Places& o) {
+      if (this == &o) return *this;
+      clear();
+      for (size_t i = 0; i < o.size_; ++i) push_back(o[i]);
+      return *this;
+    }
     size_t size() const { return size_; }
     void clear() {
       chunks_.clear();

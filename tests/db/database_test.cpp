@@ -344,4 +344,22 @@ TEST_F(DbTest, ATableShowsARowAddedToItAtItsEnd) {
   EXPECT_EQ(d->scalar("SELECT count(*) FROM ordine").toLongLong(), 3);
 }
 
+TEST_F(DbTest, ACopyOfARecordsetKeepsItsOwnRows) {
+  auto rs = d->query("SELECT eanrig, descrizione FROM ordine ORDER BY eanrig");
+  auto copy = rs;
+  copy.moveFirst();
+  copy.edit();
+  copy.set("descrizione", "PASTA DI SEMOLA");
+  copy.update();
+  rs.moveLast();
+  rs.edit();
+  rs.set("descrizione", "LATTE INTERO");
+  rs.update();
+  EXPECT_EQ(copy.rows()[0][1].toString(), "PASTA DI SEMOLA");
+  EXPECT_EQ(copy.rows()[2][1].toString(), "Latte");
+  EXPECT_EQ(rs.rows()[0][1].toString(), "pasta");
+  EXPECT_EQ(rs.rows()[2][1].toString(), "LATTE INTERO");
+  EXPECT_EQ(rs.rows()[1][1].toString(), "BURRO");
+}
+
 }  // namespace
