@@ -161,6 +161,12 @@ class Recordset {
    public:
     size_t size() const { return size_t(rs_->width_); }
     Value operator[](size_t i) const { return rs_->value(r_, i); }
+    // The values as a list, for code that keeps the row.
+    operator std::vector<Value>() const {
+      std::vector<Value> v;
+      for (size_t i = 0; i < size(); ++i) v.push_back((*this)[i]);
+      return v;
+    }
 
    private:
     friend class Recordset;
@@ -178,20 +184,20 @@ class Recordset {
       using iterator_category = std::input_iterator_tag;
       using value_type = Row;
       using difference_type = std::ptrdiff_t;
-      using pointer = void;
-      using reference = Row;
-      Row operator*() const { return Row(rs_, r_); }
+      using pointer = const Row*;
+      using reference = const Row&;
+      const Row& operator*() const { return row_; }
+      const Row* operator->() const { return &row_; }
       iterator& operator++() {
-        ++r_;
+        ++row_.r_;
         return *this;
       }
-      bool operator==(const iterator& o) const { return r_ == o.r_; }
+      bool operator==(const iterator& o) const { return row_.r_ == o.row_.r_; }
 
      private:
       friend class Rows;
-      iterator(const Recordset* rs, size_t r) : rs_(rs), r_(r) {}
-      const Recordset* rs_;
-      size_t r_;
+      iterator(const Recordset* rs, size_t r) : row_(rs, r) {}
+      Row row_;
     };
     size_t size() const { return rs_->rowCount_; }
     bool empty() const { return size() == 0; }
