@@ -3,8 +3,10 @@
 // box to the filled panel with the focus on the quantity (the lookups, the
 // screen's own box updates and the focus change), against raw SQLite running
 // the same lookups with the same SQL, prepared once, every column read. The
-// EANs are spread over the whole EAN table. Also the description search, the
-// program's and raw SQLite's.
+// EANs are spread over the whole EAN table. Each scan is paired with raw
+// lookups run just before it, under the same load and the same state of the
+// caches; the raw lookups are also run alone, back to back, for reference.
+// Also the description search, the program's and raw SQLite's.
 //
 //   bench_scan [--drive=FOLDER] [--rounds=N] [Google Benchmark flags]
 #include <QApplication>
