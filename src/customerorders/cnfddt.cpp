@@ -29,29 +29,18 @@ db::Value moved(const db::Value& counter, const char* field, double by) {
 // Dates go into the database as ISO text; the typed date has passed its check.
 QString isoDate(const QDate& d) { return d.toString(Qt::ISODate); }
 
+// clang-format off
 PostingLayout screenLayout() {
-  return {.name = QStringLiteral("cnfddt"),
-          .caption = QStringLiteral("Conferma Ordine "),
-          .height = 6900,
-          .label1 = {120, 120, 2400, 375},
-          .annow = {120, 480, 2400, 495},
-          .label10 = {4800, 120, 2400, 375},
-          .datorw = {4800, 480, 2400, 495},
-          .check1 = {120, 1200, 3000, 495},
-          .numulw = {4800, 1200, 2400, 495},
-          .check2 = {120, 1860, 3000, 495},
-          .numerow = {4800, 1860, 2400, 495},
-          .progressBar1 = {120, 3180, 8655, 375},
-          .command1 = {120, 3720, 8655, 1335},
-          .command2 = {120, 5280, 4200, 1215},
-          .annulla = {4575, 5280, 4200, 1215},
-          .dateCaption = QStringLiteral("Data DDT"),
-          .newCaption = QStringLiteral("Nuovo DDT"),
-          .confirmCaption = QStringLiteral("Confermi Nuovo DDT"),
-          .appendCaption = QStringLiteral("Aggiunge a DDT"),
-          .exitPicture = 48,
-          .appendFollowsMode = false};
+  return {.name = QStringLiteral("cnfddt"), .caption = QStringLiteral("Conferma Ordine "), .height = 6900,
+          .label1 = {120, 120, 2400, 375}, .annow = {120, 480, 2400, 495}, .label10 = {4800, 120, 2400, 375},
+          .datorw = {4800, 480, 2400, 495}, .check1 = {120, 1200, 3000, 495}, .numulw = {4800, 1200, 2400, 495},
+          .check2 = {120, 1860, 3000, 495}, .numerow = {4800, 1860, 2400, 495}, .progressBar1 = {120, 3180, 8655, 375},
+          .command1 = {120, 3720, 8655, 1335}, .command2 = {120, 5280, 4200, 1215}, .annulla = {4575, 5280, 4200, 1215},
+          .dateCaption = QStringLiteral("Data DDT"), .newCaption = QStringLiteral("Nuovo DDT"),
+          .confirmCaption = QStringLiteral("Confermi Nuovo DDT"), .appendCaption = QStringLiteral("Aggiunge a DDT"),
+          .exitPicture = 48, .appendFollowsMode = false};
 }
+// clang-format on
 
 }  // namespace
 
