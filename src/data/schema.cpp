@@ -143,6 +143,19 @@ QStringList dataDb() {
                        {"totrig", Real}});
   // Suppliers.
   s << table("fornitori", {{"codfornitore", Int}, {"dscfornitore", Text}});
+  // Stock counts, one row per article and operator; the counts add up.
+  s << table("inventario", {{"codcasa", Int},
+                            {"eanrig", Text},
+                            {"descrizione", Text},
+                            {"unitam", Text},
+                            {"prezzo", Real},
+                            {"colli", Real},
+                            {"quantita", Real},
+                            {"imballo", Real},
+                            {"iva", Text},
+                            {"desfor", Text},
+                            {"desgru", Text},
+                            {"oper", Int}});
   // Goods received, one row per EAN and operator, with the supplier.
   Columns carico = workingRow();
   carico.push_back({"oper", Int});
