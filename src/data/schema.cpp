@@ -104,7 +104,8 @@ QStringList dataDb() {
               {"przsal", Real},  {"cosoff", Real},  {"data1", Text},   {"data2", Text},
               {"codafo", Text},  {"qgia", Real},    {"qinv", Real},    {"qacq", Real},
               {"qres", Real},    {"qven", Real},    {"cosmp", Real},   {"valgia", Real},
-              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text}});
+              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text},
+              {"desfor", Text}});
   // The article lists are read in description order.
   s << index("listi01_desart", "listi01", "desart");
   s << codean();

@@ -190,7 +190,11 @@ QString OperatorEntry::zeroFilled(const QString& trimmed) {
   return num::isNumeric(trimmed) ? ean::zeroFill(trimmed) : trimmed;
 }
 
-bool OperatorEntry::seeksCode() const { return !blanks(Modulo1.eansel.str()); }
+bool OperatorEntry::noCode(int firstChars) {
+  return Modulo1.eansel.str().left(firstChars).replace(QChar(0), QChar(' ')).trimmed().isEmpty();
+}
+
+bool OperatorEntry::seeksCode() const { return !noCode(); }
 
 // ---- load -------------------------------------------------------------------
 
@@ -250,7 +254,7 @@ void OperatorEntry::anagr() {
   beforeFill();
   fill(a);
   // Reached by its article code alone: the code box shows the article's EAN.
-  if (blanks(Modulo1.eansel.str().left(5)))
+  if (noCode(5))
     if (const std::optional<QString> e = article::firstEan(d, Modulo1.artsel)) showCode(*e);
 }
 
@@ -295,7 +299,7 @@ void OperatorEntry::browse() {
   const int ean = inventario->recordset().fieldIndex(QStringLiteral("eanrig"));
   if (rows.size() >= 2) Modulo1.eansel = rows[1][size_t(ean)].toString();
   Modulo1.artsel = 0;
-  if (blanks(Modulo1.eansel.str().left(5))) return;
+  if (noCode(5)) return;
   anagr();
   if (!isUnloading()) quanw->setFocus();
 }

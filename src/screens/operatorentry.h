@@ -102,6 +102,9 @@ class OperatorEntry : public forms::Form {
   void showCode(const QString& code);
   void clearPanel();  // description, pack, prices, margin, counted quantity
   void clearEntry();  // what a write empties: code, quantity, description, article code, pack, counted
+  // Whether the first characters of the current code are blank (or were
+  // never set): no code is current.
+  static bool noCode(int firstChars = 13);
   // A box's text as an article code; 0 when it is none.
   static qint32 articleCodeOf(const QString& text);
   // The Enter confirmations' code: a short number zero-filled to 13 digits,

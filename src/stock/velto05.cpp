@@ -219,7 +219,7 @@ void velto05::carica() {
       askToInsert(quanw->text());
       return;
     }
-    if (!blanks(Modulo1.eansel.str().left(6))) {
+    if (!noCode(6)) {
       if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
       const double q = num::regional(quanw->text()).value_or(0);
       screens::writeWorkingRow(d, byArticle(),
@@ -262,7 +262,9 @@ void velto05::fileUnknown(const QString& code, qint32 art, double q) {
 // ---- the missing-article prompt ------------------------------------------------------------
 
 void velto05::articleMissing() {
-  if (isAccepted(Modulo1.eansel.str())) {
+  // Reached by its article code alone there is no code to offer, and a code
+  // already let in is not asked about again.
+  if (noCode() || isAccepted(Modulo1.eansel.str())) {
     descrw->setText(kMissing);
     return;
   }
@@ -271,7 +273,7 @@ void velto05::articleMissing() {
 }
 
 void velto05::askToInsert(const QString& quantity) {
-  if (blanks(Modulo1.eansel.str())) {
+  if (noCode()) {
     // No code at all: there is nothing to offer for insertion.
     clearEntry();
     Modulo1.eansel.clear();

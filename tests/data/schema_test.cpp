@@ -76,7 +76,7 @@ const TableCase kTables[] = {
                                   "dultora", "marg",   "ricart", "datasca", "przsal",  "cosoff",
                                   "data1",   "data2",  "codafo", "qgia",    "qinv",    "qacq",
                                   "qres",    "qven",   "cosmp",  "valgia",  "qultcar", "dultcar",
-                                  "colliuo", "datauo"}},
+                                  "colliuo", "datauo",  "desfor"}},
     {Db::Order,
      "articolo",
      false,

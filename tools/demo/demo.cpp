@@ -517,6 +517,16 @@ void fillConfig(File& f) {
 
 const char* const kStore = "SUPERMERCATO DEMO VIA ROMA";
 
+const char* const kSuppliers[] = {
+    "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
+    "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
+    "OLEIFICIO SAN MARCO",  "CARNI SCELTE FERRARI",       "SURGELATI ITALIA SRL",
+    "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
+    "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
+
+// The supplier an article's group is bought from.
+const char* supplierOf(const Group& g) { return kSuppliers[size_t(g.gru) % std::size(kSuppliers)]; }
+
 void storeRow(Insert& c) { c.row({1, kStore, nullptr, 100}); }
 
 void fillData(File& f, const Catalogue& cat) {
@@ -542,14 +552,8 @@ void fillData(File& f, const Catalogue& cat) {
   }
   {
     Insert s(f, "fornitori", {"codfornitore", "dscfornitore"});
-    const char* names[] = {
-        "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
-        "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
-        "OLEIFICIO SAN MARCO",  "CARNI SCELTE FERRARI",       "SURGELATI ITALIA SRL",
-        "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
-        "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
     int code = 1;
-    for (const char* n : names) s.row({code++, n});
+    for (const char* n : kSuppliers) s.row({code++, n});
   }
   {
     Insert t(f, "tipodoc", {"coddoc", "numeratore"});
@@ -570,7 +574,8 @@ void fillData(File& f, const Catalogue& cat) {
            {"codart", "desart", "imbart", "przart",   "cofart",  "ivart",   "umart",   "desgru",
             "codgru", "codrep", "przpub", "przpupre", "dultora", "marg",    "ricart",  "datasca",
             "przsal", "cosoff", "data1",  "data2",    "codafo",  "qgia",    "qinv",    "qacq",
-            "qres",   "qven",   "cosmp",  "valgia",   "qultcar", "dultcar", "colliuo", "datauo"});
+            "qres",   "qven",   "cosmp",  "valgia",   "qultcar", "dultcar", "colliuo", "datauo",
+            "desfor"});
   int i = 0;
   for (const Article& a : cat.articles) {
     const double vat = QString::fromUtf8(a.g->iva).toDouble();
@@ -628,9 +633,37 @@ void fillData(File& f, const Catalogue& cat) {
            a.imb > 1 ? V(2 * a.imb) : V(5.0),
            iso(today.addDays(-(i % 30))),
            a.hasOrder ? V(a.colliuo) : V(),
-           a.hasOrder ? V(a.datauo) : V()});
+           a.hasOrder ? V(a.datauo) : V(),
+           supplierOf(*a.g)});
     ++i;
   }
+}
+
+// A few counts already made by operators 1 and 2: an article counted in two
+// places, a weighed one, and an article both operators counted.
+void fillInventory(File& f, const Catalogue& cat) {
+  Insert r(f, "inventario",
+           {"codcasa", "eanrig", "descrizione", "unitam", "prezzo", "colli", "quantita", "imballo", "iva",
+            "desfor", "desgru", "oper"});
+  const int articles = int(cat.articles.size());
+  auto count = [&](int a, double q, int oper) {
+    if (a >= articles) return;
+    const Article& art = cat.articles[size_t(a)];
+    r.row({art.code, cat.eans[size_t(a)].first, art.desart.left(35), art.g->um, art.przart, q, q, art.imb,
+           art.g->iva, QString::fromUtf8(supplierOf(*art.g)).left(35), QString::fromUtf8(art.g->desgru).left(20),
+           oper});
+  };
+  // The first weighed article of the catalogue.
+  int weighed = -1;
+  for (int a = 0; a < articles && weighed < 0; ++a)
+    if (QByteArray(cat.articles[size_t(a)].g->um) == "KG") weighed = a;
+  count(0, 24, 1);
+  count(1, 12.5, 1);
+  count(2, 6, 1);
+  if (weighed >= 0) count(weighed, 1.250, 1);
+  count(2, 18, 2);
+  count(3, 3, 2);
+  count(4, 48, 2);
 }
 
 void fillCodean(File& f, const Catalogue& cat) {
@@ -696,6 +729,7 @@ void build(const QString& folder, int articles, int eans, bool force) {
     makeDatabase(data, schema::Db::Data, [&](File& f) {
       fillData(f, cat);
       fillCodean(f, cat);
+      fillInventory(f, cat);
     });
     makeDatabase(order, schema::Db::Order, [&](File& f) {
       fillOrder(f, cat);
