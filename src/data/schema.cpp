@@ -157,6 +157,10 @@ QStringList dataDb() {
                             {"desfor", Text},
                             {"desgru", Text},
                             {"oper", Int}});
+  // A row is found by article and operator to be written, by code and
+  // operator to be shown and deleted; counts run to many thousand rows.
+  s << index("inventario_art", "inventario", "codcasa, oper")
+    << index("inventario_ean", "inventario", "eanrig, oper");
   // Goods received, one row per EAN and operator, with the supplier.
   Columns carico = workingRow();
   carico.push_back({"oper", Int});
