@@ -4,8 +4,6 @@
 // article; each quantity confirmed, from the keypad or the keyboard, adds to
 // the operator's row of that article in `inventario`. A code whose article
 // can't be taken opens the missing-article prompt `velto05er`.
-#include <array>
-
 #include "screens/operatorentry.h"
 
 class velto05 : public OperatorEntry {

@@ -471,7 +471,7 @@ TEST_F(CountEntry, AnArticleCodeWithoutArticleSaysSoWithNoCodeToOffer) {
 
 struct BrowseCase {
   const char* name;
-  std::vector<const char*> stored;  // eanrig of rows, operator 2 every other one
+  std::vector<const char*> stored;  // eanrig of rows of operators 2 and 1 in turn
   const char* shown;                // the code box afterwards
   bool toQuantity;
 };
@@ -482,7 +482,7 @@ TEST_P(Browse, DownArrowTakesTheSecondGreaterCodeOfAnyOperator) {
   int i = 0;
   for (const char* e : GetParam().stored) {
     article({100 + i, e, QString("ART %1").arg(e)});
-    counted(e, 100 + i, i % 2 ? 2 : 1, 1);
+    counted(e, 100 + i, i % 2 ? 1 : 2, 1);  // the second greater code is operator 2's
     ++i;
   }
   velto05* s = open();
