@@ -104,7 +104,8 @@ QStringList dataDb() {
               {"przsal", Real},  {"cosoff", Real},  {"data1", Text},   {"data2", Text},
               {"codafo", Text},  {"qgia", Real},    {"qinv", Real},    {"qacq", Real},
               {"qres", Real},    {"qven", Real},    {"cosmp", Real},   {"valgia", Real},
-              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text}});
+              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text},
+              {"desfor", Text}});
   // The article lists are read in description order.
   s << index("listi01_desart", "listi01", "desart");
   s << codean();
@@ -143,6 +144,23 @@ QStringList dataDb() {
                        {"totrig", Real}});
   // Suppliers.
   s << table("fornitori", {{"codfornitore", Int}, {"dscfornitore", Text}});
+  // Stock counts, one row per article and operator; the counts add up.
+  s << table("inventario", {{"codcasa", Int},
+                            {"eanrig", Text},
+                            {"descrizione", Text},
+                            {"unitam", Text},
+                            {"prezzo", Real},
+                            {"colli", Real},
+                            {"quantita", Real},
+                            {"imballo", Real},
+                            {"iva", Text},
+                            {"desfor", Text},
+                            {"desgru", Text},
+                            {"oper", Int}});
+  // A row is found by article and operator to be written, by code and
+  // operator to be shown and deleted; counts run to many thousand rows.
+  s << index("inventario_art", "inventario", "codcasa, oper")
+    << index("inventario_ean", "inventario", "eanrig, oper");
   // Goods received, one row per EAN and operator, with the supplier.
   Columns carico = workingRow();
   carico.push_back({"oper", Int});

@@ -76,8 +76,13 @@ Error failure(sqlite3* h, const QString& detail) {
     default:
       break;
   }
-  if (msg.startsWith("no such table") || msg.startsWith("no such column") || msg.contains("has no column"))
-    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca una tabella o un campo."), detail);
+  // The missing table or field is named: that much tells support what to look at.
+  if (msg.startsWith("no such table: "))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca la tabella %1.").arg(msg.mid(15)), detail);
+  if (msg.startsWith("no such column: "))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca il campo %1.").arg(msg.mid(16)), detail);
+  if (msg.contains("has no column"))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca un campo."), detail);
   return Error(K::Other, QString::fromUtf8("Errore nell'archivio."), detail);
 }
 

@@ -16,17 +16,19 @@ const QString kByDescription = QStringLiteral(" ORDER BY [descrizione]");
 
 }  // namespace
 
-ListScreen::ListScreen(const QString& name, const QString& caption, const QString& table)
-    : forms::Form(name, caption, 9000, 11490), table_(table) {
+ListScreen::ListScreen(const QString& name, const QString& caption, const ListOptions& options)
+    : forms::Form(name, caption, 9000, 11490), table_(options.table) {
   Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 120, 120, 3600, 375);
   eanw = new forms::TextBox(this, "eanw", 120, 480, 3600, 615);
   Label2 = new forms::Label(this, "Label2", QStringLiteral("Descrizione"), 3840, 120, 3600, 375);
   ricw = new forms::TextBox(this, "ricw", 3840, 480, 3600, 615);
   totqw = new forms::TextBox(this, "totqw", 7560, 480, 1320, 615);
   totqw->setAlignment(Qt::AlignRight);
+  if (!options.totalCaption.isEmpty())
+    Label4 = new forms::Label(this, "Label4", options.totalCaption, 7560, 120, 1320, 375);
 
   ord = new forms::Grid(this, "ord", 120, 1320, 8760, 8280);
-  ordine = new forms::DataControl(this, "ordine");
+  ordine = new forms::DataControl(this, options.source);
   Data1 = new forms::DataControl(this, "Data1");
   ord->bind(ordine);
 
@@ -62,8 +64,9 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const QStrin
   // The key has not reached the box yet: the text is the one before it.
   eanw->onKeyPress = [this](int&) { Modulo1.eansel = eanw->text(); };
   eanw->onKeyDown = [this](int keyCode) {
-    if (keyCode == 40) browse();
+    if (keyCode == 40) eanDown();
   };
+  eanw->onChange = [this] { eanChanged(); };
 
   Command5->onClick = [this] { vedoArticolo(); };
   Command1->onClick = [this] { unload(); };
@@ -139,7 +142,7 @@ void ListScreen::search() {
   vedo();
 }
 
-void ListScreen::browse() {
+void ListScreen::eanDown() {
   Modulo1.eansel = eanw->text();
   // The list's own three columns, so that the EAN stays in column 1 for
   // "Vedo articolo"; in EAN order, so that "the second row" is always the same.

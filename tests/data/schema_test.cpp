@@ -71,12 +71,18 @@ const TableCase kTables[] = {
     {Db::Order, "ordine", true, kWorkingRow},
     {Db::Data, "resi", false, kWorkingRow},
     {Db::Data, "carico", false, kWorkingRow + QStringList{"oper"}},
+    // The list's down arrow shows the table's fields in their own order.
+    {Db::Data,
+     "inventario",
+     true,
+     {"codcasa", "eanrig", "descrizione", "unitam", "prezzo", "colli", "quantita", "imballo", "iva", "desfor",
+      "desgru", "oper"}},
     {Db::Data, "listi01", false, {"codart",  "desart", "imbart", "przart",  "cofart",  "ivart",
                                   "umart",   "desgru", "codgru", "codrep",  "przpub",  "przpupre",
                                   "dultora", "marg",   "ricart", "datasca", "przsal",  "cosoff",
                                   "data1",   "data2",  "codafo", "qgia",    "qinv",    "qacq",
                                   "qres",    "qven",   "cosmp",  "valgia",  "qultcar", "dultcar",
-                                  "colliuo", "datauo"}},
+                                  "colliuo", "datauo",  "desfor"}},
     {Db::Order,
      "articolo",
      false,
@@ -339,6 +345,30 @@ TEST_F(DemoDrive, StoreCustomersSuppliersAndNumbering) {
     EXPECT_EQ(TestDrive::count(data, t), 0) << t;
   for (const char* t : {"ordine", "variatil", "testa", "movimenti"})
     EXPECT_EQ(TestDrive::count(order, t), 0) << t;
+}
+
+TEST_F(DemoDrive, TwoOperatorsHaveCountedArticlesOfTheList) {
+  demo::build(dir_.path());
+  auto data = configured(1);
+  EXPECT_GT(TestDrive::count(data, "inventario", "oper = 1"), 1);
+  EXPECT_GT(TestDrive::count(data, "inventario", "oper = 2"), 1);
+  EXPECT_EQ(TestDrive::count(data, "inventario"), TestDrive::count(data, "inventario", "oper IN (1, 2)"));
+  // Each row is an article of the list under one of its EANs, counted once
+  // per operator, with the same count in both fields.
+  EXPECT_EQ(TestDrive::count(data, "inventario",
+                             "eanrig NOT IN (SELECT eanare FROM codean WHERE codare = codcasa) "
+                             "OR codcasa NOT IN (SELECT codart FROM listi01) OR colli <> quantita"),
+            0);
+  EXPECT_EQ(data->scalar("SELECT count(*) FROM (SELECT codcasa, oper FROM inventario GROUP BY codcasa, oper "
+                         "HAVING count(*) > 1)")
+                .toLongLong(),
+            0);
+  // A weighed article among them, and an article both operators counted.
+  EXPECT_GT(TestDrive::count(data, "inventario", "eanrig LIKE '2%'"), 0);
+  EXPECT_GT(data->scalar("SELECT count(*) FROM (SELECT codcasa FROM inventario GROUP BY codcasa "
+                         "HAVING count(DISTINCT oper) = 2)")
+                .toLongLong(),
+            0);
 }
 
 TEST_F(DemoDrive, GivesTheSizeAskedFor) {

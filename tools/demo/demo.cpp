@@ -419,6 +419,16 @@ void fillConfig(db::Database& d) {
 
 const char* const kStore = "SUPERMERCATO DEMO VIA ROMA";
 
+const char* const kSuppliers[] = {
+    "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
+    "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
+    "OLEIFICIO SAN MARCO",  "CARNI SCELTE FERRARI",       "SURGELATI ITALIA SRL",
+    "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
+    "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
+
+// The supplier an article's group is bought from.
+const char* supplierOf(const Group& g) { return kSuppliers[size_t(g.gru) % std::size(kSuppliers)]; }
+
 void customer(db::Database& d, int code, const char* name, const db::Value& codfat) {
   d.insert("clienti", {{"codcliente", code}, {"dsccliente", name}, {"cogru", nullptr}, {"codfat", codfat}});
 }
@@ -446,14 +456,8 @@ void fillData(db::Database& d, const Catalogue& cat) {
     }
   }
   {
-    const char* names[] = {
-        "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
-        "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
-        "OLEIFICIO SAN MARCO",  "CARNI SCELTE FERRARI",       "SURGELATI ITALIA SRL",
-        "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
-        "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
     int code = 1;
-    for (const char* n : names) d.insert("fornitori", {{"codfornitore", code++}, {"dscfornitore", n}});
+    for (const char* n : kSuppliers) d.insert("fornitori", {{"codfornitore", code++}, {"dscfornitore", n}});
   }
   {
     for (auto [coddoc, numeratore] : {std::pair{"DDTVEN      ", "DV"}, {"INVENTARIO  ", "IN"}, {"DDTRESFOR   ", "RF"}})
@@ -521,9 +525,43 @@ void fillData(db::Database& d, const Catalogue& cat) {
                          {"qultcar", a.imb > 1 ? 2 * a.imb : 5.0},
                          {"dultcar", iso(today.addDays(-(i % 30)))},
                          {"colliuo", a.hasOrder ? db::Value(a.colliuo) : db::Value()},
-                         {"datauo", a.hasOrder ? db::Value(a.datauo) : db::Value()}});
+                         {"datauo", a.hasOrder ? db::Value(a.datauo) : db::Value()},
+                         {"desfor", supplierOf(*a.g)}});
     ++i;
   }
+}
+
+// A few counts already made by operators 1 and 2: an article counted in two
+// places, a weighed one, and an article both operators counted.
+void fillInventory(db::Database& d, const Catalogue& cat) {
+  const int articles = int(cat.articles.size());
+  auto count = [&](int a, double q, int oper) {
+    if (a >= articles) return;
+    const Article& art = cat.articles[size_t(a)];
+    d.insert("inventario", {{"codcasa", art.code},
+                            {"eanrig", cat.eans[size_t(a)].first},
+                            {"descrizione", art.desart.left(35)},
+                            {"unitam", art.g->um},
+                            {"prezzo", art.przart},
+                            {"colli", q},
+                            {"quantita", q},
+                            {"imballo", art.imb},
+                            {"iva", art.g->iva},
+                            {"desfor", QString::fromUtf8(supplierOf(*art.g)).left(35)},
+                            {"desgru", QString::fromUtf8(art.g->desgru).left(20)},
+                            {"oper", oper}});
+  };
+  // The first weighed article of the catalogue.
+  int weighed = -1;
+  for (int a = 0; a < articles && weighed < 0; ++a)
+    if (QByteArray(cat.articles[size_t(a)].g->um) == "KG") weighed = a;
+  count(0, 24, 1);
+  count(1, 12.5, 1);
+  count(2, 6, 1);
+  if (weighed >= 0) count(weighed, 1.250, 1);
+  count(2, 18, 2);
+  count(3, 3, 2);
+  count(4, 48, 2);
 }
 
 void fillCodean(db::Database& d, const Catalogue& cat) {
@@ -603,6 +641,7 @@ void build(const QString& folder, int articles, int eans, bool force) {
     makeDatabase(data, schema::Db::Data, [&](db::Database& d) {
       fillData(d, cat);
       fillCodean(d, cat);
+      fillInventory(d, cat);
     });
     makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
       fillOrder(d, cat);

@@ -1,0 +1,25 @@
+#pragma once
+// The missing-article prompt: the code just used is not in the archive; "SI"
+// inserts it into the count, "NO" drops it. The count waiting for the answer
+// is in the shared state; both answers go back to the count entry.
+#include "platform/forms.h"
+
+class velto05er : public forms::Form {
+  Q_OBJECT
+ public:
+  velto05er();
+  void load() override;
+  void onUnload() override;
+
+  forms::Frame* Frame1;
+  forms::Label* Label15;
+  forms::Label* Label16;  // "SI"
+  forms::Label* Label17;  // "NO"
+
+  static const QString kQuestion;
+
+ private:
+  void si();
+  void no();
+  bool answered_ = false;
+};
