@@ -248,7 +248,9 @@ void velto08::refuseCount() {
 }
 
 void velto08::carica() {
-  Modulo1.eansel = eanw->text();
+  // Blanks around the code don't count: the box holds 13 of them after a
+  // lookup without an EAN, and what is typed after them is the EAN.
+  Modulo1.eansel = eanw->text().trimmed();
   if (!Modulo1.eansel.trimmed().isEmpty()) {
     // The article is the one of the EAN in the box, never one looked up before.
     qlonglong code = 0;

@@ -222,6 +222,19 @@ TEST_F(Marking, AnotherCountIsConfirmedForTheEanInTheBox) {
   EXPECT_EQ(drive.msg.count(), 0u);
 }
 
+TEST_F(Marking, AnEanTypedAfterTheOpeningsBlanksIsMarked) {
+  article(1, "PASTA", {kA1});
+  Modulo1.eansel.clear();  // as the menu leaves it
+  velto08* s = open();
+  ASSERT_EQ(s->eanw->text(), kBlankEan);
+  click(s->eanw);
+  s->eanw->end(false);
+  QTest::keyClicks(s->eanw, kA1);
+  typeCount(s, "2");
+  click(s->Command5);
+  EXPECT_EQ(mark(kA1), marked(2, 2));
+}
+
 struct CountCase {
   const char* typed;
   bool enter;     // Enter in the count box, or "Conferma"

@@ -642,12 +642,14 @@ void fillCodean(File& f, const Catalogue& cat) {
   for (const auto& [ean, ai] : cat.eans) {
     const Article& a = cat.articles[size_t(ai)];
     const bool first = j < articles;
+    // Some shelf labels wait for the back office, numbered in the order marked.
     const bool marked = j % 13 == 0;
+    const int label = j / 13;
     const bool weighed = ean.startsWith('2');
     // The article's counters sit on its first EAN.
     const double inv = first ? a.qinv : 0, acq = first ? a.qacq : 0, res = first ? a.qres : 0,
                  ven = first ? a.qven : 0;
-    e.row({ean, a.code, marked ? "S" : "", marked ? "S" : "", marked ? 1.0 : 0.0, 0,
+    e.row({ean, a.code, marked ? "S" : "", marked ? "S" : "", marked ? 1.0 + label % 3 : 0.0, marked ? label + 1 : 0,
            first ? "A" : "", a.przpub, 1.0, a.przpub, weighed ? V(ean.mid(1, 6)) : V(""), a.desart,
            inv, acq, res, ven, inv + acq - res - ven});
     ++j;
