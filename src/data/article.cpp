@@ -1,5 +1,8 @@
 #include "data/article.h"
 
+#include <cmath>
+#include <limits>
+
 #include "db/database.h"
 #include "base/numfmt.h"
 
@@ -47,6 +50,54 @@ std::optional<QString> firstEan(db::Database& d, qlonglong code) {
       d.scalar("SELECT eanare FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1", {db::Value(code)});
   if (v.isNull()) return std::nullopt;
   return v.toString();
+}
+
+db::Recordset articleRow(db::Database& d, const QString& table, qlonglong code) {
+  return d.query("SELECT * FROM " + table + " WHERE codart = ?", {db::Value(code)});
+}
+
+qint32 typedCode(const QString& text) {
+  const std::optional<double> v = num::regional(text);
+  if (!v || std::fabs(*v) > std::numeric_limits<qint32>::max()) return 0;
+  return num::toLong(*v);
+}
+
+std::optional<EanRow> eanRow(db::Database& d, const QString& ean) {
+  const db::Recordset r = d.query(
+      "SELECT ifnull(codare, 0) AS code, ifnull(flagean = 'S', 0) AS marked FROM codean WHERE eanare = ? "
+      "ORDER BY rowid LIMIT 1",
+      {db::Value(ean)});
+  if (r.eof()) return std::nullopt;
+  return EanRow{r["code"].toLongLong(), r["marked"].toLongLong() != 0};
+}
+
+LabelCode labelCode(db::Database& d, const QString& typed) {
+  LabelCode r;
+  r.box = typed;
+  if (r.box.size() == 12) {
+    r.box = "0" + r.box;
+    r.boxChanged = true;
+  }
+  const QString text = r.box.trimmed();
+  const std::optional<double> v = num::regional(text);
+  if (!v || !std::isfinite(*v)) {
+    r.ean = text;
+    return r;
+  }
+  if (*v < 999999999 && *v >= std::numeric_limits<qint32>::min()) {
+    for (const double candidate : {num::roundEven(*v), std::floor(*v / 10), std::floor(*v / 100)}) {
+      r.code = qint32(candidate);
+      if (const std::optional<QString> first = firstEan(d, r.code)) {
+        r.ean = *first;
+        r.box = *first;
+        r.boxChanged = true;
+        return r;
+      }
+    }
+  }
+  r.ean = num::format(*v, "0000000000000").left(13);
+  if (const std::optional<qlonglong> code = codeOfEan(d, r.ean)) r.code = qint32(*code);
+  return r;
 }
 
 DescriptionSearch descriptionContains(const QString& text) {

@@ -7,6 +7,7 @@
 
 namespace db {
 class Database;
+class Recordset;
 class Value;
 }
 
@@ -35,6 +36,37 @@ std::optional<qlonglong> codeOfEan(db::Database& d, const QString& ean);
 
 // The EAN an article is shown with: its first `codean` row by article code.
 std::optional<QString> firstEan(db::Database& d, qlonglong code);
+
+// The row of article `code` in an article table (`articolo`, `listi01`);
+// EOF when the table has none.
+db::Recordset articleRow(db::Database& d, const QString& table, qlonglong code);
+
+// A code box's text as an article code; 0 when it is no number or cannot be
+// one (beyond 32 bits).
+qint32 typedCode(const QString& text);
+
+// An EAN's first `codean` row as the label screens read it: its article (0
+// for none) and whether its shelf label is marked.
+struct EanRow {
+  qlonglong code = 0;
+  bool marked = false;
+};
+std::optional<EanRow> eanRow(db::Database& d, const QString& ean);
+
+// What the label screens' code box resolves to.
+struct LabelCode {
+  QString ean;      // the EAN to look up
+  qint32 code = 0;  // the article of the EAN, or the last article code tried
+  QString box;      // the code box's new text
+  bool boxChanged = false;
+};
+// The label screens' reading of a scanned or typed code: exactly 12
+// characters get a leading "0" (in the box too); a number below 999999999 is
+// tried as an article code, then without its last digit, then without its
+// last two, and the first that has EAN rows gives its first EAN (the box
+// shows it); any other number is the EAN written with 13 digits. A text that
+// is no number is looked up as it was typed.
+LabelCode labelCode(db::Database& d, const QString& typed);
 
 // The description search of the article grids: the condition (for the shared
 // `sqlcond`) and its bound pattern.

@@ -55,6 +55,9 @@ struct Modulo1State {
   // Kept here for the order entry's result grid, alive for the whole run.
   int32_t rigtot = 0;
   int16_t rigpos = 0;
+
+  // The shelf-label sequence: the number the last marked label took.
+  int16_t numtaglia = 0;
 };
 
 inline Modulo1State Modulo1;

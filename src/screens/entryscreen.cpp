@@ -2,9 +2,6 @@
 
 #include <QDate>
 
-#include <cmath>
-#include <limits>
-
 #include "data/article.h"
 #include "data/ean.h"
 #include "data/modulo1.h"
@@ -20,22 +17,13 @@ using screens::kBadEntry;
 using screens::kBadQuantity;
 using screens::kExcessive;
 using screens::kMissing;
-
-db::Recordset articleRow(db::Database& d, const QString& table, qlonglong code) {
-  return d.query("SELECT * FROM " + table + " WHERE codart = ?", {db::Value(code)});
-}
+using article::articleRow;
+using article::typedCode;
 
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
 
 QString amount(double v) { return num::format(v, "##,##0.00"); }
-
-// A box's text as an article code; 0 when it is none or cannot be one.
-qint32 articleCode(const QString& s) {
-  const std::optional<double> v = num::regional(s);
-  if (!v || std::fabs(*v) > std::numeric_limits<qint32>::max()) return 0;
-  return num::toLong(*v);
-}
 
 }  // namespace
 
@@ -381,7 +369,7 @@ void EntryScreen::l_prezzo() {
 
 void EntryScreen::codeLookup() {
   Modulo1.eansel.clear();
-  Modulo1.artsel = articleCode(codcasaw->text());
+  Modulo1.artsel = typedCode(codcasaw->text());
   // The row is keyed by the article's EAN, as a grid pick finds it.
   if (Modulo1.artsel != 0) {
     Data3->set(entryPath(), "SELECT * FROM  codean WHERE codare = ?", {db::Value(qlonglong(Modulo1.artsel))});
@@ -399,7 +387,7 @@ void EntryScreen::gridPick() {
   const int r = flex1->row();
   Modulo1.eansel.clear();
   if (r > 0) {
-    Modulo1.artsel = articleCode(flex1->textMatrix(r, 1));
+    Modulo1.artsel = typedCode(flex1->textMatrix(r, 1));
     Data3->set(entryPath(), "SELECT * FROM  codean WHERE codare = ?", {db::Value(qlonglong(Modulo1.artsel))});
     Data3->refresh();
     if (!Data3->recordset().eof()) {

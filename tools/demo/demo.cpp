@@ -570,7 +570,9 @@ void fillCodean(db::Database& d, const Catalogue& cat) {
   for (const auto& [ean, ai] : cat.eans) {
     const Article& a = cat.articles[size_t(ai)];
     const bool first = j < articles;
+    // Some shelf labels wait for the back office, numbered in the order marked.
     const bool marked = j % 13 == 0;
+    const int label = j / 13;
     const bool weighed = ean.startsWith('2');
     // The article's counters sit on its first EAN.
     const double inv = first ? a.qinv : 0, acq = first ? a.qacq : 0, res = first ? a.qres : 0,
@@ -579,8 +581,8 @@ void fillCodean(db::Database& d, const Catalogue& cat) {
                         {"codare", a.code},
                         {"flagean", marked ? "S" : ""},
                         {"sta_eti", marked ? "S" : ""},
-                        {"neti", marked ? 1.0 : 0.0},
-                        {"taglia", 0},
+                        {"neti", marked ? 1.0 + label % 3 : 0.0},
+                        {"taglia", marked ? label + 1 : 0},
                         {"aggi", first ? "A" : ""},
                         {"prezzo", a.przpub},
                         {"pezzix", 1.0},
