@@ -178,6 +178,22 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   return d;
 }
 
+std::shared_ptr<Database> Database::openSeparate(const QString& path) {
+  QString local = drives::localPath(path);
+  QFileInfo fi(local);
+  if (!fi.exists() || !fi.isFile())
+    throw Error(QString("Impossibile aprire il database %1: il file non esiste").arg(path));
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(fi.canonicalFilePath().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    QString msg = h ? sqliteError(h) : QString();
+    sqlite3_close(h);
+    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+  }
+  sqlite3_busy_timeout(h, 5000);
+  return std::shared_ptr<Database>(new Database(path, h));
+}
+
 std::shared_ptr<Database> Database::create(const QString& path) {
   QString local = drives::localPath(path);
   QDir().mkpath(QFileInfo(local).absolutePath());
@@ -281,13 +297,20 @@ Recordset Database::table(const QString& table) {
 // ---- Transaction --------------------------------------------------------------
 
 Transaction::Transaction(std::shared_ptr<Database> d) : db_(std::move(d)) {
-  savepoint_ = QString("sp%1").arg(db_->txDepth_++);
-  db_->execute("SAVEPOINT " + savepoint_);
+  if (sqlite3_get_autocommit(db_->db_)) {
+    // Taken as a writer from the start: another terminal's posting waits here
+    // (busy timeout) rather than reading the same last number as this one.
+    db_->execute("BEGIN IMMEDIATE");
+  } else {
+    savepoint_ = QString("sp%1").arg(db_->txDepth_);
+    db_->execute("SAVEPOINT " + savepoint_);
+  }
+  ++db_->txDepth_;
 }
 
 void Transaction::commit() {
   if (done_) return;
-  db_->execute("RELEASE " + savepoint_);
+  db_->execute(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + savepoint_);
   done_ = true;
   --db_->txDepth_;
 }
@@ -295,8 +318,12 @@ void Transaction::commit() {
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    db_->execute("ROLLBACK TO " + savepoint_);
-    db_->execute("RELEASE " + savepoint_);
+    if (savepoint_.isEmpty()) {
+      db_->execute("ROLLBACK");
+    } else {
+      db_->execute("ROLLBACK TO " + savepoint_);
+      db_->execute("RELEASE " + savepoint_);
+    }
   } catch (...) {
   }
   --db_->txDepth_;

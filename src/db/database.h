@@ -59,6 +59,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // `path` is the program's path (Windows form, mapped to a folder by the drive
   // layer). An existing file only: a missing one is an Error naming the path.
   static std::shared_ptr<Database> open(const QString& path);
+  // A connection of its own, shared with nobody: what another terminal on the
+  // same file has (tests of terminals working at once).
+  static std::shared_ptr<Database> openSeparate(const QString& path);
   // Makes a new empty database file (tools and tests; the program never does).
   static std::shared_ptr<Database> create(const QString& path);
   ~Database();
@@ -92,7 +95,8 @@ class Database : public std::enable_shared_from_this<Database> {
 };
 
 // All or nothing: commits when commit() is called, rolls back when it goes out
-// of scope without it (an exception in the middle of a posting).
+// of scope without it (an exception in the middle of a posting). The outermost
+// one is a write transaction from its start; inner ones are savepoints.
 class Transaction {
  public:
   explicit Transaction(std::shared_ptr<Database> d);

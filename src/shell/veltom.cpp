@@ -8,6 +8,7 @@
 #include "shell/pictures.h"
 
 #include "customerorders/MainDoc.h"
+#include "stock/velto04.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
 
@@ -99,6 +100,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Command6->onClick = [this] { altri(); };
   Command12->onClick = [] { forms::show<MainOrd>(); };
   Command10->onClick = [] { forms::show<MainDoc>(); };
+  Command13->onClick = [] { forms::show<velto04>(); };
   Command5->onClick = [this] { unload(); };
   flex1->onClick = [this] { sceltaFornitore(); };
   Command9->onClick = [this] { confermaFornitore(); };
