@@ -351,7 +351,7 @@ TEST_F(DemoDrive, StoreCustomersSuppliersAndNumbering) {
         1);
   }
   // Nothing pending: the supplier login would otherwise resume a list.
-  for (const char* t : {"ordine", "carico", "resi", "bolte"})
+  for (const char* t : {"ordine", "carico", "resi", "bolte", "inventario", "invte", "invmo"})
     EXPECT_EQ(TestDrive::count(data, t), 0) << t;
   for (const char* t : {"ordine", "variatil", "testa", "movimenti"})
     EXPECT_EQ(TestDrive::count(order, t), 0) << t;
