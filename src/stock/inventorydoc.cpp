@@ -1,5 +1,6 @@
 #include "stock/inventorydoc.h"
 
+#include <QHash>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -15,18 +16,27 @@ namespace {
 // An article code that is not in `codean`.
 constexpr qlonglong kNoArticle = 999999;
 
-struct CountRow {
-  db::Value eanrig, quantita;
-};
+// The operator's count rows in table order, each code blank-padded to 13.
+const QString kCount = QStringLiteral(
+    "SELECT substr(ifnull(eanrig, '') || '             ', 1, 13), quantita FROM inventario WHERE oper = ? "
+    "ORDER BY rowid");
 
-std::vector<CountRow> countRows(db::Database& d, int16_t oper) {
-  db::Recordset rs = d.query(QStringLiteral("SELECT eanrig, quantita FROM inventario WHERE oper = ? ORDER BY rowid"),
-                             {db::Value(int(oper))});
-  std::vector<CountRow> rows;
-  rows.reserve(rs.rows().size());
-  for (const std::vector<db::Value>& c : rs.rows()) rows.push_back({c[0], c[1]});
-  return rows;
-}
+// What the article tables say of each code counted: the article of the
+// code's first `codean` row in `keyean` order, and that article's fields
+// when `listi01` has it. Each stage walks its table in key order, so that a
+// count of thousands of codes reads each page of the tables once rather than
+// once per code (LIMIT -1 keeps an ORDER BY that SQLite would drop from a
+// subquery).
+const QString kArticles = QStringLiteral(
+    "WITH e AS MATERIALIZED (SELECT DISTINCT substr(ifnull(eanrig, '') || '             ', 1, 13) AS ean "
+    "                        FROM inventario WHERE oper = ? ORDER BY 1 LIMIT -1), "
+    "k AS MATERIALIZED (SELECT e.ean, (SELECT k.rowid FROM codean k WHERE k.eanare = e.ean "
+    "                                  ORDER BY k.eanare, k.rowid LIMIT 1) AS cr FROM e), "
+    "c AS MATERIALIZED (SELECT k.ean, ifnull(c.codare, 0) AS code FROM k JOIN codean c ON c.rowid = k.cr "
+    "                   ORDER BY k.cr LIMIT -1) "
+    "SELECT c.ean, c.code, l.codart IS NOT NULL, l.desart, l.cofart, l.ivart, l.umart, l.cosmp, l.desfor, "
+    "l.desgru FROM c LEFT JOIN listi01 l ON l.codart = c.code ORDER BY c.code");
+enum { kEan, kCode, kFound, kDesart, kCofart, kIvart, kUmart, kCosmp, kDesfor, kDesgru };
 
 bool hasCountRows(db::Database& d, int16_t oper) {
   return !d.scalar(QStringLiteral("SELECT 1 FROM inventario WHERE oper = ? LIMIT 1"), {db::Value(int(oper))})
@@ -79,12 +89,17 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r) {
     return res;
   }
 
-  // Read again inside: the count may have been deleted since the check.
-  const std::vector<CountRow> rows = countRows(*d, r.oper);
+  // Read inside: the count may have been deleted since the check.
+  db::Recordset count = d->query(kCount, {db::Value(int(r.oper))});
+  const std::vector<std::vector<db::Value>>& rows = count.rows();
   if (rows.empty()) {
     res.outcome = Outcome::NoRows;
     return res;
   }
+  db::Recordset found = d->query(kArticles, {db::Value(int(r.oper))});
+  QHash<QString, const std::vector<db::Value>*> articles;
+  articles.reserve(qsizetype(found.rows().size()));
+  for (const std::vector<db::Value>& a : found.rows()) articles.insert(a[kEan].toString(), &a);
 
   d->execute(QStringLiteral("INSERT INTO invte (anno, numero, codutente, dataor, dsccliente, cliente, codsede, "
                             "dscsede, regis, commesso, codlis, tipodoc, agente, causa, bolli) "
@@ -95,34 +110,29 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r) {
   numbering::storeNumber(*d, key, r.numero);
 
   int line = 0;
-  for (const CountRow& row : rows) {
-    const QString ean = storedocs::fixed(row.eanrig.toString(), 13);
+  for (const std::vector<db::Value>& row : rows) {
+    const QString ean = row[0].toString();
+    const db::Value& quantita = row[1];
     res.lastEan = ean;
-    const double quantity = storedocs::number(row.quantita, QStringLiteral("quantita"));
+    const double quantity = storedocs::number(quantita, QStringLiteral("quantita"));
     if (quantity == 0) continue;
 
     qlonglong articoli = kNoArticle;
     db::Value unitam = "XX", descrizione = "AAAAAA Articolo non Trovato !!!!", iva = "0 ";
     db::Value cost = 0.0, cosmp, desfor, desgru;
-    const db::Value code = d->scalar(
-        QStringLiteral("SELECT ifnull(codare, 0) FROM codean WHERE eanare = ? ORDER BY eanare, rowid LIMIT 1"),
-        {db::Value(ean)});
-    if (!code.isNull()) {
-      articoli = code.toLongLong();
+    if (const std::vector<db::Value>* a = articles.value(ean)) {
+      const std::vector<db::Value>& f = *a;
+      articoli = f[kCode].toLongLong();
       res.lastArticle = articoli;
-      db::Recordset a = d->query(
-          QStringLiteral("SELECT desart, cofart, ivart, umart, cosmp, desfor, desgru FROM listi01 WHERE codart = ?"),
-          {db::Value(articoli)});
-      if (a.eof()) continue;
-      const std::vector<db::Value>& f = a.rows().front();
-      descrizione = f[0];
+      if (f[kFound].toLongLong() == 0) continue;
+      descrizione = f[kDesart];
       // An article without a cost or a VAT code keeps its line with those left empty.
-      cost = f[1].isNull() ? db::Value() : db::Value(storedocs::currency(f[1], QStringLiteral("cofart")));
-      iva = f[2].isNull() ? db::Value() : db::Value(storedocs::fixed(f[2].toString(), 2));
-      unitam = f[3].isNull() ? db::Value("PZ") : f[3];
-      cosmp = f[4];
-      desfor = leftOf(f[5], 35);
-      desgru = leftOf(f[6], 20);
+      cost = f[kCofart].isNull() ? db::Value() : db::Value(storedocs::currency(f[kCofart], QStringLiteral("cofart")));
+      iva = f[kIvart].isNull() ? db::Value() : db::Value(storedocs::fixed(f[kIvart].toString(), 2));
+      unitam = f[kUmart].isNull() ? db::Value("PZ") : f[kUmart];
+      cosmp = f[kCosmp];
+      desfor = leftOf(f[kDesfor], 35);
+      desgru = leftOf(f[kDesgru], 20);
     }
 
     if (line == std::numeric_limits<int16_t>::max()) {
@@ -135,7 +145,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r) {
     const db::Value totrig =
         cost.isNull() ? db::Value() : db::Value(num::roundEven(quantity * cost.toDouble(), 2));
     d->execute(kLine, {db::Value(line), db::Value(qlonglong(r.anno)), db::Value(qlonglong(r.numero)),
-                       db::Value(articoli), row.quantita, unitam, row.quantita, totrig, descrizione, iva,
+                       db::Value(articoli), quantita, unitam, quantita, totrig, descrizione, iva,
                        db::Value(int(r.utente)), db::Value(ean), cost, cost, cosmp, desfor, desgru,
                        db::Value(tipdoc)});
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "demo/demo.h"
 #include "shell/veltom.h"
 #include "stock/inventory_support.h"
 #include "stock/velto04.h"
@@ -487,6 +488,42 @@ TEST_F(InventoryMenu, UscitaUnloadsAndTheMainMenuOpensItAfresh) {
   click(main->Command13);
   EXPECT_EQ(Modulo1.numdoc, 21);
   EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+// ---- on the demo drive ---------------------------------------------------------------------------
+
+TEST(InventoryDemo, OperatorOnePostsTwoCountedArticlesAndTheNextOpeningOffersTheNumberAfter) {
+  TestDrive drive(true, false);
+  demo::build(drive.folder() + "/c", 300, 0, true);
+  auto d = drive.data();
+  // Two articles as the count entry leaves them for operator 1.
+  auto rs = d->query(
+      "SELECT c.eanare, l.desart FROM codean c JOIN listi01 l ON l.codart = c.codare "
+      "WHERE length(c.eanare) = 13 ORDER BY c.rowid LIMIT 2");
+  ASSERT_EQ(rs.recordCount(), 2);
+  for (const auto& r : rs.rows())
+    TestDrive::insert(d, "inventario", {{"eanrig", r[0]}, {"descrizione", r[1]}, {"colli", 2.0}, {"quantita", 2.0}, {"oper", 1}});
+  const int year = QDate::currentDate().year();
+  const qlonglong last =
+      d->scalar("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'IN' AND anno = ?", {year}).toLongLong();
+
+  auto* main = testing_support::openScreen<veltom>();
+  ASSERT_NE(main, nullptr);
+  click(main->Command3);
+  click(main->Command13);
+  auto* m = forms::loaded<velto04>();
+  ASSERT_NE(m, nullptr);
+  click(m->Command4);
+  click(m->Command2);
+  click(m->Command10);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(m->Label2->text(), QString("INVENTARIO CARICATO NR. %1").arg(last + 1));
+  EXPECT_EQ(TestDrive::count(d, "invmo", "bannoc = ? AND bnumer = ? AND articoli <> 999999", {year, last + 1}), 2);
+
+  click(m->Command5);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  click(main->Command13);
+  EXPECT_EQ(Modulo1.numdoc, last + 2);
 }
 
 }  // namespace
