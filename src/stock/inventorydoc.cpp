@@ -82,10 +82,10 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r) {
     return res;
   }
   if (r.numero < *next || headerExists(*d, r.anno, r.numero)) {
-    int32_t free = *next;
-    while (headerExists(*d, r.anno, free)) ++free;
+    int32_t nextFree = *next;
+    while (headerExists(*d, r.anno, nextFree)) ++nextFree;
     res.outcome = Outcome::NumberTaken;
-    res.numero = free;
+    res.numero = nextFree;
     return res;
   }
 

@@ -40,6 +40,12 @@ velto04::velto04() : forms::Form(QStringLiteral("velto04"), forms::appTitle(), 9
   Label1 = new forms::Label(this, "Label1", "Operatore", 120, 840, 1215, 495);
   Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   operw = new forms::TextBox(this, "operw", 1380, 840, 1200, 495);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label1, operw}) {
+    QFont f = w->font();
+    f.setPointSizeF(12);
+    f.setBold(true);
+    w->setFont(f);
+  }
   operw->onGotFocus = [this] { operw->setBackColor(screens::kYellow); };
 
   int left = 2700;
