@@ -23,19 +23,21 @@ const QString kCount = QStringLiteral(
 
 // What the article tables say of each code counted: the article of the
 // code's first `codean` row in `keyean` order, and that article's fields
-// when `listi01` has it. Each stage walks its table in key order, so that a
-// count of thousands of codes reads each page of the tables once rather than
-// once per code (LIMIT -1 keeps an ORDER BY that SQLite would drop from a
-// subquery).
+// when `listi01` has it; codes not in `codean` are left out. Each stage
+// looks up its table in key order, sorting what it hands to the next, so
+// that a count of thousands of codes reads each page of the tables once
+// rather than once per code (LIMIT -1 keeps an ORDER BY that SQLite would
+// drop from a subquery).
 const QString kArticles = QStringLiteral(
     "WITH e AS MATERIALIZED (SELECT DISTINCT substr(ifnull(eanrig, '') || '             ', 1, 13) AS ean "
     "                        FROM inventario WHERE oper = ? ORDER BY 1 LIMIT -1), "
     "k AS MATERIALIZED (SELECT e.ean, (SELECT k.rowid FROM codean k WHERE k.eanare = e.ean "
-    "                                  ORDER BY k.eanare, k.rowid LIMIT 1) AS cr FROM e), "
-    "c AS MATERIALIZED (SELECT k.ean, ifnull(c.codare, 0) AS code FROM k JOIN codean c ON c.rowid = k.cr "
-    "                   ORDER BY k.cr LIMIT -1) "
+    "                                  ORDER BY k.eanare, k.rowid LIMIT 1) AS cr "
+    "                   FROM e ORDER BY 2 LIMIT -1), "
+    "c AS MATERIALIZED (SELECT k.ean, ifnull(c.codare, 0) AS code FROM k LEFT JOIN codean c ON c.rowid = k.cr "
+    "                   WHERE k.cr IS NOT NULL ORDER BY 2 LIMIT -1) "
     "SELECT c.ean, c.code, l.codart IS NOT NULL, l.desart, l.cofart, l.ivart, l.umart, l.cosmp, l.desfor, "
-    "l.desgru FROM c LEFT JOIN listi01 l ON l.codart = c.code ORDER BY c.code");
+    "l.desgru FROM c LEFT JOIN listi01 l ON l.codart = c.code");
 enum { kEan, kCode, kFound, kDesart, kCofart, kIvart, kUmart, kCosmp, kDesfor, kDesgru };
 
 bool hasCountRows(db::Database& d, int16_t oper) {
