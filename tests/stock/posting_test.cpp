@@ -248,6 +248,20 @@ TEST_F(Posting, ShortCodeIsWrittenAndSoughtBlankPadded) {
   expectFields(l, {{"eanrig", "12345678     "}, {"articoli", 100}, {"descrizione", "GOMME"}, {"totrig", 1.0}});
 }
 
+TEST_F(Posting, CodeOnTwoCodeanRowsTakesTheFirstOnesArticle) {
+  numbering(7);
+  article(300, "8001111111116", {{"desart", "PRIMO"}, {"cofart", 1.0}, {"ivart", "4"}});
+  article(200, kEanA, {{"desart", "SECONDO"}, {"cofart", 2.0}, {"ivart", "4"}});
+  article(100, "8002222222223", {{"desart", "TERZO"}, {"cofart", 3.0}, {"ivart", "4"}});
+  d->execute("UPDATE codean SET eanare = ? WHERE codare IN (100, 300)", {kEanA});
+  count(1, kEanA, 1.0);
+  count(1, kEanA, 2.0);
+  ASSERT_EQ(post(1, 8).outcome, Outcome::Posted);
+  auto l = lines(8);
+  ASSERT_EQ(l.recordCount(), 2);
+  for (; !l.eof(); l.moveNext()) expectFields(l, {{"articoli", 300}, {"descrizione", "PRIMO"}});
+}
+
 // ---- refusals: nothing written ------------------------------------------------------
 
 struct Refusal {
