@@ -165,6 +165,46 @@ QStringList dataDb() {
   Columns carico = workingRow();
   carico.push_back({"oper", Int});
   s << table("carico", carico);
+  // Inventory document header, fields in the order the posting writes them.
+  s << table("invte", {{"anno", Int},
+                       {"numero", Int},
+                       {"codutente", Int},
+                       {"dataor", Text},
+                       {"dsccliente", Text},
+                       {"cliente", Int},
+                       {"codsede", Int},
+                       {"dscsede", Text},
+                       {"regis", Text},
+                       {"commesso", Int},
+                       {"codlis", Text},
+                       {"tipodoc", Text},
+                       {"agente", Int},
+                       {"causa", Text},
+                       {"bolli", Int}});
+  // Inventory document lines, linked to their header by year and number.
+  s << table("invmo", {{"bns", Int},
+                       {"bannoc", Int},
+                       {"bnumer", Int},
+                       {"articoli", Int},
+                       {"quantita", Real},
+                       {"unitam", Text},
+                       {"Colli", Real},
+                       {"tipmov", Text},
+                       {"totrig", Real},
+                       {"descrizione", Text},
+                       {"iva", Text},
+                       {"codute", Int},
+                       {"eanrig", Text},
+                       {"costof", Real},
+                       {"prezzo", Real},
+                       {"cosmp", Real},
+                       {"bflag1", Text},
+                       {"dsccolore", Text},
+                       {"taglia", Text},
+                       {"desfor", Text},
+                       {"desgru", Text},
+                       {"commesso", Int},
+                       {"tipodoc", Text}});
   // Goods to return to the supplier. Its screens seek it on `ean`, which this
   // database already names for `ordine`; a seek takes the columns from the
   // name, and this index serves it.

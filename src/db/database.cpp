@@ -231,6 +231,22 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   return d;
 }
 
+std::shared_ptr<Database> Database::openSeparate(const QString& path) {
+  QString local = drives::localPath(path);
+  QFileInfo fi(local);
+  if (!fi.exists() || !fi.isFile())
+    throw Error(QString("Impossibile aprire il database %1: il file non esiste").arg(path));
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(fi.canonicalFilePath().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    QString msg = h ? sqliteError(h) : QString();
+    sqlite3_close(h);
+    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+  }
+  sqlite3_busy_timeout(h, 5000);
+  return std::shared_ptr<Database>(new Database(path, h));
+}
+
 std::shared_ptr<Database> Database::create(const QString& path) {
   QString local = drives::localPath(path);
   QDir().mkpath(QFileInfo(local).absolutePath());
@@ -377,6 +393,8 @@ Recordset Database::table(const QString& table) {
 
 Transaction::Transaction(std::shared_ptr<Database> d) : db_(std::move(d)) {
   if (db_->txDepth_ == 0) {
+    // Taken as a writer from the start: another terminal's posting waits here
+    // (busy timeout) rather than reading the same last number as this one.
     db_->execute("BEGIN IMMEDIATE");
   } else {
     savepoint_ = QString("sp%1").arg(db_->txDepth_);

@@ -76,6 +76,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // `path` is the program's path (Windows form, mapped to a folder by the drive
   // layer). An existing file only: a missing one is an Error naming the path.
   static std::shared_ptr<Database> open(const QString& path);
+  // A connection of its own, shared with nobody: what another terminal on the
+  // same file has (tests of terminals working at once).
+  static std::shared_ptr<Database> openSeparate(const QString& path);
   // Makes a new empty database file (tools and tests; the program never does).
   static std::shared_ptr<Database> create(const QString& path);
   // How long every connection waits for another terminal's write before it

@@ -82,7 +82,7 @@ const TableCase kTables[] = {
                                   "dultora", "marg",   "ricart", "datasca", "przsal",  "cosoff",
                                   "data1",   "data2",  "codafo", "qgia",    "qinv",    "qacq",
                                   "qres",    "qven",   "cosmp",  "valgia",  "qultcar", "dultcar",
-                                  "colliuo", "datauo",  "desfor"}},
+                                  "colliuo", "datauo", "desfor"}},
     {Db::Order,
      "articolo",
      false,
@@ -103,6 +103,22 @@ const TableCase kTables[] = {
      true,
      {"codute", "bannoc", "bnumer", "bns", "bdator", "articoli", "unitam", "imballo", "prezzo",
       "colli", "quantita", "descrizione", "iva", "desgru", "eanrig", "codtipdoc", "totrig"}},
+    {Db::Data,
+     "inventario",
+     true,
+     {"codcasa", "eanrig", "descrizione", "unitam", "prezzo", "colli", "quantita", "imballo", "iva",
+      "desfor", "desgru", "oper"}},
+    {Db::Data,
+     "invte",
+     true,
+     {"anno", "numero", "codutente", "dataor", "dsccliente", "cliente", "codsede", "dscsede", "regis",
+      "commesso", "codlis", "tipodoc", "agente", "causa", "bolli"}},
+    {Db::Data,
+     "invmo",
+     true,
+     {"bns", "bannoc", "bnumer", "articoli", "quantita", "unitam", "Colli", "tipmov", "totrig",
+      "descrizione", "iva", "codute", "eanrig", "costof", "prezzo", "cosmp", "bflag1", "dsccolore",
+      "taglia", "desfor", "desgru", "commesso", "tipodoc"}},
     {Db::Order, "variatil", false, {"ea1art", "colli"}},
     {Db::Order,
      "testa",
@@ -340,8 +356,9 @@ TEST_F(DemoDrive, StoreCustomersSuppliersAndNumbering) {
         TestDrive::count(data, "numeri", "codutente = 1 AND tipo = ? AND anno = ?", {serie, year}),
         1);
   }
-  // Nothing pending: the supplier login would otherwise resume a list.
-  for (const char* t : {"ordine", "carico", "resi", "bolte"})
+  // Nothing pending: the supplier login would otherwise resume a list. (The
+  // demo has counts under way, but no inventory posted.)
+  for (const char* t : {"ordine", "carico", "resi", "bolte", "invte", "invmo"})
     EXPECT_EQ(TestDrive::count(data, t), 0) << t;
   for (const char* t : {"ordine", "variatil", "testa", "movimenti"})
     EXPECT_EQ(TestDrive::count(order, t), 0) << t;
