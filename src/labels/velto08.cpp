@@ -99,20 +99,9 @@ velto08::velto08() : forms::Form(QStringLiteral("velto08"), QStringLiteral("Stam
     k = 0;
     if (!eanw->text().isEmpty()) scan();
   };
-  eanw->onClick = [this] {
-    Modulo1.eansel = eanw->text();
-    Modulo1.artsel = 0;
-  };
-  codcasaw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    codeLookup();
-  };
-  quanw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    confirmEnter();
-  };
+  screens::takesCodeOnClick(eanw);
+  screens::onEnter(codcasaw, [this] { codeLookup(); });
+  screens::onEnter(quanw, [this] { confirmEnter(); });
   quanw->onClick = [this] { quanw->clear(); };
   Command5->onClick = [this] { conferma(); };
   Command13->onClick = [this] { clearPanel(); };

@@ -64,10 +64,7 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const ListSo
   ricw->onChange = [this] { search(); };
 
   screens::paintOnFocus(eanw, [this] { chiaro(); });
-  eanw->onClick = [this] {
-    Modulo1.eansel = eanw->text();
-    Modulo1.artsel = 0;
-  };
+  screens::takesCodeOnClick(eanw);
   // The key has not reached the box yet: the text is the one before it.
   eanw->onKeyPress = [this](int&) { Modulo1.eansel = eanw->text(); };
   eanw->onKeyDown = [this](int keyCode) {

@@ -1,5 +1,6 @@
 #include "screens/look.h"
 
+#include "data/modulo1.h"
 #include "platform/msgbox.h"
 
 namespace screens {
@@ -8,6 +9,44 @@ bool archiveSelected(const QString& path) {
   if (!path.trimmed().isEmpty()) return true;
   forms::msgBox(kNoArchive, forms::vbInformation);
   return false;
+}
+
+void onEnter(forms::TextBox* box, std::function<void()> action) {
+  box->onKeyPress = [action = std::move(action)](int& k) {
+    if (k != 13) return;
+    k = 0;
+    action();
+  };
+}
+
+void takesCodeOnClick(forms::TextBox* eanw) {
+  eanw->onClick = [eanw] {
+    Modulo1.eansel = eanw->text();
+    Modulo1.artsel = 0;
+  };
+}
+
+void bigBold(QWidget* w, int points) {
+  QFont f = w->font();
+  f.setPointSize(points);
+  f.setBold(true);
+  w->setFont(f);
+}
+
+Controls::Controls(QWidget* s) : screen(s) {
+  QFont f = s->font();
+  f.setPointSize(11);
+  s->setFont(f);
+}
+
+forms::TextBox* Controls::box(const QString& name, int left, int top, int width, int height, bool readOnly) const {
+  auto* b = new forms::TextBox(screen, name, left, top, width, height);
+  b->setLocked(readOnly);
+  return b;
+}
+
+forms::Label* Controls::label(const QString& name, const QString& text, int left, int top, int width) const {
+  return new forms::Label(screen, name, text, left, top, width, 285);
 }
 
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,

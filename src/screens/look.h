@@ -31,6 +31,24 @@ void paintOnFocus(Control* control, std::function<void()> chiaro) {
   };
 }
 
+// Enter (or a scanner's carriage return) in `box` runs `action`; the key goes
+// no further.
+void onEnter(forms::TextBox* box, std::function<void()> action);
+
+// A click in the code box makes its text the current code, with no article.
+void takesCodeOnClick(forms::TextBox* eanw);
+
+// The entry screens' controls: large bold type for the boxes staff read from
+// afar, read-only boxes for what a lookup shows, one-line captions.
+// The screen's own type is 11 points.
+struct Controls {
+  explicit Controls(QWidget* screen);
+  forms::TextBox* box(const QString& name, int left, int top, int width, int height, bool readOnly) const;
+  forms::Label* label(const QString& name, const QString& text, int left, int top, int width) const;
+  QWidget* screen;
+};
+void bigBold(QWidget* w, int points);
+
 // A menu button across the whole screen, in its colour and large bold type.
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,
                                  int height, uint32_t colour, int points);

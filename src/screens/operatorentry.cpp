@@ -32,55 +32,40 @@ OperatorEntry::OperatorEntry(const OperatorSetup& setup)
       setup_(setup),
       byArticle_{setup.table, {QStringLiteral("codcasa"), QStringLiteral("oper")}},
       byCode_{setup.table, {QStringLiteral("eanrig"), QStringLiteral("oper")}} {
-  QFont f = font();
-  f.setPointSize(11);
-  setFont(f);
-  auto big = [](QWidget* w, int points) {
-    QFont bf = w->font();
-    bf.setPointSize(points);
-    bf.setBold(true);
-    w->setFont(bf);
-  };
-  auto box = [this](const QString& n, int l, int t, int w, int h, bool readOnly) {
-    auto* b = new forms::TextBox(this, n, l, t, w, h);
-    b->setLocked(readOnly);
-    return b;
-  };
-  auto label = [this](const QString& n, const QString& caption, int l, int t, int w) {
-    return new forms::Label(this, n, caption, l, t, w, 285);
-  };
+  const screens::Controls make(this);
+  const auto big = screens::bigBold;
 
   // Code, article code and operator.
-  Label1 = label("Label1", QStringLiteral("Codice Ean"), 120, 120, 4200);
-  Label2 = label("Label2", QStringLiteral("Cod.Art."), 4440, 120, 2400);
-  eanw = box("eanw", 120, 420, 4200, 735, false);
-  codcasaw = box("codcasaw", 4440, 420, 2400, 735, false);
-  operw = box("operw", 6960, 420, 1920, 735, true);
+  Label1 = make.label("Label1", QStringLiteral("Codice Ean"), 120, 120, 4200);
+  Label2 = make.label("Label2", QStringLiteral("Cod.Art."), 4440, 120, 2400);
+  eanw = make.box("eanw", 120, 420, 4200, 735, false);
+  codcasaw = make.box("codcasaw", 4440, 420, 2400, 735, false);
+  operw = make.box("operw", 6960, 420, 1920, 735, true);
   big(eanw, 18);
   big(codcasaw, 16);
   big(operw, 16);
   operw->setAlignment(Qt::AlignCenter);
 
-  descrw = box("descrw", 120, 1260, 8760, 735, true);
+  descrw = make.box("descrw", 120, 1260, 8760, 735, true);
   big(descrw, 13);
 
-  Label3 = label("Label3", QStringLiteral("Imb."), 120, 2100, 2000);
-  imballow = box("imballow", 120, 2400, 2000, 600, true);
+  Label3 = make.label("Label3", QStringLiteral("Imb."), 120, 2100, 2000);
+  imballow = make.box("imballow", 120, 2400, 2000, 600, true);
 
   const int cols[] = {120, 3060, 6000};
-  Label4 = label("Label4", QStringLiteral("Costo no Iva"), cols[0], 3120, 2800);
-  Label5 = label("Label5", QStringLiteral("Prezzo Vendita"), cols[1], 3120, 2800);
-  Label6 = label("Label6", QStringLiteral("Marg."), cols[2], 3120, 2880);
-  costow = box("costow", cols[0], 3420, 2800, 600, true);
-  Prezzow = box("Prezzow", cols[1], 3420, 2800, 600, true);
-  Text1 = box("Text1", cols[2], 3420, 2880, 600, true);
+  Label4 = make.label("Label4", QStringLiteral("Costo no Iva"), cols[0], 3120, 2800);
+  Label5 = make.label("Label5", QStringLiteral("Prezzo Vendita"), cols[1], 3120, 2800);
+  Label6 = make.label("Label6", QStringLiteral("Marg."), cols[2], 3120, 2880);
+  costow = make.box("costow", cols[0], 3420, 2800, 600, true);
+  Prezzow = make.box("Prezzow", cols[1], 3420, 2800, 600, true);
+  Text1 = make.box("Text1", cols[2], 3420, 2880, 600, true);
 
-  Label7 = label("Label7", setup.totalCaption, cols[0], 4140, 2800);
-  Label8 = label("Label8", setup.countedCaption, cols[1], 4140, 2800);
-  Label9 = label("Label9", QStringLiteral("Quantità"), cols[2], 4140, 2880);
-  totqw = box("totqw", cols[0], 4440, 2800, 735, true);
-  qinvw = box("qinvw", cols[1], 4440, 2800, 735, true);
-  quanw = box("quanw", cols[2], 4440, 2880, 735, false);
+  Label7 = make.label("Label7", setup.totalCaption, cols[0], 4140, 2800);
+  Label8 = make.label("Label8", setup.countedCaption, cols[1], 4140, 2800);
+  Label9 = make.label("Label9", QStringLiteral("Quantità"), cols[2], 4140, 2880);
+  totqw = make.box("totqw", cols[0], 4440, 2800, 735, true);
+  qinvw = make.box("qinvw", cols[1], 4440, 2800, 735, true);
+  quanw = make.box("quanw", cols[2], 4440, 2880, 735, false);
   big(totqw, 14);
   big(qinvw, 14);
   big(quanw, 18);
@@ -114,20 +99,9 @@ OperatorEntry::OperatorEntry(const OperatorSetup& setup)
   eanw->onKeyDown = [this](int keyCode) {
     if (keyCode == 40) browse();
   };
-  eanw->onClick = [this] {
-    Modulo1.eansel = eanw->text();
-    Modulo1.artsel = 0;
-  };
-  codcasaw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    codeLookup();
-  };
-  quanw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    confirmEnter();
-  };
+  screens::takesCodeOnClick(eanw);
+  screens::onEnter(codcasaw, [this] { codeLookup(); });
+  screens::onEnter(quanw, [this] { confirmEnter(); });
   quanw->onClick = [this] { quanw->clear(); };
   Command5->onClick = [this] { conferma(); };
   Command12->onClick = [this] { elimina(); };
