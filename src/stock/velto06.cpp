@@ -8,7 +8,8 @@
 
 velto06::velto06()
     : ListScreen(QStringLiteral("velto06"), QStringLiteral("Consultazione Inventario"),
-                 {QStringLiteral("inventario"), QStringLiteral("inventario"), QStringLiteral("Tot.Inven.")}) {
+                 ListSource{.table = QStringLiteral("inventario"), .source = QStringLiteral("inventario"),
+                            .totalCaption = QStringLiteral("Tot.Inven.")}) {
   inventario = ordine;
   // Three buttons in the bottom row: the article, the export, the exit.
   Command5->setGeometry(forms::px(120), forms::px(9840), forms::px(2800), forms::px(1455));
