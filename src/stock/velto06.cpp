@@ -6,10 +6,20 @@
 #include "stock/inventoryexport.h"
 #include "stock/velto05.h"
 
+namespace {
+
+ListSource inventoryList() {
+  ListSource s;
+  s.table = s.source = QStringLiteral("inventario");
+  s.totalCaption = QStringLiteral("Tot.Inven.");
+  return s;
+}
+
+}  // namespace
+
 velto06::velto06()
     : ListScreen(QStringLiteral("velto06"), QStringLiteral("Consultazione Inventario"),
-                 ListSource{.table = QStringLiteral("inventario"), .source = QStringLiteral("inventario"),
-                            .totalCaption = QStringLiteral("Tot.Inven.")}) {
+                 inventoryList()) {
   inventario = ordine;
   // Three buttons in the bottom row: the article, the export, the exit.
   Command5->setGeometry(forms::px(120), forms::px(9840), forms::px(2800), forms::px(1455));
