@@ -648,13 +648,23 @@ void Recordset::update() {
     params.push_back(Value(rowids_[pos_]));
     sql = "UPDATE " + quoteId(table_) + " SET " + sets + " WHERE rowid = ?";
   }
+  int changed = 1;
   try {
-    if (mode_ == Mode::Edit) db_->execute(sql, params);
+    if (mode_ == Mode::Edit) changed = db_->execute(sql, params);
     else db_->insert(table_, pending_);
   } catch (const Error& e) {
     mode_ = Mode::None;
     pending_.clear();
     throw Error(e.kind(), e.text(), QString("Impossibile scrivere nella tabella %1: %2").arg(table_, e.detail()));
+  }
+  if (changed == 0) {
+    // The row went (another terminal) between reading and writing it: never
+    // report as saved what was not.
+    mode_ = Mode::None;
+    pending_.clear();
+    throw Error(Error::Kind::Gone,
+                QString::fromUtf8("La riga non c'è più: un altro terminale l'ha tolta. Nulla è stato salvato."),
+                db_->describe(QString("Nessuna riga aggiornata in %1 (rowid %2)").arg(table_).arg(rowids_[pos_])));
   }
   // Keep the local copy in step with what was written, reading it back so
   // that the column types the database chose are what the code sees.
