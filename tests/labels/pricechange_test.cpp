@@ -173,6 +173,21 @@ TEST_F(PriceChange, ARunningPromotionShowsItsPriceAndItsCostWithVat) {
   EXPECT_EQ(s->margw->text(), "83,84");
 }
 
+TEST_F(PriceChange, WithoutAStoredMarkupTheStoredPriceGivesIt) {
+  article(7, "CAFFE", {kB1}, 1.00, "10", 1.49);
+  data()->execute("UPDATE listi01 SET ricart = 0 WHERE codart = 7");
+  drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 7}});
+  velto08b* s = open();
+  scan(s, kB1);
+  // The markup of 1,49 on the cost with VAT 1,10.
+  EXPECT_EQ(s->ricaw->text(), "35,45");
+  EXPECT_EQ(s->costow->text(), "1,10");
+  EXPECT_EQ(s->nuovopvw->text(), "1,49");
+  EXPECT_EQ(s->margw->text(), "26,17");
+  ASSERT_GE(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.calls()[0].text, "ATTENZIONE!!! La ricarica non può essere = 0 ...");
+}
+
 TEST_F(PriceChange, AStoreCodeUnknownToTheOrderDatabaseFindsTheArticleBySevenCharacters) {
   article(4, "MORTADELLA", {"2123456000000"}, 8.0, "60", 12.0);
   velto08b* s = open();
