@@ -91,12 +91,31 @@ LabelCode labelCode(db::Database& d, const QString& typed) {
         r.ean = *first;
         r.box = *first;
         r.boxChanged = true;
+        r.found = true;
         return r;
       }
     }
   }
   r.ean = num::format(*v, "0000000000000").left(13);
-  if (const std::optional<qlonglong> code = codeOfEan(d, r.ean)) r.code = qint32(*code);
+  if (const std::optional<qlonglong> code = codeOfEan(d, r.ean)) {
+    r.code = qint32(*code);
+    r.found = true;
+  }
+  return r;
+}
+
+LabelCode priceCode(db::Database& order, db::Database& data, const QString& typed) {
+  LabelCode r = labelCode(order, typed);
+  if (r.found || !r.ean.startsWith(u'2')) return r;
+  const db::Recordset row = data.query(
+      "SELECT eanare, ifnull(codare, 0) AS code FROM codean WHERE substr(eanare, 1, 7) = ? ORDER BY rowid LIMIT 1",
+      {db::Value(r.ean.left(7))});
+  if (row.eof()) return r;
+  r.code = qint32(row["code"].toLongLong());
+  r.ean = row["eanare"].toString();
+  r.box = r.ean;
+  r.boxChanged = true;
+  r.found = true;
   return r;
 }
 

@@ -59,6 +59,7 @@ struct LabelCode {
   qint32 code = 0;  // the article of the EAN, or the last article code tried
   QString box;      // the code box's new text
   bool boxChanged = false;
+  bool found = false;  // an EAN row gave the EAN or the article
 };
 // The label screens' reading of a scanned or typed code: exactly 12
 // characters get a leading "0" (in the box too); a number below 999999999 is
@@ -67,6 +68,12 @@ struct LabelCode {
 // shows it); any other number is the EAN written with 13 digits. A text that
 // is no number is looked up as it was typed.
 LabelCode labelCode(db::Database& d, const QString& typed);
+
+// The price change's reading of a code: the label screens' reading on
+// `order`'s EAN rows; a code beginning with "2" that it does not find (a
+// store code carrying an amount) is the first row of `data` whose EAN shares
+// its first seven characters (the box shows that EAN).
+LabelCode priceCode(db::Database& order, db::Database& data, const QString& typed);
 
 // The description search of the article grids: the condition (for the shared
 // `sqlcond`) and its bound pattern.

@@ -114,6 +114,9 @@ QStringList dataDb() {
   s << table("tipodoc", {{"coddoc", Text}, {"numeratore", Text}});
   // Last number used per user, series and year.
   s << table("numeri", {{"codutente", Int}, {"tipo", Text}, {"anno", Int}, {"ultnum", Int}});
+  // Each user's settings: arropv "S" rounds the prices proposed from a markup to 0 or 5 cents.
+  s << table("utenti", {{"codutente", Int}, {"arropv", Text}});
+  s << index("codutente", "utenti", "codutente");
   // Sales delivery note header, fields in the order the posting writes them.
   s << table("bolte",
              {{"codutente", Int},    {"anno", Int},     {"numero", Int},    {"dataor", Text},

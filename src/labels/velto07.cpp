@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "labels/marks.h"
 #include "labels/velto08.h"
+#include "labels/velto08b.h"
 #include "labels/velto10.h"
 #include "screens/look.h"
 
@@ -41,7 +42,7 @@ velto07::velto07() : forms::Form(QStringLiteral("velto07"), QStringLiteral("STAM
 
   Command12->onClick = [] { forms::show<velto08>(); };
   Command13->onClick = [] { forms::show<velto10>(); };
-  // The price change has no screen yet.
+  Command2->onClick = [] { forms::show<velto08b>(); };
   Command3->onClick = [this] { annulloSelezione(); };
   Command5->onClick = [this] { unload(); };
 }

@@ -8,6 +8,7 @@
 #include "data/article.h"
 #include "data/modulo1.h"
 #include "labels/marks.h"
+#include "labels/velto08b.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
 #include "screens/quantity.h"
@@ -110,7 +111,7 @@ velto08::velto08() : forms::Form(QStringLiteral("velto08"), QStringLiteral("Stam
     Modulo1.eansel.clear();
     unload();
   };
-  // A double click on the selling price will open the price change once it has a screen.
+  Prezzow->onDblClick = [] { forms::show<velto08b>(); };
 
   eanw->setFocus();
 }

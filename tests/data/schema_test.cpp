@@ -91,6 +91,7 @@ const TableCase kTables[] = {
     {Db::Data, "fornitori", false, {"codfornitore", "dscfornitore"}},
     {Db::Data, "tipodoc", false, {"coddoc", "numeratore"}},
     {Db::Data, "numeri", false, {"codutente", "tipo", "anno", "ultnum"}},
+    {Db::Data, "utenti", false, {"codutente", "arropv"}},
     {Db::Data,
      "bolte",
      true,
@@ -283,7 +284,7 @@ TEST_F(DemoDrive, ConfigurationNamesTheTwoDatabasesOnDriveC) {
             "C:\\vimbo\\ordini.mdb");
   auto data = configured(1);
   auto order = configured(5);
-  for (const char* t : {"clienti", "listi01", "codean", "ordine", "tipodoc", "numeri", "bolte",
+  for (const char* t : {"clienti", "listi01", "codean", "ordine", "tipodoc", "numeri", "utenti", "bolte",
                         "bolmo", "fornitori", "carico", "resi"})
     EXPECT_TRUE(data->hasTable(t)) << t;
   for (const char* t :

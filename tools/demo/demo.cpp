@@ -466,6 +466,8 @@ void fillData(db::Database& d, const Catalogue& cat) {
     // Goods receipts and supplier orders keep their series up to date too.
     for (auto [tipo, ultnum] : {std::pair{"DV", 12}, {"IN", 3}, {"RF", 2}, {"CF", 8}, {"OF", 5}})
       d.insert("numeri", {{"codutente", 1}, {"tipo", tipo}, {"anno", year}, {"ultnum", ultnum}});
+    // The store's user rounds proposed selling prices to 0 or 5 cents.
+    d.insert("utenti", {{"codutente", 1}, {"arropv", "S"}});
   }
 
   int i = 0;
