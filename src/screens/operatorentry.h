@@ -67,7 +67,7 @@ class OperatorEntry : public forms::Form {
   void anagr();
   virtual void carica() = 0;
   virtual void caltot();
-  void chiaro();
+  virtual void chiaro();
 
  protected:
   explicit OperatorEntry(const OperatorSetup& setup);

@@ -284,6 +284,10 @@ void sco02::caltot() {
   qinvw->setText(price(amount));
 }
 
+void sco02::chiaro() {
+  for (auto* b : {quanw, eanw, codcasaw}) b->setBackColor(screens::kWindow);
+}
+
 // ---- the missing-article question ----------------------------------------------------
 
 void sco02::articleMissing() { askMissing(); }

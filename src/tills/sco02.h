@@ -33,6 +33,8 @@ class sco02 : public OperatorEntry {
   void carica() override;
   // The pre-receipt's quantity and amount.
   void caltot() override;
+  // Repaints the three entry boxes; "Conferma" keeps its colour.
+  void chiaro() override;
 
  protected:
   void scan() override;

@@ -62,7 +62,12 @@ TEST_F(Entry, AnEanLineIsWrittenFieldByField) {
   EXPECT_EQ(focused(), s->quanw);
   click(s->quanw);
   tap(s, "2,5");
+  s->Command5->setFocus();
+  EXPECT_EQ(s->Command5->backColor(), 0xFFFFu);
   click(s->Command5);
+  EXPECT_EQ(s->Command5->backColor(), 0xFF8080u);
+  EXPECT_EQ(s->eanw->backColor(), 0xFFFFu);
+  EXPECT_EQ(s->quanw->backColor(), 0x80000005u);
   ASSERT_EQ(lineCount(4), 1);
   const db::Recordset r = lines(4);
   EXPECT_EQ(r["oper"].toLongLong(), 4);
