@@ -119,6 +119,78 @@ LabelCode priceCode(db::Database& order, db::Database& data, const QString& type
   return r;
 }
 
+TillCode::Kind tillCodeKind(const QString& text) {
+  if (text.trimmed().size() != 13) return TillCode::Ordinary;
+  if (text.startsWith('2')) return TillCode::Price;
+  if (text.startsWith(QStringLiteral("99"))) return TillCode::Scale;
+  return TillCode::Ordinary;
+}
+
+namespace {
+
+bool allDigits(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The article of the first EAN, in the order the table keeps them, that
+// begins with `head`.
+qint32 firstWithHead(db::Database& d, const QString& head) {
+  db::Value v;
+  if (allDigits(head)) {
+    // A range the EAN index can answer; the digits' successor bounds it.
+    QString next = head;
+    next[next.size() - 1] = QChar(next.back().unicode() + 1);
+    v = d.scalar(QStringLiteral("SELECT ifnull(codare, 0) FROM codean WHERE eanare >= ? AND eanare < ? "
+                                "AND substr(eanare, 1, ?) = ? ORDER BY rowid LIMIT 1"),
+                 {db::Value(head), db::Value(next), db::Value(qlonglong(head.size())), db::Value(head)});
+  } else {
+    v = d.scalar(QStringLiteral("SELECT ifnull(codare, 0) FROM codean WHERE substr(eanare, 1, ?) = ? "
+                                "ORDER BY rowid LIMIT 1"),
+                 {db::Value(qlonglong(head.size())), db::Value(head)});
+  }
+  return v.isNull() ? 0 : qint32(v.toLongLong());
+}
+
+}  // namespace
+
+std::pair<qint32, double> specialCodeArticle(db::Database& data, const QString& code) {
+  const QString t = code.trimmed();
+  switch (tillCodeKind(code)) {
+    case TillCode::Scale:
+      return {firstWithHead(data, QStringLiteral("990000000000")), 0.0};
+    case TillCode::Price: {
+      const QString cents = t.mid(7, 5);
+      return {firstWithHead(data, t.left(7)), allDigits(cents) ? cents.toInt() / 100.0 : 0.0};
+    }
+    case TillCode::Ordinary:
+      break;
+  }
+  return {0, 0.0};
+}
+
+TillCode tillCode(db::Database& data, db::Database& codes, const QString& typed) {
+  TillCode r;
+  r.box = typed;
+  if (const TillCode::Kind kind = tillCodeKind(typed); kind != TillCode::Ordinary) {
+    const auto [code, price] = specialCodeArticle(data, typed);
+    if (code != 0) {
+      r.kind = kind;
+      r.code = code;
+      r.price = price;
+      return r;
+    }
+  }
+  const LabelCode l = labelCode(codes, typed);
+  r.code = l.code;
+  r.ean = l.ean;
+  r.box = l.box;
+  r.boxChanged = l.boxChanged;
+  return r;
+}
+
 DescriptionSearch descriptionContains(const QString& text) {
   return {QStringLiteral(" WHERE desart  like ? ESCAPE '\\'"), {db::Value(containsPattern(text))}};
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -74,6 +75,32 @@ LabelCode labelCode(db::Database& d, const QString& typed);
 // store code carrying an amount) is the first row of `data` whose EAN shares
 // its first seven characters (the box shows that EAN).
 LabelCode priceCode(db::Database& order, db::Database& data, const QString& typed);
+
+// What a code scanned or typed on a pre-receipt stands for.
+//   price code  13 characters beginning with "2": the first seven are the
+//               first seven of one of the article's EANs, the next five the
+//               selling price in cents (no price when they are not digits);
+//   scale code  13 characters beginning with "99": a weighed ticket of the
+//               scale article, the one whose EAN begins "990000000000", at
+//               price 0 until the till takes the ticket;
+//   ordinary    anything else, and a price or scale code whose article is
+//               not found: read as the label screens read a code.
+struct TillCode {
+  enum Kind { Ordinary, Price, Scale };
+  Kind kind = Ordinary;
+  qint32 code = 0;   // the article; for an ordinary code as labelCode gives it
+  QString ean;       // the EAN an ordinary code is looked up as
+  QString box;       // the code box's new text
+  bool boxChanged = false;
+  double price = 0;  // price and scale codes: the price the code carries
+};
+// Whether a code box's text has the form of a price or scale code.
+TillCode::Kind tillCodeKind(const QString& text);
+// `data` holds the EANs that price and scale codes are matched against,
+// `codes` those that ordinary codes are looked up in.
+TillCode tillCode(db::Database& data, db::Database& codes, const QString& typed);
+// The article of a price or scale code (0 when no EAN matches), and its price.
+std::pair<qint32, double> specialCodeArticle(db::Database& data, const QString& code);
 
 // The description search of the article grids: the condition (for the shared
 // `sqlcond`) and its bound pattern.

@@ -147,6 +147,24 @@ QStringList dataDb() {
                        {"totrig", Real}});
   // Suppliers.
   s << table("fornitori", {{"codfornitore", Int}, {"dscfornitore", Text}});
+  // Pre-receipts: per number one header row (codope 13) and one item row
+  // (codope 2) per code; trx "P" while open, "T" once a till has it.
+  s << table("scontrini", {{"oper", Int},
+                           {"eanrig", Text},
+                           {"codope", Int},
+                           {"trx", Text},
+                           {"descrizione", Text},
+                           {"desfor", Text},
+                           {"data", Text},
+                           {"quantita", Real},
+                           {"prezzo", Real},
+                           {"colli", Real},
+                           {"codcasa", Int},
+                           {"unitam", Text},
+                           {"imballo", Real},
+                           {"iva", Text},
+                           {"desgru", Text}});
+  s << index("scontrini_oper", "scontrini", "oper, eanrig");
   // Stock counts, one row per article and operator; the counts add up.
   s << table("inventario", {{"codcasa", Int},
                             {"eanrig", Text},

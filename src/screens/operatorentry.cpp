@@ -197,9 +197,9 @@ void OperatorEntry::anagr() {
   // the code the article was first counted under.
   if (const qint32 code = articleCodeOf(codcasaw->text())) {
     Modulo1.artsel = code;
-    const db::Recordset row = screens::findWorkingRow(d, byArticle_, {db::Value(qlonglong(code)), oper});
+    const db::Recordset row = articleLine(code);
     if (!row.eof()) {
-      if (const db::Value q = row["quantita"]; !q.isNull()) qinvw->setText(q.toString());
+      showCounted(row["quantita"]);
       if (const db::Value e = row["eanrig"]; !e.isNull()) {
         Modulo1.eansel = e.toString();
         showCode(Modulo1.eansel.str());
@@ -208,11 +208,10 @@ void OperatorEntry::anagr() {
   }
   {
     const db::Recordset row = screens::findWorkingRow(d, byCode_, {db::Value(Modulo1.eansel.str()), oper});
-    if (!row.eof())
-      if (const db::Value q = row["quantita"]; !q.isNull()) qinvw->setText(q.toString());
+    if (!row.eof()) showCounted(row["quantita"]);
   }
   if (seeksCode()) {
-    const std::optional<qlonglong> code = article::codeOfEan(d, Modulo1.eansel.str());
+    const std::optional<qlonglong> code = codeArticle(Modulo1.eansel.str());
     if (!code) {
       descrw->setText(kMissing);
       return;
@@ -230,6 +229,19 @@ void OperatorEntry::anagr() {
   // Reached by its article code alone: the code box shows the article's EAN.
   if (noCode(5))
     if (const std::optional<QString> e = article::firstEan(d, Modulo1.artsel)) showCode(*e);
+  afterFill(a);
+}
+
+std::optional<qlonglong> OperatorEntry::codeArticle(const QString& code) {
+  return article::codeOfEan(data(), code);
+}
+
+db::Recordset OperatorEntry::articleLine(qint32 code) {
+  return screens::findWorkingRow(data(), byArticle_, {db::Value(qlonglong(code)), db::Value(qlonglong(Modulo1.numope))});
+}
+
+void OperatorEntry::showCounted(const db::Value& quantity) {
+  if (!quantity.isNull()) qinvw->setText(quantity.toString());
 }
 
 void OperatorEntry::caltot() {

@@ -17,6 +17,7 @@
 //   elimina, annulla, uscita  the bottom buttons ("Elimina" ends in showList)
 //   chiaro        the focus colours
 #include <memory>
+#include <optional>
 
 #include "data/modulo1.h"
 #include "db/database.h"
@@ -65,8 +66,8 @@ class OperatorEntry : public forms::Form {
   void load() override;
   void anagr();
   virtual void carica() = 0;
-  void caltot();
-  void chiaro();
+  virtual void caltot();
+  virtual void chiaro();
 
  protected:
   explicit OperatorEntry(const OperatorSetup& setup);
@@ -82,6 +83,15 @@ class OperatorEntry : public forms::Form {
   virtual bool seeksCode() const;
   // anagr: just before the panel is filled from the article master.
   virtual void beforeFill() {}
+  // anagr: once the panel is filled from the article master row `a`.
+  virtual void afterFill(const db::Recordset& a) { (void)a; }
+  // anagr: the article of the current code; nullopt when it has none.
+  virtual std::optional<qlonglong> codeArticle(const QString& code);
+  // anagr: the row an article already has in the list, whose code the
+  // current code gives way to; EOF when none.
+  virtual db::Recordset articleLine(qint32 code);
+  // anagr: what the operator already has of the article.
+  virtual void showCounted(const db::Value& quantity);
   // A new code in the code box (a key typed, the browse, an article code):
   // nothing of the article on the panel stays, and `artsel` is none.
   virtual void forgetArticle(bool keepArticleCode = false);

@@ -9,6 +9,7 @@
 
 #include "customerorders/MainDoc.h"
 #include "labels/velto07.h"
+#include "tills/sco01.h"
 #include "stock/velto04.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
@@ -103,6 +104,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Command10->onClick = [] { forms::show<MainDoc>(); };
   Command2->onClick = [] { forms::show<velto07>(); };
   Command13->onClick = [] { forms::show<velto04>(); };
+  Command7->onClick = [] { forms::show<sco01>(); };
   Command5->onClick = [this] { unload(); };
   flex1->onClick = [this] { sceltaFornitore(); };
   Command9->onClick = [this] { confermaFornitore(); };

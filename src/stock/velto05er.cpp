@@ -11,6 +11,9 @@ const QString velto05er::kQuestion = QString(7, ' ') + QStringLiteral("ATTENZION
 
 namespace {
 
+// The answers of a question another screen asked; empty for the count entry.
+std::function<void()> askerSi, askerNo;
+
 void dropWaitingCount() {
   Modulo1.eanins.clear();
   Modulo1.artins = 0;
@@ -55,17 +58,43 @@ void velto05er::load() {
 
 void velto05er::onUnload() {
   // Closed without an answer: the count is not filed later by surprise.
-  if (!answered_) dropWaitingCount();
+  if (!answered_) {
+    dropWaitingCount();
+    askerSi = nullptr;
+    askerNo = nullptr;
+  }
+}
+
+void velto05er::askFor(std::function<void()> si, std::function<void()> no) {
+  askerSi = std::move(si);
+  askerNo = std::move(no);
+  forms::show<velto05er>();
 }
 
 void velto05er::si() {
   answered_ = true;
+  if (askerSi) {
+    const std::function<void()> answer = std::move(askerSi);
+    askerSi = nullptr;
+    askerNo = nullptr;
+    unload();
+    answer();
+    return;
+  }
   unload();
   if (velto05* entry = forms::show<velto05>()) entry->carica();
 }
 
 void velto05er::no() {
   answered_ = true;
+  if (askerNo) {
+    const std::function<void()> answer = std::move(askerNo);
+    askerSi = nullptr;
+    askerNo = nullptr;
+    unload();
+    answer();
+    return;
+  }
   dropWaitingCount();
   unload();
   if (velto05* entry = forms::show<velto05>()) entry->eanw->setFocus();

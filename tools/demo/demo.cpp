@@ -351,6 +351,8 @@ struct Article {
   QString datauo, orauo;
 };
 
+const QString kScaleEan = QStringLiteral("9900000000004");
+
 struct Catalogue {
   std::vector<Article> articles;
   std::vector<std::pair<QString, int>> eans;  // EAN, index of its article
@@ -391,6 +393,7 @@ Catalogue makeCatalogue(int articles, int eans) {
   }
 
   if (eans <= 0) eans = articles + articles / 3;
+  // The last article's first EAN is made the scale article's below.
   c.eans.reserve(size_t(eans));
   for (int j = 0; j < eans && articles > 0; ++j) {
     // The first EAN of each article, then the extra ones spread over the list.
@@ -406,6 +409,16 @@ Catalogue makeCatalogue(int articles, int eans) {
       body = QStringLiteral("80%1").arg(
           (quint64(j) * 2654435761ULL + 5217390846ULL) % 10000000000ULL, 10, 10, QChar('0'));
     c.eans.emplace_back(eanWithCheck(body), a);
+  }
+  // The last article is the scale article, which every scale code on a
+  // pre-receipt stands for: its one EAN begins "990000000000".
+  if (articles >= 2 && c.eans.size() >= size_t(articles)) {
+    const int last = articles - 1;
+    c.articles.back().desart = QStringLiteral("ARTICOLO BILANCIA");
+    c.articles.back().desa50.clear();
+    c.eans[size_t(last)].first = kScaleEan;
+    for (size_t j = size_t(articles); j < c.eans.size(); ++j)
+      if (c.eans[j].second == last) c.eans[j].second = 0;
   }
   return c;
 }
@@ -600,6 +613,41 @@ void fillCodean(db::Database& d, const Catalogue& cat) {
   }
 }
 
+// Two open pre-receipts: one with an EAN line, a price-code line of a weighed
+// article and a scale-code line; one with a single EAN line.
+void fillPreReceipts(db::Database& d, const Catalogue& cat) {
+  const QString today = iso(QDate::currentDate());
+  auto header = [&](int number, const QString& description) {
+    d.insert("scontrini", {{"eanrig", QString::number(number)}, {"oper", number},
+                           {"desfor", description.leftJustified(35, ' ')},
+                           {"descrizione", description.leftJustified(35, ' ')}, {"codope", 13}, {"data", today},
+                           {"quantita", 0.0}, {"prezzo", 0.0}, {"trx", "P"}});
+  };
+  auto line = [&](int number, const QString& description, const QString& code, const Article& a, double q,
+                  double price) {
+    d.insert("scontrini", {{"oper", number}, {"eanrig", code.leftJustified(13, ' ')}, {"codope", 2}, {"trx", "P"},
+                           {"descrizione", a.desart.left(35)}, {"desfor", description.leftJustified(35, ' ')},
+                           {"data", today}, {"quantita", q}, {"prezzo", price}, {"colli", q}, {"codcasa", a.code},
+                           {"unitam", a.g->um}, {"imballo", a.imb}, {"iva", a.g->iva},
+                           {"desgru", QString::fromUtf8(a.g->desgru).left(20)}});
+  };
+  const int articles = int(cat.articles.size());
+  if (articles < 2) return;
+  header(1, QStringLiteral("SIG.RA ROSSI"));
+  line(1, QStringLiteral("SIG.RA ROSSI"), cat.eans[0].first, cat.articles[0], 2, cat.articles[0].przpub);
+  for (int a = 0; a < articles; ++a)
+    if (cat.eans[size_t(a)].first.startsWith('2')) {
+      // 3,45 in the code's price digits.
+      const QString code = cat.eans[size_t(a)].first.left(7) + QStringLiteral("003450");
+      line(1, QStringLiteral("SIG.RA ROSSI"), code, cat.articles[size_t(a)], 1, 3.45);
+      break;
+    }
+  if (cat.eans[size_t(articles - 1)].first == kScaleEan)
+    line(1, QStringLiteral("SIG.RA ROSSI"), QStringLiteral("9900120000000"), cat.articles.back(), 1, 0);
+  header(2, QStringLiteral("BANCO GASTRONOMIA"));
+  line(2, QStringLiteral("BANCO GASTRONOMIA"), cat.eans[1].first, cat.articles[1], 1, cat.articles[1].przpub);
+}
+
 void fillOrder(db::Database& d, const Catalogue& cat) {
   storeRow(d);
   for (const Article& r : cat.articles)
@@ -646,6 +694,7 @@ void build(const QString& folder, int articles, int eans, bool force) {
       fillData(d, cat);
       fillCodean(d, cat);
       fillInventory(d, cat);
+      fillPreReceipts(d, cat);
     });
     makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
       fillOrder(d, cat);
