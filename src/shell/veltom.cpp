@@ -13,6 +13,7 @@
 #include "stock/velto04.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
+#include "supplier/menus.h"
 
 #include <cstdint>
 #include <limits>
@@ -29,8 +30,7 @@ bool archivioSelezionato() {
   return false;
 }
 
-// The supplier menu `veltof` belongs to the supplier side, not built yet.
-void openSupplierMenu() {}
+void openSupplierMenu() { forms::show<veltof>(); }
 
 // A stored supplier code as a 16-bit code; nothing when it is Null, spells no
 // number or does not fit.

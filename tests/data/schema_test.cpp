@@ -357,9 +357,19 @@ TEST_F(DemoDrive, StoreCustomersSuppliersAndNumbering) {
         TestDrive::count(data, "numeri", "codutente = 1 AND tipo = ? AND anno = ?", {serie, year}),
         1);
   }
-  // Nothing pending: the supplier login would otherwise resume a list. (The
-  // demo has counts under way, but no inventory posted.)
-  for (const char* t : {"ordine", "carico", "resi", "bolte", "invte", "invmo"})
+  // One return under way, for supplier 1, of articles with stock to return:
+  // the supplier login resumes it. Nothing else is pending. (The demo has
+  // counts under way, but no inventory posted.)
+  EXPECT_EQ(TestDrive::count(data, "resi"), 2);
+  EXPECT_EQ(data->scalar("SELECT count(*) FROM resi r JOIN fornitori f ON f.codfornitore = r.codfor "
+                         "WHERE r.desfor = f.dscfornitore AND r.codfor = 1 AND r.colli > 0 AND r.quantita > 0")
+                .toLongLong(),
+            2);
+  EXPECT_EQ(data->scalar("SELECT count(*) FROM resi r JOIN listi01 l ON l.codart = r.codcasa "
+                         "WHERE l.qgia >= r.colli")
+                .toLongLong(),
+            2);
+  for (const char* t : {"ordine", "carico", "bolte", "invte", "invmo"})
     EXPECT_EQ(TestDrive::count(data, t), 0) << t;
   for (const char* t : {"ordine", "variatil", "testa", "movimenti"})
     EXPECT_EQ(TestDrive::count(order, t), 0) << t;

@@ -579,6 +579,32 @@ void fillInventory(db::Database& d, const Catalogue& cat) {
   count(4, 48, 2);
 }
 
+// A return in progress for the first supplier: two articles with stock on
+// hand, so that "ALTRI" resumes it and its posting has stock to move.
+void fillReturns(db::Database& d, const Catalogue& cat) {
+  const QString supplier = QString::fromUtf8(kSuppliers[0]).left(35);
+  int written = 0;
+  for (size_t a = 0; a < cat.articles.size() && written < 2; ++a) {
+    const Article& art = cat.articles[a];
+    const double qgia = art.qinv + art.qacq - art.qres - art.qven;
+    if (qgia < 2 || cat.eans[a].first.startsWith('2')) continue;
+    const double packs = written + 1;
+    d.insert("resi", {{"codcasa", art.code},
+                      {"eanrig", cat.eans[a].first},
+                      {"descrizione", art.desart},
+                      {"unitam", art.g->um},
+                      {"prezzo", art.przart},
+                      {"colli", packs},
+                      {"quantita", packs * art.imb},
+                      {"imballo", art.imb},
+                      {"iva", art.g->iva},
+                      {"desfor", supplier},
+                      {"codfor", 1},
+                      {"desgru", QString::fromUtf8(art.g->desgru).left(20)}});
+    ++written;
+  }
+}
+
 void fillCodean(db::Database& d, const Catalogue& cat) {
   const int articles = int(cat.articles.size());
   int j = 0;
@@ -695,6 +721,7 @@ void build(const QString& folder, int articles, int eans, bool force) {
       fillCodean(d, cat);
       fillInventory(d, cat);
       fillPreReceipts(d, cat);
+      fillReturns(d, cat);
     });
     makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
       fillOrder(d, cat);
