@@ -186,6 +186,42 @@ QStringList dataDb() {
   Columns carico = workingRow();
   carico.push_back({"oper", Int});
   s << table("carico", carico);
+  // Goods receipt header, fields in the order the posting writes them.
+  s << table("testaof", {{"codutente", Int},
+                         {"anno", Int},
+                         {"numero", Int},
+                         {"dataor", Text},
+                         {"dscfornitore", Text},
+                         {"codfor", Int},
+                         {"fl1ts", Text},
+                         {"fl3ts", Text},
+                         {"fl2ts", Text},
+                         {"dataco", Text},
+                         {"tipodoc", Text}});
+  // The posting screen proposes the year's next number.
+  s << index("testaof_anno", "testaof", "anno, numero");
+  // Goods receipt lines, linked to their header by year and number.
+  s << table("ordinif", {{"codutente", Int},
+                         {"bannoc", Int},
+                         {"bnumer", Int},
+                         {"bns", Int},
+                         {"bdator", Text},
+                         {"articoli", Int},
+                         {"unitam", Text},
+                         {"imballo", Real},
+                         {"costob", Real},
+                         {"costof", Real},
+                         {"quantita", Real},
+                         {"quanci", Real},
+                         {"collic", Real},
+                         {"Colli", Real},
+                         {"descrizione", Text},
+                         {"iva", Int},
+                         {"desgru", Text},
+                         {"eanrig", Text},
+                         {"tipmov", Text},
+                         {"totrig", Real}});
+  s << index("ordinif_doc", "ordinif", "bannoc, bnumer, bns");
   // Inventory document header, fields in the order the posting writes them.
   s << table("invte", {{"anno", Int},
                        {"numero", Int},

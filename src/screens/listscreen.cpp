@@ -140,8 +140,8 @@ void ListScreen::chiaro() {
 void ListScreen::vedo() {
   ord->setColWidth(0, 0);
   ord->setColWidth(1, source_.eanWidth);
-  ord->setColWidth(2, 5000);
-  ord->setColWidth(3, 800);
+  ord->setColWidth(2, source_.descriptionWidth);
+  ord->setColWidth(3, source_.quantityWidth);
 }
 
 void ListScreen::search() {

@@ -26,6 +26,8 @@ struct ListSource {
   // sort, a browse); empty for none.
   QString scope;
   int eanWidth = 2500;  // twips
+  int descriptionWidth = 5000;
+  int quantityWidth = 800;
   // "Vedo articolo", the button that opens the entry screen on a row.
   bool entryButton = true;
 };

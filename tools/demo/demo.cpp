@@ -473,7 +473,8 @@ void fillData(db::Database& d, const Catalogue& cat) {
     for (const char* n : kSuppliers) d.insert("fornitori", {{"codfornitore", code++}, {"dscfornitore", n}});
   }
   {
-    for (auto [coddoc, numeratore] : {std::pair{"DDTVEN      ", "DV"}, {"INVENTARIO  ", "IN"}, {"DDTRESFOR   ", "RF"}})
+    for (auto [coddoc, numeratore] : {std::pair{"DDTVEN      ", "DV"}, {"INVENTARIO  ", "IN"}, {"DDTRESFOR   ", "RF"},
+                                             {"FATTACQIMM  ", "CF"}})
       d.insert("tipodoc", {{"coddoc", coddoc}, {"numeratore", numeratore}});
     const int year = today.year();
     // Goods receipts and supplier orders keep their series up to date too.
