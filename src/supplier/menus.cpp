@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "screens/look.h"
+#include "stock/velto01b.h"
 #include "supplier/supplierentry.h"
 #include "supplier/supplierlists.h"
 
@@ -34,8 +35,8 @@ veltof::veltof() : forms::Form(QStringLiteral("veltof"), forms::appTitle(), 9000
 
   Command12->onClick = [] { forms::show<norb07>(); };
   Command13->onClick = [] { forms::show<velto01r>(); };
-  // Goods receiving (velto01b) is not reachable from here yet.
-  Command7->onClick = [] {};
+  // Goods receiving belongs to the stock subsystem; its menu opens from here.
+  Command7->onClick = [] { forms::show<velto01b>(); };
   Command5->onClick = [this] {
     if (QWidget* login = forms::control<QWidget>(forms::loadedByName("veltom"), "selfor(0)")) login->show();
     unload();
