@@ -17,9 +17,10 @@ ListSource inventoryList() {
 
 }  // namespace
 
-velto06::velto06()
-    : ListScreen(QStringLiteral("velto06"), QStringLiteral("Consultazione Inventario"),
-                 inventoryList()) {
+velto06::velto06() : velto06(QStringLiteral("velto06"), QStringLiteral("Consultazione Inventario"), inventoryList()) {}
+
+velto06::velto06(const QString& name, const QString& caption, const ListSource& source)
+    : ListScreen(name, caption, source) {
   inventario = ordine;
   // Three buttons in the bottom row: the article, the export, the exit.
   Command5->setGeometry(forms::px(120), forms::px(9840), forms::px(2800), forms::px(1455));
@@ -60,7 +61,7 @@ void velto06::eanDown() {
   Modulo1.eansel = eanw->text();
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
   inventario->tag.clear();
-  inventario->set(Modulo1.dbdati, QStringLiteral("SELECT * FROM inventario where eanrig > ?"),
+  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " where eanrig > ?",
                   {db::Value(Modulo1.eansel.str())});
   inventario->refresh();
   vedo();

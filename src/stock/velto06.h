@@ -14,6 +14,8 @@ class velto06 : public ListScreen {
   forms::CommandButton* Command2;  // "Crea file testo INVE1.dat"
 
  protected:
+  // The goods receipt list is this list over its own rows.
+  velto06(const QString& name, const QString& caption, const ListSource& source);
   QString databasePath() const override;
   QString loadCondition(std::vector<db::Value>& params) override;
   void showEntry() override;
