@@ -36,4 +36,26 @@ void stepQuantity(forms::TextBox* quanw, int delta, Reading reading);
 std::array<forms::CommandButton*, 12> keypad(QWidget* frame, const std::array<QString, 12>& names,
                                              forms::TextBox* quanw);
 
+// The count keypad of the operator-keyed entries ("7" "8" "9" "0" / "4" "5"
+// "6" "," / "1" "2" "3" "CANC"), its keys named as those screens name them.
+struct CountKeypad {
+  forms::Frame* Frame1;  // the keypad
+  forms::CommandButton* Command2;   // "7"
+  forms::CommandButton* Command3;   // "8"
+  forms::CommandButton* Command10;  // "9"
+  forms::CommandButton* Command14;  // "0"
+  forms::CommandButton* Command8;   // "4"
+  forms::CommandButton* Command9;   // "5"
+  forms::CommandButton* Command11;  // "6"
+  forms::CommandButton* Command16;  // ","
+  forms::CommandButton* Command4;   // "1"
+  forms::CommandButton* Command6;   // "2"
+  forms::CommandButton* Command7;   // "3"
+  forms::CommandButton* Command15;  // "CANC"
+
+ protected:
+  // Builds the keys in `Frame1`, typing into `quanw`.
+  void buildKeypad(forms::TextBox* quanw);
+};
+
 }  // namespace screens

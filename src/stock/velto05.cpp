@@ -34,22 +34,7 @@ velto05::velto05()
     : OperatorEntry({QStringLiteral("velto05"), QStringLiteral("Immissione Inventario"), QStringLiteral("inventario"),
                      QStringLiteral("Totale Invent."), QStringLiteral("Q.Invent.")}) {
   Frame1 = new forms::Frame(this, "Frame1", QString(), 120, 5340, 6000, 4560);
-  const auto keys = screens::keypad(Frame1,
-                                    {"Command2", "Command3", "Command10", "Command14", "Command8", "Command9",
-                                     "Command11", "Command16", "Command4", "Command6", "Command7", "Command15"},
-                                    quanw);
-  Command2 = keys[0];
-  Command3 = keys[1];
-  Command10 = keys[2];
-  Command14 = keys[3];
-  Command8 = keys[4];
-  Command9 = keys[5];
-  Command11 = keys[6];
-  Command16 = keys[7];
-  Command4 = keys[8];
-  Command6 = keys[9];
-  Command7 = keys[10];
-  Command15 = keys[11];
+  buildKeypad(quanw);
 }
 
 void velto05::showList() { forms::show<velto06>(); }

@@ -5,25 +5,13 @@
 // the operator's row of that article in `inventario`. A code whose article
 // can't be taken opens the missing-article prompt `velto05er`.
 #include "screens/operatorentry.h"
+#include "screens/quantity.h"
 
-class velto05 : public OperatorEntry {
+class velto05 : public OperatorEntry, public screens::CountKeypad {
   Q_OBJECT
  public:
   velto05();
 
-  forms::Frame* Frame1;  // the keypad
-  forms::CommandButton* Command2;   // "7"
-  forms::CommandButton* Command3;   // "8"
-  forms::CommandButton* Command10;  // "9"
-  forms::CommandButton* Command14;  // "0"
-  forms::CommandButton* Command8;   // "4"
-  forms::CommandButton* Command9;   // "5"
-  forms::CommandButton* Command11;  // "6"
-  forms::CommandButton* Command16;  // ","
-  forms::CommandButton* Command4;   // "1"
-  forms::CommandButton* Command6;   // "2"
-  forms::CommandButton* Command7;   // "3"
-  forms::CommandButton* Command15;  // "CANC"
 
   // Adds the confirmed quantity to the operator's row of the current article.
   // Called by the prompt's "SI" too: the count it holds in the shared state

@@ -54,22 +54,7 @@ sco02::sco02()
   p.setColor(QPalette::Window, forms::vbColor(0xFFFFC0));
   Frame1->setAutoFillBackground(true);
   Frame1->setPalette(p);
-  const auto keys = screens::keypad(Frame1,
-                                    {"Command2", "Command3", "Command10", "Command14", "Command8", "Command9",
-                                     "Command11", "Command16", "Command4", "Command6", "Command7", "Command15"},
-                                    quanw);
-  Command2 = keys[0];
-  Command3 = keys[1];
-  Command10 = keys[2];
-  Command14 = keys[3];
-  Command8 = keys[4];
-  Command9 = keys[5];
-  Command11 = keys[6];
-  Command16 = keys[7];
-  Command4 = keys[8];
-  Command6 = keys[9];
-  Command7 = keys[10];
-  Command15 = keys[11];
+  buildKeypad(quanw);
   Command15->setBackColor(0xC0C0FF);
 }
 

@@ -7,26 +7,14 @@
 // brings the inventory's missing-article question, whose answers come back
 // here.
 #include "screens/operatorentry.h"
+#include "screens/quantity.h"
 
-class sco02 : public OperatorEntry {
+class sco02 : public OperatorEntry, public screens::CountKeypad {
   Q_OBJECT
  public:
   sco02();
 
   forms::TextBox* ivaw;  // hidden: the article's VAT code
-  forms::Frame* Frame1;  // the keypad
-  forms::CommandButton* Command2;   // "7"
-  forms::CommandButton* Command3;   // "8"
-  forms::CommandButton* Command10;  // "9"
-  forms::CommandButton* Command14;  // "0"
-  forms::CommandButton* Command8;   // "4"
-  forms::CommandButton* Command9;   // "5"
-  forms::CommandButton* Command11;  // "6"
-  forms::CommandButton* Command16;  // ","
-  forms::CommandButton* Command4;   // "1"
-  forms::CommandButton* Command6;   // "2"
-  forms::CommandButton* Command7;   // "3"
-  forms::CommandButton* Command15;  // "CANC"
 
   void load() override;
   // Writes the line of the code in the code box.
