@@ -180,11 +180,17 @@ void OperatorEntry::load() {
   operw->setText(QString::number(Modulo1.numope));
   if (!screens::archiveSelected(Modulo1.dbdati)) return;
   Modulo1.listino = "01";
+  bindRows();
+  caltot();
+  lookUpHandedCode();
+}
+
+void OperatorEntry::bindRows() {
   inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " WHERE oper = ?",
                   {db::Value(qlonglong(Modulo1.numope))});
-  caltot();
-  anagr();
 }
+
+void OperatorEntry::lookUpHandedCode() { anagr(); }
 
 // ---- the recurring procedures ------------------------------------------------
 

@@ -64,6 +64,10 @@ class OperatorEntry : public forms::Form {
   forms::DataControl* inventario;
 
   void load() override;
+  // The load's last steps: binding the operator's rows, and looking up the
+  // code a list handed over in `eansel`.
+  virtual void bindRows();
+  virtual void lookUpHandedCode();
   void anagr();
   virtual void carica() = 0;
   virtual void caltot();

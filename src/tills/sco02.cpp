@@ -74,16 +74,9 @@ bool sco02::special(const QString& code) const {
 
 // ---- load -------------------------------------------------------------------
 
-void sco02::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
-  eanw->clear();
-  operw->setText(QString::number(Modulo1.numope));
-  if (!screens::archiveSelected(Modulo1.dbdati)) return;
-  Modulo1.listino = "01";
-  tills::openHeader(data(), Modulo1.numope, Modulo1.nomcli.str());
-  caltot();
+void sco02::bindRows() { tills::openHeader(data(), Modulo1.numope, Modulo1.nomcli.str()); }
+
+void sco02::lookUpHandedCode() {
   // A line's code handed over: a price or scale code shows its article and
   // the price it carries; any other code is not shown.
   if (special(Modulo1.eansel.str())) {

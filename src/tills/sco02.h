@@ -16,7 +16,8 @@ class sco02 : public OperatorEntry, public screens::CountKeypad {
 
   forms::TextBox* ivaw;  // hidden: the article's VAT code
 
-  void load() override;
+  void bindRows() override;
+  void lookUpHandedCode() override;
   // Writes the line of the code in the code box.
   void carica() override;
   // The pre-receipt's quantity and amount.
