@@ -26,16 +26,12 @@ const QString kSequenceFull = QStringLiteral(
 // Enter in the count box takes fewer labels than this.
 constexpr double kCountLimit = 999999;
 
-QString amount(double v) { return num::format(v, "##,##0.00"); }
 
-// A cost as the panel shows it: with VAT when the article's rate adds any.
+// A cost as the panel shows it; none when the article has none.
 QString costText(const db::Value& cost, const db::Value& ivart) {
-  if (cost.isNull()) return QString();
-  const double c = cost.toDouble();
-  return amount(article::costWithVat(c, ivart).value_or(c));
+  return cost.isNull() ? QString() : screens::costText(cost.toDouble(), ivart);
 }
 
-double boxNumber(const forms::TextBox* box) { return num::regional(box->text()).value_or(0); }
 
 }  // namespace
 
@@ -107,29 +103,20 @@ velto08::velto08() : forms::Form(QStringLiteral("velto08"), QStringLiteral("Stam
   Command5->onClick = [this] { conferma(); };
   Command13->onClick = [this] { clearPanel(); };
   Command12->onClick = [this] { clearPanel(); };
-  Command1->onClick = [this] {
-    Modulo1.eansel.clear();
-    unload();
-  };
+  screens::exitsWithoutCode(Command1, this);
   Prezzow->onDblClick = [] { forms::show<velto08b>(); };
 
   eanw->setFocus();
 }
 
-db::Database& velto08::data() {
-  if (!data_) data_ = db::Database::open(Modulo1.dbdati);
-  return *data_;
-}
+db::Database& velto08::data() { return connections_(Modulo1.dbdati); }
 
 // ---- opening ------------------------------------------------------------------
 
 void velto08::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->clear();
-  if (!screens::archiveSelected(Modulo1.dbord)) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(Modulo1.dbord)) return;
   // The numbers go on from the highest one stored, by whatever terminal.
   Modulo1.numtaglia = labels::storedSequence(data(), Modulo1.numtaglia);
   caltot();
@@ -174,17 +161,17 @@ void velto08::l_prezzo() {
   if (a.eof()) return;
 
   const db::Value przpub = a["przpub"], przsal = a["przsal"], ivart = a["ivart"];
-  Prezzow->setText(przpub.isNull() ? QString() : amount(przpub.toDouble()));
+  Prezzow->setText(przpub.isNull() ? QString() : screens::amount(przpub.toDouble()));
   const bool withVat = article::costWithVat(0, ivart).has_value();
   if (withVat) costow->setText(costText(a["cofart"], ivart));
   // The promotion price whatever its days.
-  if (!przsal.isNull()) offew->setText(amount(przsal.toDouble()));
+  if (!przsal.isNull()) offew->setText(screens::amount(przsal.toDouble()));
   if (!przsal.isNull() && przsal.toDouble() != 0 && withVat) costow->setText(costText(a["cosoff"], ivart));
 
   if (offew->text().isEmpty()) offew->setText(QStringLiteral("0"));
-  const double offer = boxNumber(offew);
+  const double offer = screens::boxNumber(offew);
   const double base = offer != 0 ? offer : przpub.toDouble();
-  if (base != 0) margw->setText(num::format((boxNumber(Prezzow) - boxNumber(costow)) / base * 100, "##0.00"));
+  if (base != 0) margw->setText(num::format((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / base * 100, "##0.00"));
 }
 
 // ---- lookups --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "db/database.h"
 #include "platform/forms.h"
+#include "screens/connections.h"
 
 class velto08 : public forms::Form {
   Q_OBJECT
@@ -57,5 +58,5 @@ class velto08 : public forms::Form {
   void clearPanel();
   // The data database, opened at its first use while the screen is loaded.
   db::Database& data();
-  std::shared_ptr<db::Database> data_;
+  screens::Connections connections_;
 };

@@ -42,15 +42,10 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kBlue = 0xFF0000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-QString amount(double v) { return num::format(v, "##,##0.00"); }
 QString percent(double v) { return num::format(v, "##0.00"); }
-double number(const forms::TextBox* b) { return num::regional(b->text()).value_or(0); }
 
-// A cost as the panel shows it: with VAT when the article's rate adds any.
-QString costText(const db::Value& cost, const db::Value& ivart) {
-  const double c = cost.toDouble();
-  return amount(article::costWithVat(c, ivart).value_or(c));
-}
+// A cost as the panel shows it.
+QString costText(const db::Value& cost, const db::Value& ivart) { return screens::costText(cost.toDouble(), ivart); }
 
 }  // namespace
 
@@ -182,25 +177,10 @@ velto08b::velto08b()
     key = 0;
     if (!eanw->text().isEmpty()) scan();
   };
-  eanw->onClick = [this] {
-    Modulo1.eansel = eanw->text();
-    Modulo1.artsel = 0;
-  };
-  codcasaw->onKeyPress = [this](int& key) {
-    if (key != 13) return;
-    key = 0;
-    codeLookup();
-  };
-  margw->onKeyPress = [this](int& key) {
-    if (key != 13) return;
-    key = 0;
-    priceFromMargin();
-  };
-  nuovopvw->onKeyPress = [this](int& key) {
-    if (key != 13) return;
-    key = 0;
-    priceEnter();
-  };
+  screens::takesCodeOnClick(eanw);
+  screens::onEnter(codcasaw, [this] { codeLookup(); });
+  screens::onEnter(margw, [this] { priceFromMargin(); });
+  screens::onEnter(nuovopvw, [this] { priceEnter(); });
   nuovopvw->onClick = [this] {
     nuovopvw->clear();
     target_[NewPrice] = true, target_[Markup] = false, target_[Expiry] = false;
@@ -230,33 +210,21 @@ velto08b::velto08b()
   };
   Command5->onClick = [this] { conferma(); };
   for (auto* c : Command13) c->onClick = [this] { clearPanel(); };
-  Command1->onClick = [this] {
-    Modulo1.eansel.clear();
-    unload();
-  };
+  screens::exitsWithoutCode(Command1, this);
 
   eanw->setFocus();
 }
 
-db::Database& velto08b::data() {
-  if (!data_) data_ = db::Database::open(Modulo1.dbdati);
-  return *data_;
-}
+db::Database& velto08b::data() { return connections_(Modulo1.dbdati); }
 
-db::Database& velto08b::order() {
-  if (!order_) order_ = db::Database::open(Modulo1.dbord);
-  return *order_;
-}
+db::Database& velto08b::order() { return connections_(Modulo1.dbord); }
 
 // ---- opening ------------------------------------------------------------------
 
 void velto08b::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->clear();
-  if (!screens::archiveSelected(Modulo1.dbord)) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(Modulo1.dbord)) return;
   caltot();
   // The EAN handed over is shown, so that what is committed is what is seen.
   if (!Modulo1.eansel.trimmed().isEmpty()) eanw->setText(Modulo1.eansel.trimmed());
@@ -308,13 +276,13 @@ void velto08b::anagr() {
   shown_ = Modulo1.artsel;
   descrw->setText(a["desart"].toString());
   codcasaw->setText(QString::number(shown_));
-  costow->setText(amount(a["cofart"].toDouble()));
+  costow->setText(screens::amount(a["cofart"].toDouble()));
   ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
   giacew->setText(a["qgia"].isNull() ? QString() : percent(a["qgia"].toDouble()));
   if (!a["datasca"].isNull() && !a["datasca"].toString().isEmpty()) datascaw->setText(article::dateText(a["datasca"]));
   if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
-  if (number(ricaw) == 0 && number(costow) != 0)
-    ricaw->setText(percent((a["przpub"].toDouble() - number(costow)) / number(costow) * 100));
+  if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
+    ricaw->setText(percent((a["przpub"].toDouble() - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
   if (article::costWithVat(0, a["ivart"])) costow->setText(costText(a["cofart"], a["ivart"]));
   l_prezzo();
 }
@@ -328,25 +296,25 @@ void velto08b::l_prezzo() {
   if (a.eof()) return;
 
   const db::Value przpub = a["przpub"], ivart = a["ivart"];
-  Prezzow->setText(amount(przpub.toDouble()));
-  nuovopvw->setText(amount(przpub.toDouble()));
+  Prezzow->setText(screens::amount(przpub.toDouble()));
+  nuovopvw->setText(screens::amount(przpub.toDouble()));
   const bool withVat = article::costWithVat(0, ivart).has_value();
   if (withVat) costow->setText(costText(a["cofart"], ivart));
   if (article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate())) {
-    offew->setText(amount(a["przsal"].toDouble()));
+    offew->setText(screens::amount(a["przsal"].toDouble()));
     if (withVat) costow->setText(costText(a["cosoff"], ivart));
   }
   if (offew->text().isEmpty()) offew->setText(QStringLiteral("0"));
-  if (number(offew) != 0) {
-    margw->setText(percent((number(Prezzow) - number(costow)) / number(offew) * 100));
+  if (screens::boxNumber(offew) != 0) {
+    margw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(offew) * 100));
     return;
   }
   if (przpub.toDouble() == 0) return;
-  margw->setText(percent((number(Prezzow) - number(costow)) / przpub.toDouble() * 100));
+  margw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / przpub.toDouble() * 100));
   ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
   if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
-  if (number(ricaw) == 0 && number(costow) != 0)
-    ricaw->setText(percent((number(Prezzow) - number(costow)) / number(costow) * 100));
+  if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
+    ricaw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
 }
 
 // ---- the arithmetic on the boxes --------------------------------------------------
@@ -437,7 +405,7 @@ void velto08b::refuse(forms::TextBox* box, const QString& text) {
 void velto08b::conferma() {
   if (!num::isNumeric(margw->text())) return refuse(margw, kMarginZero);
   if (!num::isNumeric(nuovopvw->text())) return refuse(nuovopvw, kNoPrice);
-  if (number(nuovopvw) == 0) {
+  if (screens::boxNumber(nuovopvw) == 0) {
     refuse(nuovopvw, kNoPrice);
     clearKeypadTargets({NewPrice, Markup});
     return;
@@ -445,10 +413,10 @@ void velto08b::conferma() {
   Modulo1.przstr = nuovopvw->text();
   formatta_prezzo();
   nuovopvw->setText(Modulo1.przstr);
-  if (number(margw) == 0) return refuse(margw, kMarginZero);
+  if (screens::boxNumber(margw) == 0) return refuse(margw, kMarginZero);
   if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
   // A markup that spells no number is as good as none.
-  if (number(ricaw) == 0) return refuse(ricaw, kMarkupZero);
+  if (screens::boxNumber(ricaw) == 0) return refuse(ricaw, kMarkupZero);
   carica();
   clearKeypadTargets({NewPrice, Markup});
 }
@@ -462,7 +430,7 @@ void velto08b::priceEnter() {
   Modulo1.przstr = nuovopvw->text();
   formatta_prezzo();
   nuovopvw->setText(Modulo1.przstr);
-  if (number(nuovopvw) <= 0) {
+  if (screens::boxNumber(nuovopvw) <= 0) {
     nuovopvw->clear();
     nuovopvw->setFocus();
     return;
@@ -497,7 +465,7 @@ void velto08b::carica() {
   if (!optionalNumber(margw, kBadMargin, marg) || !optionalNumber(ricaw, kBadMarkup, ricart) ||
       !optionalNumber(giacew, kBadStock, qgia))
     return;
-  const double price = number(nuovopvw);
+  const double price = screens::boxNumber(nuovopvw);
   const std::optional<QDate> expiry = num::parseDate(datascaw->text());
 
   Modulo1.artsel = shown_;

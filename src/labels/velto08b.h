@@ -10,6 +10,7 @@
 
 #include "db/database.h"
 #include "platform/forms.h"
+#include "screens/connections.h"
 
 class velto08b : public forms::Form {
   Q_OBJECT
@@ -79,5 +80,5 @@ class velto08b : public forms::Form {
   bool target_[3] = {false, false, false};
   QString ricaSeen_;    // the markup text the last change left
   qint32 shown_ = 0;    // the article the panel shows; 0 for none
-  std::shared_ptr<db::Database> data_, order_;
+  screens::Connections connections_;
 };

@@ -5,6 +5,7 @@
 #include "data/article.h"
 #include "data/ean.h"
 #include "data/modulo1.h"
+#include "screens/look.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
 #include "platform/pictures.h"
@@ -23,7 +24,6 @@ using article::typedCode;
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
 
-QString amount(double v) { return num::format(v, "##,##0.00"); }
 
 }  // namespace
 
@@ -145,17 +145,10 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
   Command5->onClick = [this] { conferma(); };
   Command13->onClick = [this] { annulla(); };
   Command12->onClick = [this] { elimina(); };
-  Command1->onClick = [this] {
-    Modulo1.eansel.clear();
-    unload();
-  };
+  screens::exitsWithoutCode(Command1, this);
 }
 
-db::Database& EntryScreen::database(const QString& path) {
-  std::shared_ptr<db::Database>& d = connections_[path];
-  if (!d) d = db::Database::open(path);
-  return *d;
-}
+db::Database& EntryScreen::database(const QString& path) { return connections_(path); }
 
 void EntryScreen::searchArticles(const QString& select, const QString& text) {
   const article::DescriptionSearch search = article::descriptionContains(text);
@@ -166,15 +159,12 @@ void EntryScreen::searchArticles(const QString& select, const QString& text) {
 // ---- load -------------------------------------------------------------------
 
 void EntryScreen::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->clear();
   quanw->setText("1");
   umw->setText("CT");
   const QString path = entryPath();
-  if (!screens::archiveSelected(path)) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(path)) return;
   ordine->set(path, "SELECT * FROM " + setup_.list.table);
   ordine->refresh();
   // The grid's query runs when a search refills it and the grid is shown.
@@ -227,11 +217,11 @@ void EntryScreen::fill(const db::Recordset& a, bool fromScan) {
   codcasaw->setText(QString::number(a["codart"].toLongLong()));
   imballow->setText(a["imbart"].toString());
   const db::Value cost = a[setup_.costField];
-  costow->setText(cost.isNull() ? QString() : amount(cost.toDouble()));
+  costow->setText(cost.isNull() ? QString() : screens::amount(cost.toDouble()));
   if (const db::Value um = a["umart"]; !um.isNull()) umw->setText(um.toString());
   if (const db::Value przart = a["przart"]; !przart.isNull())
     if (const std::optional<double> c = article::costWithVat(przart.toDouble(), a["ivart"]))
-      costow->setText(amount(*c));
+      costow->setText(screens::amount(*c));
   fillExtra(a, fromScan);
 }
 
@@ -320,10 +310,10 @@ void EntryScreen::l_prezzo() {
   if (a != 0 && !list.eof()) {
     const db::Value przpub = list["przpub"];
     const db::Value qgia = list["qgia"];
-    Prezzow->setText(przpub.isNull() ? QString() : amount(przpub.toDouble()));
-    giacew->setText(qgia.isNull() ? QString() : amount(qgia.toDouble()));
+    Prezzow->setText(przpub.isNull() ? QString() : screens::amount(przpub.toDouble()));
+    giacew->setText(qgia.isNull() ? QString() : screens::amount(qgia.toDouble()));
     if (article::offerRuns(list["data1"], list["data2"], list["przsal"], QDate::currentDate()))
-      offew->setText(amount(list["przsal"].toDouble()));
+      offew->setText(screens::amount(list["przsal"].toDouble()));
     if (offew->text().isEmpty()) offew->setText("0");
     const double offer = regionalOr0(offew->text());
     if (offer == 0) {

@@ -18,6 +18,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "screens/connections.h"
 #include "screens/look.h"
 #include "screens/workingrow.h"
 
@@ -147,7 +148,7 @@ class EntryScreen : public forms::Form {
 
  private:
   EntrySetup setup_;
-  std::map<QString, std::shared_ptr<db::Database>> connections_;
+  screens::Connections connections_;
   int rowTotalTop_ = 0;
   int buttonsTop_ = 0;
 };

@@ -92,9 +92,7 @@ QString ListScreen::where(const QString& condition) const {
 }
 
 void ListScreen::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   if (!screens::archiveSelected(archivePath())) return;
   std::vector<db::Value> params;
   const QString condition = loadCondition(params);

@@ -1,5 +1,9 @@
 #include "screens/look.h"
 
+#include <QDate>
+
+#include "base/numfmt.h"
+#include "data/article.h"
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
 
@@ -11,6 +15,18 @@ bool archiveSelected(const QString& path) {
   return false;
 }
 
+void resetOnOpening() {
+  Modulo1.listino.clear();
+  Modulo1.artsel = 0;
+  Modulo1.annodoc = QDate::currentDate().year();
+}
+
+bool openOn(const QString& path) {
+  if (!archiveSelected(path)) return false;
+  Modulo1.listino = "01";
+  return true;
+}
+
 void onEnter(forms::TextBox* box, std::function<void()> action) {
   box->onKeyPress = [action = std::move(action)](int& k) {
     if (k != 13) return;
@@ -18,6 +34,19 @@ void onEnter(forms::TextBox* box, std::function<void()> action) {
     action();
   };
 }
+
+void exitsWithoutCode(forms::CommandButton* button, forms::Form* screen) {
+  button->onClick = [screen] {
+    Modulo1.eansel.clear();
+    screen->unload();
+  };
+}
+
+QString amount(double v) { return num::format(v, "##,##0.00"); }
+
+QString costText(double cost, const db::Value& ivart) { return amount(article::costWithVat(cost, ivart).value_or(cost)); }
+
+double boxNumber(const forms::TextBox* box) { return num::regional(box->text()).value_or(0); }
 
 void takesCodeOnClick(forms::TextBox* eanw) {
   eanw->onClick = [eanw] {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "db/database.h"
 #include "platform/forms.h"
 
 namespace screens {
@@ -21,6 +22,13 @@ inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità ecce
 // Whether a screen's database is configured; says so when it is not.
 bool archiveSelected(const QString& path);
 
+// Every list and entry screen opens with no price list and no current
+// article, on this year's documents.
+void resetOnOpening();
+// An entry screen's database check at opening: configured, the price list
+// becomes "01"; otherwise it says so and gives false.
+bool openOn(const QString& path);
+
 // On focus, `chiaro` repaints the screen's boxes and `control` turns yellow:
 // exactly one box is yellow at a time.
 template <class Control>
@@ -34,6 +42,16 @@ void paintOnFocus(Control* control, std::function<void()> chiaro) {
 // Enter (or a scanner's carriage return) in `box` runs `action`; the key goes
 // no further.
 void onEnter(forms::TextBox* box, std::function<void()> action);
+
+// "Uscita" of an entry screen: no code stays current, the screen closes.
+void exitsWithoutCode(forms::CommandButton* button, forms::Form* screen);
+
+// The panels' texts: an amount as "##,##0.00"; a cost with VAT where the
+// article's rate adds any.
+QString amount(double v);
+QString costText(double cost, const db::Value& ivart);
+// A box's number in the regional reading, 0 when it holds none.
+double boxNumber(const forms::TextBox* box);
 
 // A click in the code box makes its text the current code, with no article.
 void takesCodeOnClick(forms::TextBox* eanw);

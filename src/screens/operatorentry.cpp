@@ -113,13 +113,7 @@ OperatorEntry::OperatorEntry(const OperatorSetup& setup)
 
 // ---- shared pieces ----------------------------------------------------------
 
-db::Database& OperatorEntry::data() {
-  if (!data_ || dataPath_ != Modulo1.dbdati) {
-    data_ = db::Database::open(Modulo1.dbdati);
-    dataPath_ = Modulo1.dbdati;
-  }
-  return *data_;
-}
+db::Database& OperatorEntry::data() { return connections_(Modulo1.dbdati); }
 
 db::Recordset OperatorEntry::article(qlonglong code) {
   return data().query(QStringLiteral("SELECT * FROM listi01 WHERE codart = ?"), {db::Value(code)});
@@ -173,13 +167,10 @@ bool OperatorEntry::seeksCode() const { return !noCode(); }
 // ---- load -------------------------------------------------------------------
 
 void OperatorEntry::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->clear();
   operw->setText(QString::number(Modulo1.numope));
-  if (!screens::archiveSelected(Modulo1.dbdati)) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(Modulo1.dbdati)) return;
   bindRows();
   caltot();
   lookUpHandedCode();

@@ -24,6 +24,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "screens/workingrow.h"
+#include "screens/connections.h"
 
 struct OperatorSetup {
   QString name;     // the screen's name
@@ -103,6 +104,8 @@ class OperatorEntry : public forms::Form {
   // ---- shared pieces ----
   // The data database, opened at its first use while the screen is loaded.
   db::Database& data();
+  // Each database the screen reads, opened at its first use.
+  screens::Connections connections_;
   // The working list keyed for writing by article and operator, and for
   // showing and deleting by code and operator.
   const screens::WorkingList& byArticle() const { return byArticle_; }
@@ -135,6 +138,4 @@ class OperatorEntry : public forms::Form {
   OperatorSetup setup_;
   screens::WorkingList byArticle_;
   screens::WorkingList byCode_;
-  std::shared_ptr<db::Database> data_;
-  QString dataPath_;
 };

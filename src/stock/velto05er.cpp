@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "data/modulo1.h"
+#include "screens/look.h"
 #include "stock/velto05.h"
 
 const QString velto05er::kQuestion = QString(7, ' ') + QStringLiteral("ATTENZIONE ! ! !") + QString(58, ' ') +
@@ -51,9 +52,7 @@ velto05er::velto05er() : forms::Form(QStringLiteral("velto05er"), QStringLiteral
 }
 
 void velto05er::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
 }
 
 void velto05er::onUnload() {

@@ -18,7 +18,7 @@ const QString kNoArticle = QStringLiteral("ATTENZIONE !!!! Articolo inesistente 
 
 bool noCode(const QString& ean) { return ean.left(5) == QStringLiteral("     "); }
 
-QString amount(const db::Value& v) { return v.isNull() ? QString() : num::format(v.toDouble(), "##,##0.00"); }
+QString amount(const db::Value& v) { return v.isNull() ? QString() : screens::amount(v.toDouble()); }
 
 QString plain(const db::Value& v) { return v.isNull() ? QString() : num::plain(v.toDouble()); }
 
@@ -117,42 +117,24 @@ SupplierEntry::SupplierEntry(const SupplierEntrySetup& setup)
   eanw->onKeyDown = [this](int keyCode) {
     if (keyCode == 40) browse();
   };
-  eanw->onClick = [this] {
-    Modulo1.eansel = eanw->text();
-    Modulo1.artsel = 0;
-  };
-  codcasaw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    codeLookup();
-  };
-  quanw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    confirmOnEnter();
-  };
+  screens::takesCodeOnClick(eanw);
+  screens::onEnter(codcasaw, [this] { codeLookup(); });
+  screens::onEnter(quanw, [this] { confirmOnEnter(); });
   quanw->onClick = [this] { quanw->clear(); };
   if (Command5) Command5->onClick = [this] { conferma(); };
   if (Command12) Command12->onClick = [this] { elimina(); };
   Command13->onClick = [this] { annulla(); };
-  Command1->onClick = [this] {
-    Modulo1.eansel.clear();
-    unload();
-  };
+  screens::exitsWithoutCode(Command1, this);
 }
 
 db::Database& SupplierEntry::database() {
-  if (!connection_) connection_ = db::Database::open(Modulo1.dbord);
-  return *connection_;
+  return connections_(Modulo1.dbord);
 }
 
 void SupplierEntry::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->clear();
-  if (!screens::archiveSelected(Modulo1.dbord)) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(Modulo1.dbord)) return;
   articolo->set(Modulo1.dbord, "SELECT * FROM listi01");
   ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table);
   caltot();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "db/database.h"
+#include "screens/connections.h"
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "screens/workingrow.h"
@@ -79,7 +80,7 @@ class SupplierEntry : public forms::Form {
 
   SupplierEntrySetup setup_;
   screens::WorkingList list_;
-  std::shared_ptr<db::Database> connection_;
+  screens::Connections connections_;
   // The article the panel shows, when the last lookup found one; a write
   // takes nothing of any other.
   std::optional<qlonglong> shown_;

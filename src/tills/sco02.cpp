@@ -61,11 +61,7 @@ sco02::sco02()
 db::Database& sco02::orders() {
   // Staff logged in with "ALTRI" or without an order database read the data one.
   const QString path = Modulo1.dbord.isEmpty() ? Modulo1.dbdati : Modulo1.dbord;
-  if (!orders_ || ordersPath_ != path) {
-    orders_ = db::Database::open(path);
-    ordersPath_ = path;
-  }
-  return *orders_;
+  return connections_(path);
 }
 
 bool sco02::special(const QString& code) const {

@@ -52,6 +52,4 @@ class sco02 : public OperatorEntry, public screens::CountKeypad {
   // The price the last price or scale code looked up carried, and its code.
   QString specialCode_;
   double specialPrice_ = 0;
-  std::shared_ptr<db::Database> orders_;
-  QString ordersPath_;
 };
