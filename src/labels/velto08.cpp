@@ -36,22 +36,12 @@ QString costText(const db::Value& cost, const db::Value& ivart) {
 }  // namespace
 
 velto08::velto08() : forms::Form(QStringLiteral("velto08"), QStringLiteral("Stampa Frontalini"), 9000, 11490) {
-  QFont f = font();
-  f.setPointSize(11);
-  setFont(f);
-  auto label = [this](const char* name, const char* caption, int left, int top, int width) {
-    return new forms::Label(this, name, caption, left, top, width, 285);
+  const screens::Controls make(this);
+  auto label = [&make](const char* name, const char* caption, int left, int top, int width) {
+    return make.label(name, caption, left, top, width);
   };
-  auto box = [this](const char* name, int left, int top, int width, int height, bool readOnly, int points) {
-    auto* b = new forms::TextBox(this, name, left, top, width, height);
-    b->setLocked(readOnly);
-    if (points) {
-      QFont bf = b->font();
-      bf.setPointSize(points);
-      bf.setBold(true);
-      b->setFont(bf);
-    }
-    return b;
+  auto box = [&make](const char* name, int left, int top, int width, int height, bool readOnly, int points) {
+    return make.box(name, left, top, width, height, readOnly, points);
   };
 
   Label1 = label("Label1", "Codice Ean/Articolo", 120, 240, 5000);

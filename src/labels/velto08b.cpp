@@ -51,23 +51,14 @@ QString costText(const db::Value& cost, const db::Value& ivart) { return screens
 
 velto08b::velto08b()
     : forms::Form(QStringLiteral("velto08b"), QStringLiteral("Modifica Prezzo Vendta"), 9000, 11490) {
-  QFont f = font();
-  f.setPointSize(11);
-  setFont(f);
-  auto label = [this](const char* name, const char* caption, int left, int top, int width) {
-    return new forms::Label(this, name, caption, left, top, width, 285);
+  const screens::Controls make(this);
+  auto label = [&make](const char* name, const char* caption, int left, int top, int width) {
+    return make.label(name, caption, left, top, width);
   };
-  auto box = [this](const char* name, int left, int top, int width, int height, bool readOnly, uint32_t back,
-                    int points) {
-    auto* b = new forms::TextBox(this, name, left, top, width, height);
-    b->setLocked(readOnly);
+  auto box = [&make](const char* name, int left, int top, int width, int height, bool readOnly, uint32_t back,
+                     int points) {
+    auto* b = make.box(name, left, top, width, height, readOnly, points);
     b->setBackColor(back);
-    if (points) {
-      QFont bf = b->font();
-      bf.setPointSize(points);
-      bf.setBold(true);
-      b->setFont(bf);
-    }
     return b;
   };
 

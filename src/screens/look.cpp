@@ -68,14 +68,30 @@ Controls::Controls(QWidget* s) : screen(s) {
   s->setFont(f);
 }
 
-forms::TextBox* Controls::box(const QString& name, int left, int top, int width, int height, bool readOnly) const {
+forms::TextBox* Controls::box(const QString& name, int left, int top, int width, int height, bool readOnly,
+                              int points) const {
   auto* b = new forms::TextBox(screen, name, left, top, width, height);
   b->setLocked(readOnly);
+  if (points) bigBold(b, points);
   return b;
 }
 
 forms::Label* Controls::label(const QString& name, const QString& text, int left, int top, int width) const {
   return new forms::Label(screen, name, text, left, top, width, 285);
+}
+
+std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen) {
+  auto* label = new forms::Label(screen, "Label1", "Operatore", 120, 840, 1215, 495);
+  label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  auto* box = new forms::TextBox(screen, "operw", 1380, 840, 1200, 495);
+  for (QWidget* w : std::initializer_list<QWidget*>{label, box}) {
+    QFont f = w->font();
+    f.setPointSizeF(12);
+    f.setBold(true);
+    w->setFont(f);
+  }
+  box->onGotFocus = [box] { box->setBackColor(kYellow); };
+  return {label, box};
 }
 
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,

@@ -61,11 +61,17 @@ void takesCodeOnClick(forms::TextBox* eanw);
 // The screen's own type is 11 points.
 struct Controls {
   explicit Controls(QWidget* screen);
-  forms::TextBox* box(const QString& name, int left, int top, int width, int height, bool readOnly) const;
+  // `points`, when given, is large bold type for a box read from afar.
+  forms::TextBox* box(const QString& name, int left, int top, int width, int height, bool readOnly,
+                      int points = 0) const;
   forms::Label* label(const QString& name, const QString& text, int left, int top, int width) const;
   QWidget* screen;
 };
 void bigBold(QWidget* w, int points);
+
+// The operator's number box of the operator menus, with its caption
+// "Operatore", in bold 12-point type; yellow once it has the focus.
+std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen);
 
 // A menu button across the whole screen, in its colour and large bold type.
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,

@@ -27,16 +27,7 @@ velto01b::velto01b() : forms::Form(QStringLiteral("velto01b"), forms::appTitle()
   };
   Command1 = button("Command1", "RICEVIMENTO MERCI", 120, 615, 0x00FFFF);
 
-  Label1 = new forms::Label(this, "Label1", "Operatore", 120, 840, 1215, 495);
-  Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-  operw = new forms::TextBox(this, "operw", 1380, 840, 1200, 495);
-  for (QWidget* w : std::initializer_list<QWidget*>{Label1, operw}) {
-    QFont f = w->font();
-    f.setPointSizeF(12);
-    f.setBold(true);
-    w->setFont(f);
-  }
-  operw->onGotFocus = [this] { operw->setBackColor(screens::kYellow); };
+  std::tie(Label1, operw) = screens::operatorBox(this);
 
   Command12 = button("Command12", "Inserisco Articoli", 1440, 1335, 0x80FFFF);
   Command13 = button("Command13", "Vedo articoli", 2880, 1335, 0x80FFFF);

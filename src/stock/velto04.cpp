@@ -39,16 +39,7 @@ velto04::velto04() : forms::Form(QStringLiteral("velto04"), forms::appTitle(), 9
   };
   Command1 = button("Command1", "GESTIONE INVENTARIO", 120, 615, 0x00FFFF);
 
-  Label1 = new forms::Label(this, "Label1", "Operatore", 120, 840, 1215, 495);
-  Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-  operw = new forms::TextBox(this, "operw", 1380, 840, 1200, 495);
-  for (QWidget* w : std::initializer_list<QWidget*>{Label1, operw}) {
-    QFont f = w->font();
-    f.setPointSizeF(12);
-    f.setBold(true);
-    w->setFont(f);
-  }
-  operw->onGotFocus = [this] { operw->setBackColor(screens::kYellow); };
+  std::tie(Label1, operw) = screens::operatorBox(this);
 
   int left = 2700;
   for (auto [member, name, digit] : {std::tuple{&Command4, "Command4", "1"}, {&Command6, "Command6", "2"},

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "screens/look.h"
+#include "screens/workingrow.h"
 #include "stock/velto01b.h"
 #include "supplier/supplierentry.h"
 #include "supplier/supplierlists.h"
@@ -80,13 +81,7 @@ void WorkListMenu::load() { Modulo1.eansel.clear(); }
 
 void WorkListMenu::cancella() {
   if (forms::msgBox(setup_.question, 276, setup_.questionTitle) != forms::vbYes) return;
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table);
-  ordine->refresh();
-  db::Recordset& rs = ordine->recordset();
-  if (rs.eof()) return;
-  db::Transaction tx(rs.database());
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rs.remove();
-  tx.commit();
+  screens::emptyWorkingList(ordine, Modulo1.dbord, setup_.table);
 }
 
 velto01f::velto01f()
