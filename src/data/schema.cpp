@@ -222,6 +222,47 @@ QStringList dataDb() {
                          {"tipmov", Text},
                          {"totrig", Real}});
   s << index("ordinif_doc", "ordinif", "bannoc, bnumer, bns");
+  // Supplier order header. `fl1ts` is its state: blank open, "A" set by the
+  // back office, "E" closed; `commesso` is written only by the back office.
+  s << table("testao", {{"codutente", Int},
+                        {"anno", Int},
+                        {"numero", Int},
+                        {"dataor", Text},
+                        {"dscfornitore", Text},
+                        {"codfor", Int},
+                        {"codlis", Text},
+                        {"fl1ts", Text},
+                        {"fl2ts", Text},
+                        {"fl3ts", Text},
+                        {"dataco", Text},
+                        {"tipodoc", Text},
+                        {"commesso", Int}});
+  s << index("testao_anno", "testao", "anno, numero") << index("testao_for", "testao", "codfor");
+  // Supplier order lines; the receiving check writes the delivered values,
+  // the line's state `bflag1`, its lot and the EAN found on the goods.
+  s << table("ordini", {{"codutente", Int},
+                        {"bannoc", Int},
+                        {"bnumer", Int},
+                        {"bns", Int},
+                        {"bdator", Text},
+                        {"articoli", Int},
+                        {"unitam", Text},
+                        {"imballo", Real},
+                        {"costob", Real},
+                        {"costof", Real},
+                        {"quantita", Real},
+                        {"Colli", Real},
+                        {"quanci", Real},
+                        {"collic", Real},
+                        {"descrizione", Text},
+                        {"iva", Int},
+                        {"desgru", Text},
+                        {"eanrig", Text},
+                        {"tipmov", Text},
+                        {"totrig", Real},
+                        {"bflag1", Text},
+                        {"lotto", Text}});
+  s << index("ordini_doc", "ordini", "bannoc, bnumer, bns");
   // Inventory document header, fields in the order the posting writes them.
   s << table("invte", {{"anno", Int},
                        {"numero", Int},

@@ -260,7 +260,9 @@ TEST_F(ReceiptScreens, EntryQuantityChecks) {
         QTest::keyClick(e->quanw, Qt::Key_Return);
       const bool accepted = button ? c.buttonAccepts : c.enterAccepts;
       EXPECT_EQ(TestDrive::count(d, "carico"), accepted ? 1 : 0) << (button ? "button" : "Enter");
-      if (!accepted) EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
+      if (!accepted) {
+        EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
+      }
     }
   }
 }
