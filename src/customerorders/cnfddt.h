@@ -1,8 +1,6 @@
 #pragma once
-// Posting of the customer order list as a numbered sales delivery note: the
-// header in `bolte`, one line per working row in `bolmo`, the number taken in
-// `numeri`, the sold quantities moved out of the article master's counters,
-// the working list emptied.
+// Posting of the customer order list as a numbered sales delivery note,
+// written by data/deliverynote from what the screen shows.
 #include <optional>
 
 #include "screens/postingframe.h"
@@ -15,11 +13,12 @@ class cnfddt : public PostingFrame {
 
   forms::TextBox* descliw;
   forms::Label* Label2;
+  // On the form; the writer reads the working list on its own.
   forms::DataControl* Data3;
 
  private:
   void conferma();
-  // Writes the note in one write transaction; a refusal is the message to
-  // show once it is over (nothing written).
+  // Has the note written; a refusal is the message to show once the write
+  // transaction is over (nothing written).
   std::optional<QString> scrivi();
 };

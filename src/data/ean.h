@@ -15,18 +15,18 @@ struct Normalised {
   bool boxChanged = false;
 };
 
-// The normalisation of the entry screens' scan (rules R1, R2, R4):
-// R1  exactly 12 characters get a leading "0" (the box shows it);
-// R2  a number of exactly 10 characters (leading zeros and separators left
+// The normalisation of the entry screens' scan:
+// - exactly 12 characters get a leading "0" (the box shows it);
+// - a number of exactly 10 characters (leading zeros and separators left
 //     out) is an internal article code: its first 9 digits, then its first 8,
 //     are sought in `codean` of `codes` by `codare`; a hit gives that row's EAN
 //     and the box shows it;
-// R4  anything else is read as a number (0 when it is none), rounded and
+// - anything else is read as a number (0 when it is none), rounded and
 //     written with 13 digits, zeros on the left; a longer number keeps its
 //     first 13 characters.
 Normalised normalizza_ean(const QString& box, db::Database& codes);
 
-// R4 alone.
+// The last of those alone: a number written with 13 digits.
 QString zeroFill(const QString& text);
 
 }  // namespace ean

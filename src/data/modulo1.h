@@ -30,6 +30,13 @@ struct Modulo1State {
   int32_t artsel = 0;
   int16_t rigsel = 0;
 
+  // A count whose code could not be taken into the list, waiting for the
+  // missing-article prompt's answer: "SI" files it under its code, "NO" drops
+  // it. Blank code when none is waiting.
+  FixedText<13> eanins;
+  int32_t artins = 0;  // the code's article when the EAN table knows one
+  QString quanins;     // the quantity confirmed with it; empty when none was
+
   // Document being posted.
   FixedText<12> tipdoc;
   FixedText<2> serie;
@@ -48,6 +55,9 @@ struct Modulo1State {
   // Kept here for the order entry's result grid, alive for the whole run.
   int32_t rigtot = 0;
   int16_t rigpos = 0;
+
+  // The shelf-label sequence: the number the last marked label took.
+  int16_t numtaglia = 0;
 };
 
 inline Modulo1State Modulo1;

@@ -104,7 +104,8 @@ QStringList dataDb() {
               {"przsal", Real},  {"cosoff", Real},  {"data1", Text},   {"data2", Text},
               {"codafo", Text},  {"qgia", Real},    {"qinv", Real},    {"qacq", Real},
               {"qres", Real},    {"qven", Real},    {"cosmp", Real},   {"valgia", Real},
-              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text}});
+              {"qultcar", Real}, {"dultcar", Text}, {"colliuo", Real}, {"datauo", Text},
+              {"desfor", Text}});
   // The article lists are read in description order.
   s << index("listi01_desart", "listi01", "desart");
   s << codean();
@@ -113,6 +114,9 @@ QStringList dataDb() {
   s << table("tipodoc", {{"coddoc", Text}, {"numeratore", Text}});
   // Last number used per user, series and year.
   s << table("numeri", {{"codutente", Int}, {"tipo", Text}, {"anno", Int}, {"ultnum", Int}});
+  // Each user's settings: arropv "S" rounds the prices proposed from a markup to 0 or 5 cents.
+  s << table("utenti", {{"codutente", Int}, {"arropv", Text}});
+  s << index("codutente", "utenti", "codutente");
   // Sales delivery note header, fields in the order the posting writes them.
   s << table("bolte",
              {{"codutente", Int},    {"anno", Int},     {"numero", Int},    {"dataor", Text},
@@ -143,10 +147,162 @@ QStringList dataDb() {
                        {"totrig", Real}});
   // Suppliers.
   s << table("fornitori", {{"codfornitore", Int}, {"dscfornitore", Text}});
+  // Pre-receipts: per number one header row (codope 13) and one item row
+  // (codope 2) per code; trx "P" while open, "T" once a till has it.
+  s << table("scontrini", {{"oper", Int},
+                           {"eanrig", Text},
+                           {"codope", Int},
+                           {"trx", Text},
+                           {"descrizione", Text},
+                           {"desfor", Text},
+                           {"data", Text},
+                           {"quantita", Real},
+                           {"prezzo", Real},
+                           {"colli", Real},
+                           {"codcasa", Int},
+                           {"unitam", Text},
+                           {"imballo", Real},
+                           {"iva", Text},
+                           {"desgru", Text}});
+  s << index("scontrini_oper", "scontrini", "oper, eanrig");
+  // Stock counts, one row per article and operator; the counts add up.
+  s << table("inventario", {{"codcasa", Int},
+                            {"eanrig", Text},
+                            {"descrizione", Text},
+                            {"unitam", Text},
+                            {"prezzo", Real},
+                            {"colli", Real},
+                            {"quantita", Real},
+                            {"imballo", Real},
+                            {"iva", Text},
+                            {"desfor", Text},
+                            {"desgru", Text},
+                            {"oper", Int}});
+  // A row is found by article and operator to be written, by code and
+  // operator to be shown and deleted; counts run to many thousand rows.
+  s << index("inventario_art", "inventario", "codcasa, oper")
+    << index("inventario_ean", "inventario", "eanrig, oper");
   // Goods received, one row per EAN and operator, with the supplier.
   Columns carico = workingRow();
   carico.push_back({"oper", Int});
   s << table("carico", carico);
+  // Goods receipt header, fields in the order the posting writes them.
+  s << table("testaof", {{"codutente", Int},
+                         {"anno", Int},
+                         {"numero", Int},
+                         {"dataor", Text},
+                         {"dscfornitore", Text},
+                         {"codfor", Int},
+                         {"fl1ts", Text},
+                         {"fl3ts", Text},
+                         {"fl2ts", Text},
+                         {"dataco", Text},
+                         {"tipodoc", Text}});
+  // The posting screen proposes the year's next number.
+  s << index("testaof_anno", "testaof", "anno, numero");
+  // Goods receipt lines, linked to their header by year and number.
+  s << table("ordinif", {{"codutente", Int},
+                         {"bannoc", Int},
+                         {"bnumer", Int},
+                         {"bns", Int},
+                         {"bdator", Text},
+                         {"articoli", Int},
+                         {"unitam", Text},
+                         {"imballo", Real},
+                         {"costob", Real},
+                         {"costof", Real},
+                         {"quantita", Real},
+                         {"quanci", Real},
+                         {"collic", Real},
+                         {"Colli", Real},
+                         {"descrizione", Text},
+                         {"iva", Int},
+                         {"desgru", Text},
+                         {"eanrig", Text},
+                         {"tipmov", Text},
+                         {"totrig", Real}});
+  s << index("ordinif_doc", "ordinif", "bannoc, bnumer, bns");
+  // Supplier order header. `fl1ts` is its state: blank open, "A" set by the
+  // back office, "E" closed; `commesso` is written only by the back office.
+  s << table("testao", {{"codutente", Int},
+                        {"anno", Int},
+                        {"numero", Int},
+                        {"dataor", Text},
+                        {"dscfornitore", Text},
+                        {"codfor", Int},
+                        {"codlis", Text},
+                        {"fl1ts", Text},
+                        {"fl2ts", Text},
+                        {"fl3ts", Text},
+                        {"dataco", Text},
+                        {"tipodoc", Text},
+                        {"commesso", Int}});
+  s << index("testao_anno", "testao", "anno, numero") << index("testao_for", "testao", "codfor");
+  // Supplier order lines; the receiving check writes the delivered values,
+  // the line's state `bflag1`, its lot and the EAN found on the goods.
+  s << table("ordini", {{"codutente", Int},
+                        {"bannoc", Int},
+                        {"bnumer", Int},
+                        {"bns", Int},
+                        {"bdator", Text},
+                        {"articoli", Int},
+                        {"unitam", Text},
+                        {"imballo", Real},
+                        {"costob", Real},
+                        {"costof", Real},
+                        {"quantita", Real},
+                        {"Colli", Real},
+                        {"quanci", Real},
+                        {"collic", Real},
+                        {"descrizione", Text},
+                        {"iva", Int},
+                        {"desgru", Text},
+                        {"eanrig", Text},
+                        {"tipmov", Text},
+                        {"totrig", Real},
+                        {"bflag1", Text},
+                        {"lotto", Text}});
+  s << index("ordini_doc", "ordini", "bannoc, bnumer, bns");
+  // Inventory document header, fields in the order the posting writes them.
+  s << table("invte", {{"anno", Int},
+                       {"numero", Int},
+                       {"codutente", Int},
+                       {"dataor", Text},
+                       {"dsccliente", Text},
+                       {"cliente", Int},
+                       {"codsede", Int},
+                       {"dscsede", Text},
+                       {"regis", Text},
+                       {"commesso", Int},
+                       {"codlis", Text},
+                       {"tipodoc", Text},
+                       {"agente", Int},
+                       {"causa", Text},
+                       {"bolli", Int}});
+  // Inventory document lines, linked to their header by year and number.
+  s << table("invmo", {{"bns", Int},
+                       {"bannoc", Int},
+                       {"bnumer", Int},
+                       {"articoli", Int},
+                       {"quantita", Real},
+                       {"unitam", Text},
+                       {"Colli", Real},
+                       {"tipmov", Text},
+                       {"totrig", Real},
+                       {"descrizione", Text},
+                       {"iva", Text},
+                       {"codute", Int},
+                       {"eanrig", Text},
+                       {"costof", Real},
+                       {"prezzo", Real},
+                       {"cosmp", Real},
+                       {"bflag1", Text},
+                       {"dsccolore", Text},
+                       {"taglia", Text},
+                       {"desfor", Text},
+                       {"desgru", Text},
+                       {"commesso", Int},
+                       {"tipodoc", Text}});
   // Goods to return to the supplier. Its screens seek it on `ean`, which this
   // database already names for `ordine`; a seek takes the columns from the
   // name, and this index serves it.

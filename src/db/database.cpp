@@ -78,8 +78,13 @@ Error failure(sqlite3* h, const QString& detail) {
     default:
       break;
   }
-  if (msg.startsWith("no such table") || msg.startsWith("no such column") || msg.contains("has no column"))
-    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca una tabella o un campo."), detail);
+  // The missing table or field is named: that much tells support what to look at.
+  if (msg.startsWith("no such table: "))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca la tabella %1.").arg(msg.mid(15)), detail);
+  if (msg.startsWith("no such column: "))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca il campo %1.").arg(msg.mid(16)), detail);
+  if (msg.contains("has no column"))
+    return Error(K::Schema, QString::fromUtf8("Nell'archivio manca un campo."), detail);
   return Error(K::Other, QString::fromUtf8("Errore nell'archivio."), detail);
 }
 
@@ -237,6 +242,22 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   auto d = std::shared_ptr<Database>(new Database(path, h));
   g_open[key] = d;
   return d;
+}
+
+std::shared_ptr<Database> Database::openSeparate(const QString& path) {
+  QString local = drives::localPath(path);
+  QFileInfo fi(local);
+  if (!fi.exists() || !fi.isFile())
+    throw Error(QString("Impossibile aprire il database %1: il file non esiste").arg(path));
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(fi.canonicalFilePath().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    QString msg = h ? sqliteError(h) : QString();
+    sqlite3_close(h);
+    throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
+  }
+  sqlite3_busy_timeout(h, 5000);
+  return std::shared_ptr<Database>(new Database(path, h));
 }
 
 std::shared_ptr<Database> Database::create(const QString& path) {
@@ -402,6 +423,8 @@ Recordset Database::table(const QString& table) {
 
 Transaction::Transaction(std::shared_ptr<Database> d) : db_(std::move(d)) {
   if (db_->txDepth_ == 0) {
+    // Taken as a writer from the start: another terminal's posting waits here
+    // (busy timeout) rather than reading the same last number as this one.
     db_->execute("BEGIN IMMEDIATE");
   } else {
     savepoint_ = QString("sp%1").arg(db_->txDepth_);
@@ -721,7 +744,12 @@ void Recordset::loadTable() {
   fetchInto(s.st, true, names_);
 }
 
-Recordset::Rows Recordset::rows() {
+Recordset::Rows Recordset::rows() & {
+  loadTable();
+  return Rows(this);
+}
+
+std::vector<std::vector<Value>> Recordset::rows() && {
   loadTable();
   return Rows(this);
 }
@@ -921,13 +949,23 @@ void Recordset::update() {
     params.push_back(Value(rowid(size_t(pos_))));
     sql = "UPDATE " + quoteId(table_) + " SET " + sets + " WHERE rowid = ?";
   }
+  int changed = 1;
   try {
-    if (mode_ == Mode::Edit) db_->execute(sql, params);
+    if (mode_ == Mode::Edit) changed = db_->execute(sql, params);
     else db_->insert(table_, pending_);
   } catch (const Error& e) {
     mode_ = Mode::None;
     pending_.clear();
     throw Error(e.kind(), e.text(), QString("Impossibile scrivere nella tabella %1: %2").arg(table_, e.detail()));
+  }
+  if (changed == 0) {
+    // The row went (another terminal) between reading and writing it: never
+    // report as saved what was not.
+    mode_ = Mode::None;
+    pending_.clear();
+    throw Error(Error::Kind::Gone,
+                QString::fromUtf8("La riga non c'è più: un altro terminale l'ha tolta. Nulla è stato salvato."),
+                db_->describe(QString("Nessuna riga aggiornata in %1 (rowid %2)").arg(table_).arg(rowid(size_t(pos_)))));
   }
   // Keep the local copy in step with what was written, reading it back so
   // that the column types the database chose are what the code sees.

@@ -79,6 +79,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // `path` is the program's path (Windows form, mapped to a folder by the drive
   // layer). An existing file only: a missing one is an Error naming the path.
   static std::shared_ptr<Database> open(const QString& path);
+  // A connection of its own, shared with nobody: what another terminal on the
+  // same file has (tests of terminals working at once).
+  static std::shared_ptr<Database> openSeparate(const QString& path);
   // Makes a new empty database file (tools and tests; the program never does).
   static std::shared_ptr<Database> create(const QString& path);
   // How long every connection waits for another terminal's write before it
@@ -204,6 +207,13 @@ class Recordset {
     Row operator[](size_t r) const { return Row(rs_, r); }
     iterator begin() const { return iterator(rs_, 0); }
     iterator end() const { return iterator(rs_, size()); }
+    // The rows as lists of values, for code that keeps them.
+    operator std::vector<std::vector<Value>>() const {
+      std::vector<std::vector<Value>> v;
+      v.reserve(size());
+      for (size_t r = 0; r < size(); ++r) v.push_back((*this)[r]);
+      return v;
+    }
 
    private:
     friend class Recordset;
@@ -252,7 +262,9 @@ class Recordset {
   std::shared_ptr<Database> database() const { return db_; }
 
   // The rows as fetched (a table's are fetched now): what grids show.
-  Rows rows();
+  Rows rows() &;
+  // A recordset about to go hands over copies: a view would outlive it.
+  std::vector<std::vector<Value>> rows() &&;
   // Field `col` of fetched row `row`, whether deleted or not.
   Value value(size_t row, size_t col) const;
   // Whether that field holds a number (neither Null nor a text).

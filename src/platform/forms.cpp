@@ -297,6 +297,11 @@ void Label::setBackColor(uint32_t bgr) {
 
 void Label::setForeColor(uint32_t bgr) { setPaletteColor(this, QPalette::WindowText, vbColor(bgr)); }
 
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+  QLabel::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) guarded(onClick);
+}
+
 Frame::Frame(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
              int height)
     : QGroupBox(caption, parent) {

@@ -111,6 +111,11 @@ class Label : public QLabel {
   void setCaption(const QString& t);  // null characters dropped
   void setBackColor(uint32_t bgr);
   void setForeColor(uint32_t bgr);
+  // A label that serves as a button; runs on the left button's release over it.
+  std::function<void()> onClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 // A frame; with a caption it is drawn with a title.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <stdexcept>
 
 #include "base/drives.h"
@@ -58,6 +59,23 @@ void Writer::close() {
   if (!f_->flush()) fail("Impossibile scrivere il file", path_, f_->errorString());
   f_->close();
   if (f_->error() != QFileDevice::NoError) fail("Impossibile chiudere il file", path_, f_->errorString());
+}
+
+void replace(const QString& programPath, const QStringList& lines) {
+  const QString local = drives::localPath(programPath);
+  const QString folder = QFileInfo(local).absolutePath();
+  if (!QDir().mkpath(folder)) fail("Impossibile creare la cartella del file", programPath, folder);
+  QByteArray all;
+  for (const QString& l : lines) {
+    all.append(encode(l));
+    all.append("\r\n");
+  }
+  QSaveFile f(local);
+  // Never straight into the file: half a file must not take the old one's place.
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly)) fail("Impossibile creare il file", programPath, f.errorString());
+  if (f.write(all) != all.size()) fail("Impossibile scrivere il file", programPath, f.errorString());
+  if (!f.commit()) fail("Impossibile scrivere il file", programPath, f.errorString());
 }
 
 QStringList readLines(const QString& programPath) {

@@ -23,6 +23,12 @@ class Writer {
   std::unique_ptr<QFile> f_;
 };
 
+// Writes the whole file at once: the lines go to a temporary file in the same
+// folder, which then takes the file's place. A failure (thrown as
+// std::runtime_error naming the file) leaves the old file as it was. Folders
+// missing on the way are created.
+void replace(const QString& programPath, const QStringList& lines);
+
 QStringList readLines(const QString& programPath);  // without their line ends
 bool exists(const QString& programPath);
 void remove(const QString& programPath);

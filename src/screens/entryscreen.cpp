@@ -2,12 +2,10 @@
 
 #include <QDate>
 
-#include <cmath>
-#include <limits>
-
 #include "data/article.h"
 #include "data/ean.h"
 #include "data/modulo1.h"
+#include "screens/look.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
 #include "platform/pictures.h"
@@ -20,52 +18,27 @@ using screens::kBadEntry;
 using screens::kBadQuantity;
 using screens::kExcessive;
 using screens::kMissing;
-
-db::Recordset articleRow(db::Database& d, const QString& table, qlonglong code) {
-  return d.query("SELECT * FROM " + table + " WHERE codart = ?", {db::Value(code)});
-}
+using article::articleRow;
+using article::typedCode;
 
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
 
-QString amount(double v) { return num::format(v, "##,##0.00"); }
-
-// A box's text as an article code; 0 when it is none or cannot be one.
-qint32 articleCode(const QString& s) {
-  const std::optional<double> v = num::regional(s);
-  if (!v || std::fabs(*v) > std::numeric_limits<qint32>::max()) return 0;
-  return num::toLong(*v);
-}
 
 }  // namespace
 
 EntryScreen::EntryScreen(const EntrySetup& setup)
     : forms::Form(setup.name, QStringLiteral("Immissione Ordine"), 9000, 11490), setup_(setup) {
   const bool compact = setup.compact;
-  QFont f = font();
-  f.setPointSize(11);
-  setFont(f);
-  auto big = [](QWidget* w, int points) {
-    QFont bf = w->font();
-    bf.setPointSize(points);
-    bf.setBold(true);
-    w->setFont(bf);
-  };
-  auto box = [this](const QString& n, int l, int t, int w, int h, bool readOnly) {
-    auto* b = new forms::TextBox(this, n, l, t, w, h);
-    b->setLocked(readOnly);
-    return b;
-  };
-  auto label = [this](const QString& n, const QString& caption, int l, int t, int w) {
-    return new forms::Label(this, n, caption, l, t, w, 285);
-  };
+  const screens::Controls make(this);
+  const auto big = screens::bigBold;
 
   // Code row and description.
-  Label1 = label("Label1", "Codice Ean/Articolo", 120, 240, 5000);
-  Label6 = label("Label6", "Codice Vorpinesco", 5280, 240, 3600);
-  eanw = box("eanw", 120, 600, 5000, 900, false);
-  codcasaw = box("codcasaw", 5280, 600, 3600, 900, false);
-  descrw = box("descrw", 120, 1680, 8760, 855, false);
+  Label1 = make.label("Label1", "Codice Ean/Articolo", 120, 240, 5000);
+  Label6 = make.label("Label6", "Codice Vorpinesco", 5280, 240, 3600);
+  eanw = make.box("eanw", 120, 600, 5000, 900, false);
+  codcasaw = make.box("codcasaw", 5280, 600, 3600, 900, false);
+  descrw = make.box("descrw", 120, 1680, 8760, 855, false);
   descrw->setToolTip("Clicca qui per ricercare Articolo");
   big(eanw, 18);
   big(codcasaw, 16);
@@ -73,39 +46,39 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
 
   // Pack and last order.
   const int cols4[] = {120, 2310, 4500, 6690};
-  Label3 = label("Label3", "Imb.", cols4[0], 2700, 2100);
-  Label4 = label("Label4", "Colli Ult.Ord.", cols4[1], 2700, 2100);
-  Label5 = label("Label5", "Data ult.ordine", cols4[2], 2700, 2100);
-  Label7 = label("Label7", "Ora Trasmissione", cols4[3], 2700, 2100);
-  imballow = box("imballow", cols4[0], 3000, 2070, 600, true);
-  cimpw = box("cimpw", cols4[1], 3000, 2070, 600, true);
-  dtorprw = box("dtorprw", cols4[2], 3000, 2070, 600, true);
-  oraw = box("oraw", cols4[3], 3000, 2070, 600, true);
+  Label3 = make.label("Label3", "Imb.", cols4[0], 2700, 2100);
+  Label4 = make.label("Label4", "Colli Ult.Ord.", cols4[1], 2700, 2100);
+  Label5 = make.label("Label5", "Data ult.ordine", cols4[2], 2700, 2100);
+  Label7 = make.label("Label7", "Ora Trasmissione", cols4[3], 2700, 2100);
+  imballow = make.box("imballow", cols4[0], 3000, 2070, 600, true);
+  cimpw = make.box("cimpw", cols4[1], 3000, 2070, 600, true);
+  dtorprw = make.box("dtorprw", cols4[2], 3000, 2070, 600, true);
+  oraw = make.box("oraw", cols4[3], 3000, 2070, 600, true);
 
   // Prices, with plus one at the right.
   const int cols5[] = {120, 1980, 3840, 5700};
-  Label8 = label("Label8", "Costo + Iva", cols5[0], 3720, 1800);
-  Label9 = label("Label9", "Prezzo Ven.", cols5[1], 3720, 1800);
-  Label10 = label("Label10", "Margine", cols5[2], 3720, 1800);
-  Label11 = label("Label11", "Offerta", cols5[3], 3720, 1800);
-  costow = box("costow", cols5[0], 4020, 1770, 600, true);
-  Prezzow = box("Prezzow", cols5[1], 4020, 1770, 600, true);
-  margw = box("margw", cols5[2], 4020, 1770, 600, true);
-  offew = box("offew", cols5[3], 4020, 1770, 600, true);
+  Label8 = make.label("Label8", "Costo + Iva", cols5[0], 3720, 1800);
+  Label9 = make.label("Label9", "Prezzo Ven.", cols5[1], 3720, 1800);
+  Label10 = make.label("Label10", "Margine", cols5[2], 3720, 1800);
+  Label11 = make.label("Label11", "Offerta", cols5[3], 3720, 1800);
+  costow = make.box("costow", cols5[0], 4020, 1770, 600, true);
+  Prezzow = make.box("Prezzow", cols5[1], 4020, 1770, 600, true);
+  margw = make.box("margw", cols5[2], 4020, 1770, 600, true);
+  offew = make.box("offew", cols5[3], 4020, 1770, 600, true);
   Command2 = new forms::CommandButton(this, "Command2", QString(), 7680, 3720, 1200, 900);
   Command2->setPicture(pictures::doubleUp());
 
   // Total, stock, unit and quantity, with minus one at the right.
   rowTotalTop_ = compact ? 4740 : 5460;
   const int t = rowTotalTop_;
-  Label2 = label("Label2", "Tot. Q.qtà", cols5[0], t, 1800);
-  Label12 = label("Label12", "Giacenza", cols5[1], t, 1800);
-  Label13 = label("Label13", "UM", cols5[2], t, 1800);
-  Label14 = label("Label14", "Quantità", cols5[3], t, 1800);
-  totqw = box("totqw", cols5[0], t + 300, 1770, 600, true);
-  giacew = box("giacew", cols5[1], t + 300, 1770, 600, true);
-  umw = box("umw", cols5[2], t + 300, 1770, 600, true);
-  quanw = box("quanw", cols5[3], t + 300, 1770, 600, false);
+  Label2 = make.label("Label2", "Tot. Q.qtà", cols5[0], t, 1800);
+  Label12 = make.label("Label12", "Giacenza", cols5[1], t, 1800);
+  Label13 = make.label("Label13", "UM", cols5[2], t, 1800);
+  Label14 = make.label("Label14", "Quantità", cols5[3], t, 1800);
+  totqw = make.box("totqw", cols5[0], t + 300, 1770, 600, true);
+  giacew = make.box("giacew", cols5[1], t + 300, 1770, 600, true);
+  umw = make.box("umw", cols5[2], t + 300, 1770, 600, true);
+  quanw = make.box("quanw", cols5[3], t + 300, 1770, 600, false);
   big(quanw, 16);
   Command3 = new forms::CommandButton(this, "Command3", QString(), 7680, t, 1200, 900);
   Command3->setPicture(pictures::doubleDown());
@@ -153,11 +126,7 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
     }
     Modulo1.eansel.clear();
   };
-  codcasaw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    codeLookup();
-  };
+  screens::onEnter(codcasaw, [this] { codeLookup(); });
   descrw->onKeyPress = [this](int& k) {
     if (k == 13) {
       k = 0;
@@ -167,11 +136,7 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
     // At most 35 typed characters; the program itself may show longer texts.
     if (k >= 32 && descrw->text().size() - descrw->selectedText().size() >= 35) k = 0;
   };
-  quanw->onKeyPress = [this](int& k) {
-    if (k != 13) return;
-    k = 0;
-    confirmQuantity();
-  };
+  screens::onEnter(quanw, [this] { confirmQuantity(); });
   quanw->onClick = [this] { quanw->clear(); };
   umw->onDblClick = [this] { cycleUnit(); };
   Command2->onClick = [this] { screens::stepQuantity(quanw, +1, screens::Reading::LeadingNumber); };
@@ -180,10 +145,7 @@ EntryScreen::EntryScreen(const EntrySetup& setup)
   Command5->onClick = [this] { conferma(); };
   Command13->onClick = [this] { annulla(); };
   Command12->onClick = [this] { elimina(); };
-  Command1->onClick = [this] {
-    Modulo1.eansel.clear();
-    unload();
-  };
+  screens::exitsWithoutCode(Command1, this);
 }
 
 // ---- the panel's boxes ----------------------------------------------------------
@@ -240,11 +202,7 @@ void EntryScreen::showStaged() {
   for (const Staged& s : staged) showBox(s);
 }
 
-db::Database& EntryScreen::database(const QString& path) {
-  std::shared_ptr<db::Database>& d = connections_[path];
-  if (!d) d = db::Database::open(path);
-  return *d;
-}
+db::Database& EntryScreen::database(const QString& path) { return connections_(path); }
 
 void EntryScreen::searchArticles(const QString& select, const QString& text) {
   const article::DescriptionSearch search = article::descriptionContains(text);
@@ -255,15 +213,12 @@ void EntryScreen::searchArticles(const QString& select, const QString& text) {
 // ---- load -------------------------------------------------------------------
 
 void EntryScreen::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->clear();
   quanw->setText("1");
   umw->setText("CT");
   const QString path = entryPath();
-  if (!screens::archiveSelected(path)) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(path)) return;
   ordine->set(path, "SELECT * FROM " + setup_.list.table);
   ordine->refresh();
   // The grid's query runs when a search refills it and the grid is shown.
@@ -316,11 +271,11 @@ void EntryScreen::fill(const db::Recordset& a, bool fromScan) {
   put(codcasaw, QString::number(a["codart"].toLongLong()));
   put(imballow, a["imbart"].toString());
   const db::Value cost = a[setup_.costField];
-  put(costow, cost.isNull() ? QString() : amount(cost.toDouble()));
+  put(costow, cost.isNull() ? QString() : screens::amount(cost.toDouble()));
   if (const db::Value um = a["umart"]; !um.isNull()) put(umw, um.toString());
   if (const db::Value przart = a["przart"]; !przart.isNull())
     if (const std::optional<double> c = article::costWithVat(przart.toDouble(), a["ivart"]))
-      put(costow, amount(*c));
+      put(costow, screens::amount(*c));
   fillExtra(a, fromScan);
 }
 
@@ -411,10 +366,10 @@ void EntryScreen::l_prezzo() {
   if (a != 0 && !list.eof()) {
     const db::Value przpub = list["przpub"];
     const db::Value qgia = list["qgia"];
-    put(Prezzow, przpub.isNull() ? QString() : amount(przpub.toDouble()));
-    put(giacew, qgia.isNull() ? QString() : amount(qgia.toDouble()));
+    put(Prezzow, przpub.isNull() ? QString() : screens::amount(przpub.toDouble()));
+    put(giacew, qgia.isNull() ? QString() : screens::amount(qgia.toDouble()));
     if (article::offerRuns(list["data1"], list["data2"], list["przsal"], QDate::currentDate()))
-      put(offew, amount(list["przsal"].toDouble()));
+      put(offew, screens::amount(list["przsal"].toDouble()));
     if (shown(offew).isEmpty()) put(offew, "0");
     const double offer = regionalOr0(shown(offew));
     if (offer == 0) {
@@ -437,7 +392,7 @@ void EntryScreen::l_prezzo() {
 
 void EntryScreen::codeLookup() {
   Modulo1.eansel.clear();
-  Modulo1.artsel = articleCode(codcasaw->text());
+  Modulo1.artsel = typedCode(codcasaw->text());
   // The row is keyed by the article's EAN, as a grid pick finds it.
   if (Modulo1.artsel != 0) {
     Data3->set(entryPath(), "SELECT * FROM  codean WHERE codare = ?", {db::Value(qlonglong(Modulo1.artsel))});
@@ -455,7 +410,7 @@ void EntryScreen::gridPick() {
   const int r = flex1->row();
   Modulo1.eansel.clear();
   if (r > 0) {
-    Modulo1.artsel = articleCode(flex1->textMatrix(r, 1));
+    Modulo1.artsel = typedCode(flex1->textMatrix(r, 1));
     Data3->set(entryPath(), "SELECT * FROM  codean WHERE codare = ?", {db::Value(qlonglong(Modulo1.artsel))});
     Data3->refresh();
     if (!Data3->recordset().eof()) {

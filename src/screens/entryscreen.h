@@ -19,6 +19,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "screens/connections.h"
 #include "screens/look.h"
 #include "screens/workingrow.h"
 
@@ -169,7 +170,7 @@ class EntryScreen : public forms::Form {
   void stage(forms::TextBox* box, const QString& text, bool blank);
   static void showBox(const Staged& s);
   std::vector<Staged> staged_;
-  std::map<QString, std::shared_ptr<db::Database>> connections_;
+  screens::Connections connections_;
   int rowTotalTop_ = 0;
   int buttonsTop_ = 0;
 };

@@ -16,24 +16,29 @@ const QString kByDescription = QStringLiteral(" ORDER BY [descrizione]");
 
 }  // namespace
 
-ListScreen::ListScreen(const QString& name, const QString& caption, const QString& table)
-    : forms::Form(name, caption, 9000, 11490), table_(table) {
+ListScreen::ListScreen(const QString& name, const QString& caption, const ListSource& source)
+    : forms::Form(name, caption, 9000, 11490), source_(source) {
   Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 120, 120, 3600, 375);
   eanw = new forms::TextBox(this, "eanw", 120, 480, 3600, 615);
   Label2 = new forms::Label(this, "Label2", QStringLiteral("Descrizione"), 3840, 120, 3600, 375);
   ricw = new forms::TextBox(this, "ricw", 3840, 480, 3600, 615);
   totqw = new forms::TextBox(this, "totqw", 7560, 480, 1320, 615);
   totqw->setAlignment(Qt::AlignRight);
+  if (!source.totalCaption.isEmpty())
+    Label4 = new forms::Label(this, "Label4", source.totalCaption, 7560, 120, 1320, 375);
 
   ord = new forms::Grid(this, "ord", 120, 1320, 8760, 8280);
-  ordine = new forms::DataControl(this, "ordine");
+  ordine = new forms::DataControl(this, source.source);
   Data1 = new forms::DataControl(this, "Data1");
   ord->bind(ordine);
 
-  Command5 = new forms::CommandButton(this, "Command5", QString(), 120, 9840, 4300, 1455);
-  Command5->setPicture(pictures::magnifier(64));
-  Command5->setToolTipText(QStringLiteral("Vedo articolo"));
-  Command5->setBackColor(screens::kButtonFace);
+  Command5 = nullptr;
+  if (source.entryButton) {
+    Command5 = new forms::CommandButton(this, "Command5", QString(), 120, 9840, 4300, 1455);
+    Command5->setPicture(pictures::magnifier(64));
+    Command5->setToolTipText(QStringLiteral("Vedo articolo"));
+    Command5->setBackColor(screens::kButtonFace);
+  }
   Command1 = new forms::CommandButton(this, "Command1", QString(), 4560, 9840, 4300, 1455);
   Command1->setPicture(pictures::exitDoor(64));
   Command1->setToolTipText(QStringLiteral("Uscita programma"));
@@ -41,8 +46,12 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const QStrin
   setTabOrder(eanw, ricw);
   setTabOrder(ricw, totqw);
   setTabOrder(totqw, ord);
-  setTabOrder(ord, Command5);
-  setTabOrder(Command5, Command1);
+  if (Command5) {
+    setTabOrder(ord, Command5);
+    setTabOrder(Command5, Command1);
+  } else {
+    setTabOrder(ord, Command1);
+  }
 
   ord->onClick = [this] {
     // Only a click on the header sorts; a click on a row just picks it.
@@ -55,37 +64,42 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const QStrin
   ricw->onChange = [this] { search(); };
 
   screens::paintOnFocus(eanw, [this] { chiaro(); });
-  eanw->onClick = [this] {
-    Modulo1.eansel = eanw->text();
-    Modulo1.artsel = 0;
-  };
+  screens::takesCodeOnClick(eanw);
   // The key has not reached the box yet: the text is the one before it.
   eanw->onKeyPress = [this](int&) { Modulo1.eansel = eanw->text(); };
   eanw->onKeyDown = [this](int keyCode) {
-    if (keyCode == 40) browse();
+    if (keyCode == 40) eanDown();
   };
+  eanw->onChange = [this] { eanChanged(); };
 
-  Command5->onClick = [this] { vedoArticolo(); };
+  if (Command5) Command5->onClick = [this] { vedoArticolo(); };
   Command1->onClick = [this] { unload(); };
 
   eanw->setFocus();
 }
 
 QString ListScreen::select() const {
-  return QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM ") + table_;
+  return QStringLiteral("SELECT [%1] as Ean,[%2] as Descrizione,[%3] as Qta FROM %4")
+      .arg(source_.ean, source_.description, source_.quantity, source_.table);
+}
+
+QString ListScreen::where(const QString& condition) const {
+  if (source_.scope.isEmpty()) return condition;
+  QString own = condition.trimmed();
+  if (own.startsWith(QStringLiteral("WHERE "), Qt::CaseInsensitive)) own = own.mid(6).trimmed();
+  if (own.isEmpty()) return QStringLiteral(" WHERE ") + source_.scope;
+  return QStringLiteral(" WHERE (%1) AND (%2)").arg(source_.scope, own);
 }
 
 void ListScreen::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
-  if (!screens::archiveSelected(databasePath())) return;
+  screens::resetOnOpening();
+  if (!screens::archiveSelected(archivePath())) return;
   std::vector<db::Value> params;
   const QString condition = loadCondition(params);
   // No ORDER BY: the rows come as the database keeps them.
   ordine->tag.clear();
   ordine->set(databasePath(),
-              select() + condition,
+              select() + where(condition),
               std::move(params));
   ordine->refresh();
   vedo();
@@ -99,7 +113,7 @@ void ListScreen::sort2() {
   Modulo1.sqlsel = select();
   // Every row of the list, whatever the load or a search showed.
   ordine->tag = kByDescription + Modulo1.verso.str();
-  ordine->set(databasePath(), Modulo1.sqlsel + ordine->tag);
+  ordine->set(databasePath(), Modulo1.sqlsel + where(QString()) + ordine->tag);
   ordine->refresh();
 }
 
@@ -119,20 +133,20 @@ void ListScreen::caltot() {
 void ListScreen::chiaro() {
   ricw->setBackColor(kWindow);
   eanw->setBackColor(kWindow);
-  Command5->setBackColor(screens::kButtonFace);
+  if (Command5) Command5->setBackColor(screens::kButtonFace);
 }
 
 void ListScreen::vedo() {
   ord->setColWidth(0, 0);
-  ord->setColWidth(1, 2500);
-  ord->setColWidth(2, 5000);
-  ord->setColWidth(3, 800);
+  ord->setColWidth(1, source_.eanWidth);
+  ord->setColWidth(2, source_.descriptionWidth);
+  ord->setColWidth(3, source_.quantityWidth);
 }
 
 void ListScreen::search() {
   ricw->setBackColor(kYellow);
   // The typed text is a value of the query, never part of its text.
-  Modulo1.sqlcond = QStringLiteral(" WHERE descrizione >= ?");
+  Modulo1.sqlcond = where(QStringLiteral(" WHERE [%1] >= ?").arg(source_.description));
   Modulo1.sqlsel = select();
   ordine->tag = kByDescription;
   ordine->set(databasePath(), Modulo1.sqlsel + Modulo1.sqlcond + ordine->tag, {db::Value(ricw->text())});
@@ -140,12 +154,12 @@ void ListScreen::search() {
   vedo();
 }
 
-void ListScreen::browse() {
+void ListScreen::eanDown() {
   Modulo1.eansel = eanw->text();
   // The list's own three columns, so that the EAN stays in column 1 for
   // "Vedo articolo"; in EAN order, so that "the second row" is always the same.
-  ordine->tag = QStringLiteral(" ORDER BY [eanrig]");
-  ordine->set(databasePath(), select() + QStringLiteral(" where eanrig > ?") + ordine->tag,
+  ordine->tag = QStringLiteral(" ORDER BY [%1]").arg(source_.ean);
+  ordine->set(databasePath(), select() + where(QStringLiteral(" where [%1] > ?").arg(source_.ean)) + ordine->tag,
               {db::Value(Modulo1.eansel.str())});
   ordine->refresh();
   db::Recordset& rs = ordine->recordset();

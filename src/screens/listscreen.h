@@ -4,13 +4,33 @@
 // sort by description in either direction, a browse by EAN, and a button that
 // opens the entry screen on the chosen row. Each list screen derives from it
 // and says which database it reads, which rows its load lists and which entry
-// screen it opens.
+// screen it opens; a screen whose EAN box browses otherwise says how. A list
+// of other rows than a working list's (the marked shelf labels) names its
+// table, fields and the rows it keeps to in its ListSource.
 #include <vector>
 
 #include "db/database.h"
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+
+// What a list screen lists; the defaults are the working list `ordine`.
+struct ListSource {
+  QString table = QStringLiteral("ordine");
+  QString source = QStringLiteral("ordine");  // the name of the grid's data control
+  QString totalCaption;                       // the label over the total; none when empty
+  QString ean = QStringLiteral("eanrig");
+  QString description = QStringLiteral("Descrizione");
+  QString quantity = QStringLiteral("colli");
+  // A condition that every query of the screen keeps (the load, a search, a
+  // sort, a browse); empty for none.
+  QString scope;
+  int eanWidth = 2500;  // twips
+  int descriptionWidth = 5000;
+  int quantityWidth = 800;
+  // "Vedo articolo", the button that opens the entry screen on a row.
+  bool entryButton = true;
+};
 
 class ListScreen : public forms::Form {
   Q_OBJECT
@@ -21,9 +41,10 @@ class ListScreen : public forms::Form {
   forms::TextBox* eanw;
   forms::Label* Label2;
   forms::TextBox* ricw;
+  forms::Label* Label4 = nullptr;  // over the total, when the screen names it
   forms::TextBox* totqw;
   forms::Grid* ord;
-  forms::CommandButton* Command5;
+  forms::CommandButton* Command5;  // "Vedo articolo"; null on a list without it
   forms::CommandButton* Command1;
   forms::DataControl* ordine;
   forms::DataControl* Data1;
@@ -35,24 +56,34 @@ class ListScreen : public forms::Form {
   void vedo();
 
  protected:
-  // `table` is the working list the screen shows.
-  ListScreen(const QString& name, const QString& caption, const QString& table = QStringLiteral("ordine"));
+  ListScreen(const QString& name, const QString& caption, const ListSource& source = ListSource());
 
   // The path of the database the screen works on, read whenever it is used.
   virtual QString databasePath() const = 0;
+  // The path whose absence the load reports; the database's own by default.
+  virtual QString archivePath() const { return databasePath(); }
   // The rows the load lists, once the path is known to be set: the query's
   // condition (" WHERE ..." with its bound values, or empty for every row).
   // A screen may set shared state here too.
   virtual QString loadCondition(std::vector<db::Value>& params) = 0;
-  // Opens the entry screen on `eansel`.
-  virtual void showEntry() = 0;
+  // Opens the entry screen on `eansel` (lists with the button).
+  virtual void showEntry() {}
 
-  const QString& table() const { return table_; }
+  // The EAN box: a change of its text does nothing here; the down arrow lists
+  // the list's three columns for the EANs after the typed one, in EAN order,
+  // and takes the second one's EAN.
+  virtual void eanChanged() {}
+  virtual void eanDown();
+
+  const QString& table() const { return source_.table; }
+  // The list's three columns: Ean, Descrizione, Qta.
+  QString select() const;
 
  private:
   void search();
-  void browse();
   void vedoArticolo();
-  QString select() const;
-  QString table_;
+  // " WHERE " with the scope and `condition` (either may be empty; the
+  // condition may begin with its own WHERE), or nothing when both are.
+  QString where(const QString& condition) const;
+  ListSource source_;
 };

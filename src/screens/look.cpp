@@ -1,5 +1,10 @@
 #include "screens/look.h"
 
+#include <QDate>
+
+#include "base/numfmt.h"
+#include "data/article.h"
+#include "data/modulo1.h"
 #include "platform/msgbox.h"
 
 namespace screens {
@@ -8,6 +13,85 @@ bool archiveSelected(const QString& path) {
   if (!path.trimmed().isEmpty()) return true;
   forms::msgBox(kNoArchive, forms::vbInformation);
   return false;
+}
+
+void resetOnOpening() {
+  Modulo1.listino.clear();
+  Modulo1.artsel = 0;
+  Modulo1.annodoc = QDate::currentDate().year();
+}
+
+bool openOn(const QString& path) {
+  if (!archiveSelected(path)) return false;
+  Modulo1.listino = "01";
+  return true;
+}
+
+void onEnter(forms::TextBox* box, std::function<void()> action) {
+  box->onKeyPress = [action = std::move(action)](int& k) {
+    if (k != 13) return;
+    k = 0;
+    action();
+  };
+}
+
+void exitsWithoutCode(forms::CommandButton* button, forms::Form* screen) {
+  button->onClick = [screen] {
+    Modulo1.eansel.clear();
+    screen->unload();
+  };
+}
+
+QString amount(double v) { return num::format(v, "##,##0.00"); }
+
+QString costText(double cost, const db::Value& ivart) { return amount(article::costWithVat(cost, ivart).value_or(cost)); }
+
+double boxNumber(const forms::TextBox* box) { return num::regional(box->text()).value_or(0); }
+
+void takesCodeOnClick(forms::TextBox* eanw) {
+  eanw->onClick = [eanw] {
+    Modulo1.eansel = eanw->text();
+    Modulo1.artsel = 0;
+  };
+}
+
+void bigBold(QWidget* w, int points) {
+  QFont f = w->font();
+  f.setPointSize(points);
+  f.setBold(true);
+  w->setFont(f);
+}
+
+Controls::Controls(QWidget* s) : screen(s) {
+  QFont f = s->font();
+  f.setPointSize(11);
+  s->setFont(f);
+}
+
+forms::TextBox* Controls::box(const QString& name, int left, int top, int width, int height, bool readOnly,
+                              int points) const {
+  auto* b = new forms::TextBox(screen, name, left, top, width, height);
+  b->setLocked(readOnly);
+  if (points) bigBold(b, points);
+  return b;
+}
+
+forms::Label* Controls::label(const QString& name, const QString& text, int left, int top, int width) const {
+  return new forms::Label(screen, name, text, left, top, width, 285);
+}
+
+std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen) {
+  auto* label = new forms::Label(screen, "Label1", "Operatore", 120, 840, 1215, 495);
+  label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  auto* box = new forms::TextBox(screen, "operw", 1380, 840, 1200, 495);
+  for (QWidget* w : std::initializer_list<QWidget*>{label, box}) {
+    QFont f = w->font();
+    f.setPointSizeF(12);
+    f.setBold(true);
+    w->setFont(f);
+  }
+  box->onGotFocus = [box] { box->setBackColor(kYellow); };
+  return {label, box};
 }
 
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "db/database.h"
 #include "platform/forms.h"
 
 namespace screens {
@@ -21,6 +22,13 @@ inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità ecce
 // Whether a screen's database is configured; says so when it is not.
 bool archiveSelected(const QString& path);
 
+// Every list and entry screen opens with no price list and no current
+// article, on this year's documents.
+void resetOnOpening();
+// An entry screen's database check at opening: configured, the price list
+// becomes "01"; otherwise it says so and gives false.
+bool openOn(const QString& path);
+
 // On focus, `chiaro` repaints the screen's boxes and `control` turns yellow:
 // exactly one box is yellow at a time.
 template <class Control>
@@ -30,6 +38,40 @@ void paintOnFocus(Control* control, std::function<void()> chiaro) {
     control->setBackColor(kYellow);
   };
 }
+
+// Enter (or a scanner's carriage return) in `box` runs `action`; the key goes
+// no further.
+void onEnter(forms::TextBox* box, std::function<void()> action);
+
+// "Uscita" of an entry screen: no code stays current, the screen closes.
+void exitsWithoutCode(forms::CommandButton* button, forms::Form* screen);
+
+// The panels' texts: an amount as "##,##0.00"; a cost with VAT where the
+// article's rate adds any.
+QString amount(double v);
+QString costText(double cost, const db::Value& ivart);
+// A box's number in the regional reading, 0 when it holds none.
+double boxNumber(const forms::TextBox* box);
+
+// A click in the code box makes its text the current code, with no article.
+void takesCodeOnClick(forms::TextBox* eanw);
+
+// The entry screens' controls: large bold type for the boxes staff read from
+// afar, read-only boxes for what a lookup shows, one-line captions.
+// The screen's own type is 11 points.
+struct Controls {
+  explicit Controls(QWidget* screen);
+  // `points`, when given, is large bold type for a box read from afar.
+  forms::TextBox* box(const QString& name, int left, int top, int width, int height, bool readOnly,
+                      int points = 0) const;
+  forms::Label* label(const QString& name, const QString& text, int left, int top, int width) const;
+  QWidget* screen;
+};
+void bigBold(QWidget* w, int points);
+
+// The operator's number box of the operator menus, with its caption
+// "Operatore", in bold 12-point type; yellow once it has the focus.
+std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen);
 
 // A menu button across the whole screen, in its colour and large bold type.
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,

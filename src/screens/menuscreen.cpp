@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "screens/look.h"
+#include "screens/workingrow.h"
 
 namespace {
 
@@ -61,12 +62,5 @@ void MenuScreen::cancellaOrdine() {
   if (forms::msgBox("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?", 276,
                     "Cancellazione Ordine") != forms::vbYes)
     return;
-  ordine->set(listPath(), "SELECT * FROM ordine");
-  ordine->refresh();
-  db::Recordset& rs = ordine->recordset();
-  if (rs.eof()) return;
-  // All rows or none, and one write to the disk rather than one per row.
-  db::Transaction tx(rs.database());
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rs.remove();
-  tx.commit();
+  screens::emptyWorkingList(ordine, listPath(), QStringLiteral("ordine"));
 }

@@ -50,7 +50,7 @@ PostingFrame::PostingFrame(const PostingLayout& l)
   Label10 = label("Label10", l.dateCaption, l.label10);
   datorw = box("datorw", l.datorw, 10);
 
-  Check1 = check("Check1", QStringLiteral("Aggiunta"), l.check1, 0xC000);
+  Check1 = check("Check1", l.lastCaption, l.check1, 0xC000);
   numulw = box("numulw", l.numulw, 5);
   numulw->setLocked(true);
   Check2 = check("Check2", l.newCaption, l.check2, 0xFF0000);
@@ -72,15 +72,26 @@ PostingFrame::PostingFrame(const PostingLayout& l)
   // Neither handler looks at its own box; unticking the other box from here
   // runs the other handler, so the two nest.
   const bool appendFollows = l.appendFollowsMode;
-  Check1->onClick = [this, appendFollows] {
+  const bool shows = l.modeShowsButton;
+  Check1->onClick = [this, appendFollows, shows] {
     Modulo1.numdoc = boxNumber(numulw);
     Check2->setValue(0);
+    if (shows) {
+      Command1->setVisible(false);
+      Command2->setVisible(true);
+      return;
+    }
     Command1->setEnabled(false);
     if (appendFollows) Command2->setEnabled(true);
   };
-  Check2->onClick = [this, appendFollows] {
+  Check2->onClick = [this, appendFollows, shows] {
     Modulo1.numdoc = boxNumber(numerow);
     Check1->setValue(0);
+    if (shows) {
+      Command1->setVisible(true);
+      Command2->setVisible(false);
+      return;
+    }
     Command1->setEnabled(true);
     if (appendFollows) Command2->setEnabled(false);
   };

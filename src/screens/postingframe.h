@@ -26,6 +26,11 @@ struct PostingLayout {
   // Whether the mode boxes enable Command2 with "Aggiunta"; a screen that
   // cannot append leaves it as it set it.
   bool appendFollowsMode;
+  // The last-document mode box.
+  QString lastCaption = QStringLiteral("Aggiunta");
+  // Whether the mode boxes show the run button they choose and hide the
+  // other, instead of enabling and disabling them.
+  bool modeShowsButton = false;
 };
 
 class PostingFrame : public forms::Form {

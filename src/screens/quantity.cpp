@@ -31,3 +31,49 @@ void stepQuantity(forms::TextBox* quanw, int delta, Reading reading) {
 }
 
 }  // namespace screens
+
+namespace screens {
+
+std::array<forms::CommandButton*, 12> keypad(QWidget* frame, const std::array<QString, 12>& names,
+                                             forms::TextBox* quanw) {
+  static const char* const captions[12] = {"7", "8", "9", "0", "4", "5", "6", ",", "1", "2", "3", "CANC"};
+  // In twips, as the controls are placed: a margin round the keys and between them.
+  const int margin = 90;
+  const int width = frame->width() * 15, height = frame->height() * 15;
+  const int keyW = (width - 5 * margin) / 4, keyH = (height - 4 * margin - 120) / 3;
+  std::array<forms::CommandButton*, 12> keys{};
+  for (int i = 0; i < 12; ++i) {
+    const int col = i % 4, row = i / 4;
+    auto* k = new forms::CommandButton(frame, names[size_t(i)], QString::fromLatin1(captions[i]),
+                                       margin + col * (keyW + margin), 120 + margin + row * (keyH + margin), keyW,
+                                       keyH);
+    k->setFontSize(i == 11 ? 12 : 18, true);
+    if (i == 11)
+      k->onClick = [quanw] { quanw->setText(QString()); };
+    else
+      k->onClick = [quanw, c = QString::fromLatin1(captions[i])] { quanw->setText(quanw->text() + c); };
+    keys[size_t(i)] = k;
+  }
+  return keys;
+}
+
+void CountKeypad::buildKeypad(forms::TextBox* quanw) {
+  const auto keys = screens::keypad(Frame1,
+                                    {"Command2", "Command3", "Command10", "Command14", "Command8", "Command9",
+                                     "Command11", "Command16", "Command4", "Command6", "Command7", "Command15"},
+                                    quanw);
+  Command2 = keys[0];
+  Command3 = keys[1];
+  Command10 = keys[2];
+  Command14 = keys[3];
+  Command8 = keys[4];
+  Command9 = keys[5];
+  Command11 = keys[6];
+  Command16 = keys[7];
+  Command4 = keys[8];
+  Command6 = keys[9];
+  Command7 = keys[10];
+  Command15 = keys[11];
+}
+
+}  // namespace screens

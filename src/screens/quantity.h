@@ -1,6 +1,7 @@
 #pragma once
 // The quantity box of the entry screens: the two readings of what is typed
 // in it and the plus and minus buttons beside it.
+#include <array>
 #include <optional>
 
 #include "platform/forms.h"
@@ -25,5 +26,36 @@ bool beyondLimit(const QString& text, double limit);
 // Adds `delta` to the box's quantity. An empty box counts as 1; a box whose
 // text is no number is left alone; minus never goes below 1.
 void stepQuantity(forms::TextBox* quanw, int delta, Reading reading);
+
+// The on-screen keypad beside a quantity box, four keys to a row:
+//   "7" "8" "9" "0" / "4" "5" "6" "," / "1" "2" "3" "CANC".
+// Each digit and the comma append their character to the box, "CANC" empties
+// it; the keys check nothing (the confirmation does). `names` are the keys'
+// control names in that order. The keys fill `frame`; they are returned in
+// the same order.
+std::array<forms::CommandButton*, 12> keypad(QWidget* frame, const std::array<QString, 12>& names,
+                                             forms::TextBox* quanw);
+
+// The count keypad of the operator-keyed entries ("7" "8" "9" "0" / "4" "5"
+// "6" "," / "1" "2" "3" "CANC"), its keys named as those screens name them.
+struct CountKeypad {
+  forms::Frame* Frame1;  // the keypad
+  forms::CommandButton* Command2;   // "7"
+  forms::CommandButton* Command3;   // "8"
+  forms::CommandButton* Command10;  // "9"
+  forms::CommandButton* Command14;  // "0"
+  forms::CommandButton* Command8;   // "4"
+  forms::CommandButton* Command9;   // "5"
+  forms::CommandButton* Command11;  // "6"
+  forms::CommandButton* Command16;  // ","
+  forms::CommandButton* Command4;   // "1"
+  forms::CommandButton* Command6;   // "2"
+  forms::CommandButton* Command7;   // "3"
+  forms::CommandButton* Command15;  // "CANC"
+
+ protected:
+  // Builds the keys in `Frame1`, typing into `quanw`.
+  void buildKeypad(forms::TextBox* quanw);
+};
 
 }  // namespace screens

@@ -2,6 +2,17 @@
 
 namespace screens {
 
+void emptyWorkingList(forms::DataControl* control, const QString& path, const QString& table) {
+  control->set(path, "SELECT * FROM " + table);
+  control->refresh();
+  db::Recordset& rs = control->recordset();
+  if (rs.eof()) return;
+  // All rows or none, and one write to the disk rather than one per row.
+  db::Transaction tx(rs.database());
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rs.remove();
+  tx.commit();
+}
+
 db::Recordset findWorkingRow(db::Database& d, const WorkingList& list, const std::vector<db::Value>& key) {
   QString where;
   for (const QString& f : list.keyFields) where += (where.isEmpty() ? " WHERE " : " AND ") + f + " = ?";

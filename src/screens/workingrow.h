@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "platform/datacontrol.h"
 
 namespace screens {
 
@@ -19,6 +20,10 @@ struct WorkingList {
 // One write transaction: the row is found and written as one.
 void writeWorkingRow(db::Database& d, const WorkingList& list, const std::vector<db::Value>& key,
                      const std::function<void(db::Recordset& row, bool added)>& fields);
+
+// Empties a working list through the data control that shows it: every row
+// or, on a failure, none.
+void emptyWorkingList(forms::DataControl* control, const QString& path, const QString& table);
 
 // The first row of `key`, positioned for edit or delete; EOF when none.
 db::Recordset findWorkingRow(db::Database& d, const WorkingList& list, const std::vector<db::Value>& key);

@@ -8,8 +8,12 @@
 #include "shell/pictures.h"
 
 #include "customerorders/MainDoc.h"
+#include "labels/velto07.h"
+#include "tills/sco01.h"
+#include "stock/velto04.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
+#include "supplier/menus.h"
 
 #include <cstdint>
 #include <limits>
@@ -26,8 +30,7 @@ bool archivioSelezionato() {
   return false;
 }
 
-// The supplier menu `veltof` belongs to the supplier side, not built yet.
-void openSupplierMenu() {}
+void openSupplierMenu() { forms::show<veltof>(); }
 
 // A stored supplier code as a 16-bit code; nothing when it is Null, spells no
 // number or does not fit.
@@ -99,6 +102,9 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Command6->onClick = [this] { altri(); };
   Command12->onClick = [] { forms::show<MainOrd>(); };
   Command10->onClick = [] { forms::show<MainDoc>(); };
+  Command2->onClick = [] { forms::show<velto07>(); };
+  Command13->onClick = [] { forms::show<velto04>(); };
+  Command7->onClick = [] { forms::show<sco01>(); };
   Command5->onClick = [this] { unload(); };
   flex1->onClick = [this] { sceltaFornitore(); };
   Command9->onClick = [this] { confermaFornitore(); };

@@ -15,29 +15,18 @@ namespace {
 const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
 
+// clang-format off
 PostingLayout screenLayout() {
-  return {.name = QStringLiteral("cnford"),
-          .caption = QStringLiteral("Conferma Ordine "),
-          .height = 7020,
-          .label1 = {240, 240, 2400, 375},
-          .annow = {240, 600, 2400, 615},
-          .label10 = {5400, 240, 3360, 375},
-          .datorw = {5400, 600, 3360, 615},
-          .check1 = {240, 1560, 4800, 615},
-          .numulw = {5400, 1560, 3360, 615},
-          .check2 = {240, 2400, 4800, 615},
-          .numerow = {5400, 2400, 3360, 615},
-          .progressBar1 = {240, 3300, 8520, 375},
-          .command1 = {240, 3840, 8520, 1215},
-          .command2 = {240, 5400, 4200, 1215},
-          .annulla = {4560, 5400, 4200, 1215},
-          .dateCaption = QStringLiteral("Data Ordine"),
-          .newCaption = QStringLiteral("Nuovo Ordine"),
-          .confirmCaption = QStringLiteral("Confermi Nuovo Ordine"),
-          .appendCaption = QStringLiteral("Aggiunge a Ordine"),
-          .exitPicture = 40,
-          .appendFollowsMode = true};
+  return {.name = QStringLiteral("cnford"), .caption = QStringLiteral("Conferma Ordine "), .height = 7020,
+          .label1 = {240, 240, 2400, 375}, .annow = {240, 600, 2400, 615}, .label10 = {5400, 240, 3360, 375},
+          .datorw = {5400, 600, 3360, 615}, .check1 = {240, 1560, 4800, 615}, .numulw = {5400, 1560, 3360, 615},
+          .check2 = {240, 2400, 4800, 615}, .numerow = {5400, 2400, 3360, 615}, .progressBar1 = {240, 3300, 8520, 375},
+          .command1 = {240, 3840, 8520, 1215}, .command2 = {240, 5400, 4200, 1215}, .annulla = {4560, 5400, 4200, 1215},
+          .dateCaption = QStringLiteral("Data Ordine"), .newCaption = QStringLiteral("Nuovo Ordine"),
+          .confirmCaption = QStringLiteral("Confermi Nuovo Ordine"), .appendCaption = QStringLiteral("Aggiunge a Ordine"),
+          .exitPicture = 40, .appendFollowsMode = true};
 }
+// clang-format on
 
 }  // namespace
 

@@ -113,22 +113,16 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
 
   Command12->onClick = [this] { esporta(); };
 
-  Command1->onClick = [this] {
-    Modulo1.eansel.clear();
-    unload();
-  };
+  screens::exitsWithoutCode(Command1, this);
 
   eanw->setFocus();
 }
 
 void velto02a::load() {
-  Modulo1.listino.clear();
-  Modulo1.artsel = 0;
-  Modulo1.annodoc = QDate::currentDate().year();
+  screens::resetOnOpening();
   eanw->setText(QString());
   quanw->setText("1");
-  if (!archivioScelto()) return;
-  Modulo1.listino = "01";
+  if (!screens::openOn(Modulo1.dbord)) return;
   caltot();
 }
 

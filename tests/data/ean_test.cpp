@@ -31,11 +31,11 @@ struct Case {
 
 TEST_F(NormaliseEan, RulesOfTheScan) {
   const Case cases[] = {
-      // R1: twelve characters get a leading zero and the box shows it.
+      // Twelve characters get a leading zero and the box shows it.
       {"800123456789", "0800123456789", "0800123456789"},
       // A full EAN is itself.
       {"8001234567890", "8001234567890", nullptr},
-      // R2: ten digits are an internal code, first by 9 digits...
+      // Ten digits are an internal code, first by 9 digits...
       {"1234567890", "8000000000017", "8000000000017"},
       // ...then by 8 when the 9 find nothing.
       {"1234567800", "8000000000024", "8000000000024"},
@@ -46,7 +46,7 @@ TEST_F(NormaliseEan, RulesOfTheScan) {
       {"0012345678", "0000012345678", nullptr},
       // The first nine digits 999999999 are never searched.
       {"9999999990", "0009999999990", nullptr},
-      // R4: short numbers, blanks, text, long numbers.
+      // Short numbers, blanks, text, long numbers.
       {"12345", "0000000012345", nullptr},
       {"  4711 ", "0000000004711", nullptr},
       {"ABC", "0000000000000", nullptr},

@@ -71,12 +71,18 @@ const TableCase kTables[] = {
     {Db::Order, "ordine", true, kWorkingRow},
     {Db::Data, "resi", false, kWorkingRow},
     {Db::Data, "carico", false, kWorkingRow + QStringList{"oper"}},
+    // The list's down arrow shows the table's fields in their own order.
+    {Db::Data,
+     "inventario",
+     true,
+     {"codcasa", "eanrig", "descrizione", "unitam", "prezzo", "colli", "quantita", "imballo", "iva", "desfor",
+      "desgru", "oper"}},
     {Db::Data, "listi01", false, {"codart",  "desart", "imbart", "przart",  "cofart",  "ivart",
                                   "umart",   "desgru", "codgru", "codrep",  "przpub",  "przpupre",
                                   "dultora", "marg",   "ricart", "datasca", "przsal",  "cosoff",
                                   "data1",   "data2",  "codafo", "qgia",    "qinv",    "qacq",
                                   "qres",    "qven",   "cosmp",  "valgia",  "qultcar", "dultcar",
-                                  "colliuo", "datauo"}},
+                                  "colliuo", "datauo", "desfor"}},
     {Db::Order,
      "articolo",
      false,
@@ -85,6 +91,7 @@ const TableCase kTables[] = {
     {Db::Data, "fornitori", false, {"codfornitore", "dscfornitore"}},
     {Db::Data, "tipodoc", false, {"coddoc", "numeratore"}},
     {Db::Data, "numeri", false, {"codutente", "tipo", "anno", "ultnum"}},
+    {Db::Data, "utenti", false, {"codutente", "arropv"}},
     {Db::Data,
      "bolte",
      true,
@@ -97,6 +104,33 @@ const TableCase kTables[] = {
      true,
      {"codute", "bannoc", "bnumer", "bns", "bdator", "articoli", "unitam", "imballo", "prezzo",
       "colli", "quantita", "descrizione", "iva", "desgru", "eanrig", "codtipdoc", "totrig"}},
+    {Db::Data,
+     "inventario",
+     true,
+     {"codcasa", "eanrig", "descrizione", "unitam", "prezzo", "colli", "quantita", "imballo", "iva",
+      "desfor", "desgru", "oper"}},
+    {Db::Data,
+     "testao",
+     true,
+     {"codutente", "anno", "numero", "dataor", "dscfornitore", "codfor", "codlis", "fl1ts", "fl2ts",
+      "fl3ts", "dataco", "tipodoc", "commesso"}},
+    {Db::Data,
+     "ordini",
+     true,
+     {"codutente", "bannoc", "bnumer", "bns", "bdator", "articoli", "unitam", "imballo", "costob",
+      "costof", "quantita", "Colli", "quanci", "collic", "descrizione", "iva", "desgru", "eanrig",
+      "tipmov", "totrig", "bflag1", "lotto"}},
+    {Db::Data,
+     "invte",
+     true,
+     {"anno", "numero", "codutente", "dataor", "dsccliente", "cliente", "codsede", "dscsede", "regis",
+      "commesso", "codlis", "tipodoc", "agente", "causa", "bolli"}},
+    {Db::Data,
+     "invmo",
+     true,
+     {"bns", "bannoc", "bnumer", "articoli", "quantita", "unitam", "Colli", "tipmov", "totrig",
+      "descrizione", "iva", "codute", "eanrig", "costof", "prezzo", "cosmp", "bflag1", "dsccolore",
+      "taglia", "desfor", "desgru", "commesso", "tipodoc"}},
     {Db::Order, "variatil", false, {"ea1art", "colli"}},
     {Db::Order,
      "testa",
@@ -261,7 +295,7 @@ TEST_F(DemoDrive, ConfigurationNamesTheTwoDatabasesOnDriveC) {
             "C:\\vimbo\\ordini.mdb");
   auto data = configured(1);
   auto order = configured(5);
-  for (const char* t : {"clienti", "listi01", "codean", "ordine", "tipodoc", "numeri", "bolte",
+  for (const char* t : {"clienti", "listi01", "codean", "ordine", "tipodoc", "numeri", "utenti", "bolte",
                         "bolmo", "fornitori", "carico", "resi"})
     EXPECT_TRUE(data->hasTable(t)) << t;
   for (const char* t :
@@ -334,11 +368,46 @@ TEST_F(DemoDrive, StoreCustomersSuppliersAndNumbering) {
         TestDrive::count(data, "numeri", "codutente = 1 AND tipo = ? AND anno = ?", {serie, year}),
         1);
   }
-  // Nothing pending: the supplier login would otherwise resume a list.
-  for (const char* t : {"ordine", "carico", "resi", "bolte"})
+  // One return under way, for supplier 1, of articles with stock to return:
+  // the supplier login resumes it. Nothing else is pending. (The demo has
+  // counts under way, but no inventory posted.)
+  EXPECT_EQ(TestDrive::count(data, "resi"), 2);
+  EXPECT_EQ(data->scalar("SELECT count(*) FROM resi r JOIN fornitori f ON f.codfornitore = r.codfor "
+                         "WHERE r.desfor = f.dscfornitore AND r.codfor = 1 AND r.colli > 0 AND r.quantita > 0")
+                .toLongLong(),
+            2);
+  EXPECT_EQ(data->scalar("SELECT count(*) FROM resi r JOIN listi01 l ON l.codart = r.codcasa "
+                         "WHERE l.qgia >= r.colli")
+                .toLongLong(),
+            2);
+  for (const char* t : {"ordine", "carico", "bolte", "invte", "invmo"})
     EXPECT_EQ(TestDrive::count(data, t), 0) << t;
   for (const char* t : {"ordine", "variatil", "testa", "movimenti"})
     EXPECT_EQ(TestDrive::count(order, t), 0) << t;
+}
+
+TEST_F(DemoDrive, TwoOperatorsHaveCountedArticlesOfTheList) {
+  demo::build(dir_.path());
+  auto data = configured(1);
+  EXPECT_GT(TestDrive::count(data, "inventario", "oper = 1"), 1);
+  EXPECT_GT(TestDrive::count(data, "inventario", "oper = 2"), 1);
+  EXPECT_EQ(TestDrive::count(data, "inventario"), TestDrive::count(data, "inventario", "oper IN (1, 2)"));
+  // Each row is an article of the list under one of its EANs, counted once
+  // per operator, with the same count in both fields.
+  EXPECT_EQ(TestDrive::count(data, "inventario",
+                             "eanrig NOT IN (SELECT eanare FROM codean WHERE codare = codcasa) "
+                             "OR codcasa NOT IN (SELECT codart FROM listi01) OR colli <> quantita"),
+            0);
+  EXPECT_EQ(data->scalar("SELECT count(*) FROM (SELECT codcasa, oper FROM inventario GROUP BY codcasa, oper "
+                         "HAVING count(*) > 1)")
+                .toLongLong(),
+            0);
+  // A weighed article among them, and an article both operators counted.
+  EXPECT_GT(TestDrive::count(data, "inventario", "eanrig LIKE '2%'"), 0);
+  EXPECT_GT(data->scalar("SELECT count(*) FROM (SELECT codcasa FROM inventario GROUP BY codcasa "
+                         "HAVING count(DISTINCT oper) = 2)")
+                .toLongLong(),
+            0);
 }
 
 TEST_F(DemoDrive, GivesTheSizeAskedFor) {

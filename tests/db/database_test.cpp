@@ -362,4 +362,23 @@ TEST_F(DbTest, ACopyOfARecordsetKeepsItsOwnRows) {
   EXPECT_EQ(rs.rows()[1][1].toString(), "BURRO");
 }
 
+TEST_F(DbTest, AnEditOfARowThatWentIsAnErrorNotASave) {
+  d->execute("CREATE TABLE righe (nome TEXT, colli REAL)");
+  d->insert("righe", {{"nome", "LATTE"}, {"colli", 1.0}});
+  auto rs = d->query("SELECT * FROM righe");
+  // Another terminal takes the row away after this one read it.
+  auto other = Database::openSeparate("c:\\T\\TEST.MDB");
+  other->execute("DELETE FROM righe");
+  rs.edit();
+  rs.set("colli", 5.0);
+  try {
+    rs.update();
+    FAIL() << "reported as saved";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::Gone);
+    EXPECT_TRUE(e.text().contains("Nulla è stato salvato")) << e.text().toStdString();
+  }
+  EXPECT_EQ(d->scalar("SELECT count(*) FROM righe").toLongLong(), 0);
+}
+
 }  // namespace

@@ -392,6 +392,26 @@ TEST(CommandButton, ShowsItsBackgroundColourAndClicksFromCode) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(Label, ALabelServingAsAButtonClicksOnTheReleaseOverIt) {
+  Form form("velto05er", "Prompt", 4800, 4560);
+  Frame frame(&form, "Frame1", QString(), 0, 0, 4800, 4560);
+  Label si(&frame, "Label16", "     SI", 240, 2880, 2040, 1320);
+  int clicks = 0;
+  si.onClick = [&] { ++clicks; };
+  showAndActivate(&form);
+  // Through the window, as the pointer delivers it: the press is the label's.
+  QWindow* window = form.windowHandle();
+  const QPoint inside = si.mapTo(&form, QPoint(10, 10));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, inside);
+  EXPECT_EQ(clicks, 1);
+  // Pressed over it, let go elsewhere: no click.
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, si.mapTo(&form, QPoint(-20, -20)));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(ProgressBar, AValueOutsideTheRangeIsAnError) {
   QWidget w;
   ProgressBar bar(&w, "ProgressBar1", 120, 120, 4000, 300, 0, 1200);

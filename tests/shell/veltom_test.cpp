@@ -9,6 +9,7 @@
 #include "base/drives.h"
 #include "shell/veltom.h"
 #include "customerorders/MainDoc.h"
+#include "stock/velto04.h"
 #include "storeorders/MainOrd.h"
 #include "storeorders/velto01.h"
 #include "support/fixture.h"
@@ -251,6 +252,8 @@ TEST_F(Login, MenuButtonsOpenTheirMenus) {
   EXPECT_NE(forms::loaded<MainOrd>(), nullptr);
   click(m->Command10);
   EXPECT_NE(forms::loaded<MainDoc>(), nullptr);
+  click(m->Command13);
+  EXPECT_NE(forms::loaded<velto04>(), nullptr);
   EXPECT_NE(forms::loaded<veltom>(), nullptr);
 }
 

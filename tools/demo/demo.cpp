@@ -351,6 +351,8 @@ struct Article {
   QString datauo, orauo;
 };
 
+const QString kScaleEan = QStringLiteral("9900000000004");
+
 struct Catalogue {
   std::vector<Article> articles;
   std::vector<std::pair<QString, int>> eans;  // EAN, index of its article
@@ -391,6 +393,7 @@ Catalogue makeCatalogue(int articles, int eans) {
   }
 
   if (eans <= 0) eans = articles + articles / 3;
+  // The last article's first EAN is made the scale article's below.
   c.eans.reserve(size_t(eans));
   for (int j = 0; j < eans && articles > 0; ++j) {
     // The first EAN of each article, then the extra ones spread over the list.
@@ -407,6 +410,16 @@ Catalogue makeCatalogue(int articles, int eans) {
           (quint64(j) * 2654435761ULL + 5217390846ULL) % 10000000000ULL, 10, 10, QChar('0'));
     c.eans.emplace_back(eanWithCheck(body), a);
   }
+  // The last article is the scale article, which every scale code on a
+  // pre-receipt stands for: its one EAN begins "990000000000".
+  if (articles >= 2 && c.eans.size() >= size_t(articles)) {
+    const int last = articles - 1;
+    c.articles.back().desart = QStringLiteral("ARTICOLO BILANCIA");
+    c.articles.back().desa50.clear();
+    c.eans[size_t(last)].first = kScaleEan;
+    for (size_t j = size_t(articles); j < c.eans.size(); ++j)
+      if (c.eans[j].second == last) c.eans[j].second = 0;
+  }
   return c;
 }
 
@@ -418,6 +431,16 @@ void fillConfig(db::Database& d) {
 }
 
 const char* const kStore = "SUPERMERCATO DEMO VIA ROMA";
+
+const char* const kSuppliers[] = {
+    "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
+    "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
+    "OLEIFICIO SAN MARCO",  "CARNI SCELTE FERRARI",       "SURGELATI ITALIA SRL",
+    "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
+    "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
+
+// The supplier an article's group is bought from.
+const char* supplierOf(const Group& g) { return kSuppliers[size_t(g.gru) % std::size(kSuppliers)]; }
 
 void customer(db::Database& d, int code, const char* name, const db::Value& codfat) {
   d.insert("clienti", {{"codcliente", code}, {"dsccliente", name}, {"cogru", nullptr}, {"codfat", codfat}});
@@ -446,22 +469,19 @@ void fillData(db::Database& d, const Catalogue& cat) {
     }
   }
   {
-    const char* names[] = {
-        "ALIMENTARI ROSSI SRL", "CASEIFICIO VALLE VERDE",     "SALUMIFICIO COLLINA SPA",
-        "ORTOFRUTTA DEL SOLE",  "DISTRIBUZIONE BEVANDE NORD", "PASTIFICIO ARTIGIANO BIANCHI",
-        "OLEIFICIO SAN MARCO",  "CARNI SCELTE FERRARI",       "SURGELATI ITALIA SRL",
-        "DETERGENZA CASA SRL",  "TORREFAZIONE MORETTI",       "CANTINA SOCIALE DEI COLLI",
-        "MOLINO SANTA LUCIA",   "CONSERVE DEL SUD",           "EDITORIALE LOCALE SRL"};
     int code = 1;
-    for (const char* n : names) d.insert("fornitori", {{"codfornitore", code++}, {"dscfornitore", n}});
+    for (const char* n : kSuppliers) d.insert("fornitori", {{"codfornitore", code++}, {"dscfornitore", n}});
   }
   {
-    for (auto [coddoc, numeratore] : {std::pair{"DDTVEN      ", "DV"}, {"INVENTARIO  ", "IN"}, {"DDTRESFOR   ", "RF"}})
+    for (auto [coddoc, numeratore] : {std::pair{"DDTVEN      ", "DV"}, {"INVENTARIO  ", "IN"}, {"DDTRESFOR   ", "RF"},
+                                             {"FATTACQIMM  ", "CF"}})
       d.insert("tipodoc", {{"coddoc", coddoc}, {"numeratore", numeratore}});
     const int year = today.year();
     // Goods receipts and supplier orders keep their series up to date too.
     for (auto [tipo, ultnum] : {std::pair{"DV", 12}, {"IN", 3}, {"RF", 2}, {"CF", 8}, {"OF", 5}})
       d.insert("numeri", {{"codutente", 1}, {"tipo", tipo}, {"anno", year}, {"ultnum", ultnum}});
+    // The store's user rounds proposed selling prices to 0 or 5 cents.
+    d.insert("utenti", {{"codutente", 1}, {"arropv", "S"}});
   }
 
   int i = 0;
@@ -521,8 +541,68 @@ void fillData(db::Database& d, const Catalogue& cat) {
                          {"qultcar", a.imb > 1 ? 2 * a.imb : 5.0},
                          {"dultcar", iso(today.addDays(-(i % 30)))},
                          {"colliuo", a.hasOrder ? db::Value(a.colliuo) : db::Value()},
-                         {"datauo", a.hasOrder ? db::Value(a.datauo) : db::Value()}});
+                         {"datauo", a.hasOrder ? db::Value(a.datauo) : db::Value()},
+                         {"desfor", supplierOf(*a.g)}});
     ++i;
+  }
+}
+
+// A few counts already made by operators 1 and 2: an article counted in two
+// places, a weighed one, and an article both operators counted.
+void fillInventory(db::Database& d, const Catalogue& cat) {
+  const int articles = int(cat.articles.size());
+  auto count = [&](int a, double q, int oper) {
+    if (a >= articles) return;
+    const Article& art = cat.articles[size_t(a)];
+    d.insert("inventario", {{"codcasa", art.code},
+                            {"eanrig", cat.eans[size_t(a)].first},
+                            {"descrizione", art.desart.left(35)},
+                            {"unitam", art.g->um},
+                            {"prezzo", art.przart},
+                            {"colli", q},
+                            {"quantita", q},
+                            {"imballo", art.imb},
+                            {"iva", art.g->iva},
+                            {"desfor", QString::fromUtf8(supplierOf(*art.g)).left(35)},
+                            {"desgru", QString::fromUtf8(art.g->desgru).left(20)},
+                            {"oper", oper}});
+  };
+  // The first weighed article of the catalogue.
+  int weighed = -1;
+  for (int a = 0; a < articles && weighed < 0; ++a)
+    if (QByteArray(cat.articles[size_t(a)].g->um) == "KG") weighed = a;
+  count(0, 24, 1);
+  count(1, 12.5, 1);
+  count(2, 6, 1);
+  if (weighed >= 0) count(weighed, 1.250, 1);
+  count(2, 18, 2);
+  count(3, 3, 2);
+  count(4, 48, 2);
+}
+
+// A return in progress for the first supplier: two articles with stock on
+// hand, so that "ALTRI" resumes it and its posting has stock to move.
+void fillReturns(db::Database& d, const Catalogue& cat) {
+  const QString supplier = QString::fromUtf8(kSuppliers[0]).left(35);
+  int written = 0;
+  for (size_t a = 0; a < cat.articles.size() && written < 2; ++a) {
+    const Article& art = cat.articles[a];
+    const double qgia = art.qinv + art.qacq - art.qres - art.qven;
+    if (qgia < 2 || cat.eans[a].first.startsWith('2')) continue;
+    const double packs = written + 1;
+    d.insert("resi", {{"codcasa", art.code},
+                      {"eanrig", cat.eans[a].first},
+                      {"descrizione", art.desart},
+                      {"unitam", art.g->um},
+                      {"prezzo", art.przart},
+                      {"colli", packs},
+                      {"quantita", packs * art.imb},
+                      {"imballo", art.imb},
+                      {"iva", art.g->iva},
+                      {"desfor", supplier},
+                      {"codfor", 1},
+                      {"desgru", QString::fromUtf8(art.g->desgru).left(20)}});
+    ++written;
   }
 }
 
@@ -532,7 +612,9 @@ void fillCodean(db::Database& d, const Catalogue& cat) {
   for (const auto& [ean, ai] : cat.eans) {
     const Article& a = cat.articles[size_t(ai)];
     const bool first = j < articles;
+    // Some shelf labels wait for the back office, numbered in the order marked.
     const bool marked = j % 13 == 0;
+    const int label = j / 13;
     const bool weighed = ean.startsWith('2');
     // The article's counters sit on its first EAN.
     const double inv = first ? a.qinv : 0, acq = first ? a.qacq : 0, res = first ? a.qres : 0,
@@ -541,8 +623,8 @@ void fillCodean(db::Database& d, const Catalogue& cat) {
                         {"codare", a.code},
                         {"flagean", marked ? "S" : ""},
                         {"sta_eti", marked ? "S" : ""},
-                        {"neti", marked ? 1.0 : 0.0},
-                        {"taglia", 0},
+                        {"neti", marked ? 1.0 + label % 3 : 0.0},
+                        {"taglia", marked ? label + 1 : 0},
                         {"aggi", first ? "A" : ""},
                         {"prezzo", a.przpub},
                         {"pezzix", 1.0},
@@ -556,6 +638,41 @@ void fillCodean(db::Database& d, const Catalogue& cat) {
                         {"egia", inv + acq - res - ven}});
     ++j;
   }
+}
+
+// Two open pre-receipts: one with an EAN line, a price-code line of a weighed
+// article and a scale-code line; one with a single EAN line.
+void fillPreReceipts(db::Database& d, const Catalogue& cat) {
+  const QString today = iso(QDate::currentDate());
+  auto header = [&](int number, const QString& description) {
+    d.insert("scontrini", {{"eanrig", QString::number(number)}, {"oper", number},
+                           {"desfor", description.leftJustified(35, ' ')},
+                           {"descrizione", description.leftJustified(35, ' ')}, {"codope", 13}, {"data", today},
+                           {"quantita", 0.0}, {"prezzo", 0.0}, {"trx", "P"}});
+  };
+  auto line = [&](int number, const QString& description, const QString& code, const Article& a, double q,
+                  double price) {
+    d.insert("scontrini", {{"oper", number}, {"eanrig", code.leftJustified(13, ' ')}, {"codope", 2}, {"trx", "P"},
+                           {"descrizione", a.desart.left(35)}, {"desfor", description.leftJustified(35, ' ')},
+                           {"data", today}, {"quantita", q}, {"prezzo", price}, {"colli", q}, {"codcasa", a.code},
+                           {"unitam", a.g->um}, {"imballo", a.imb}, {"iva", a.g->iva},
+                           {"desgru", QString::fromUtf8(a.g->desgru).left(20)}});
+  };
+  const int articles = int(cat.articles.size());
+  if (articles < 2) return;
+  header(1, QStringLiteral("SIG.RA ROSSI"));
+  line(1, QStringLiteral("SIG.RA ROSSI"), cat.eans[0].first, cat.articles[0], 2, cat.articles[0].przpub);
+  for (int a = 0; a < articles; ++a)
+    if (cat.eans[size_t(a)].first.startsWith('2')) {
+      // 3,45 in the code's price digits.
+      const QString code = cat.eans[size_t(a)].first.left(7) + QStringLiteral("003450");
+      line(1, QStringLiteral("SIG.RA ROSSI"), code, cat.articles[size_t(a)], 1, 3.45);
+      break;
+    }
+  if (cat.eans[size_t(articles - 1)].first == kScaleEan)
+    line(1, QStringLiteral("SIG.RA ROSSI"), QStringLiteral("9900120000000"), cat.articles.back(), 1, 0);
+  header(2, QStringLiteral("BANCO GASTRONOMIA"));
+  line(2, QStringLiteral("BANCO GASTRONOMIA"), cat.eans[1].first, cat.articles[1], 1, cat.articles[1].przpub);
 }
 
 void fillOrder(db::Database& d, const Catalogue& cat) {
@@ -603,6 +720,9 @@ void build(const QString& folder, int articles, int eans, bool force) {
     makeDatabase(data, schema::Db::Data, [&](db::Database& d) {
       fillData(d, cat);
       fillCodean(d, cat);
+      fillInventory(d, cat);
+      fillPreReceipts(d, cat);
+      fillReturns(d, cat);
     });
     makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
       fillOrder(d, cat);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/modulo1.h"
-#include "shell/formatter.h"
+#include "data/formatter.h"
 #include "support/printers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/formatter.h"
+#include "data/formatter.h"
 
 #include "data/modulo1.h"
 #include "base/numfmt.h"

@@ -1,0 +1,540 @@
+#include "labels/velto08b.h"
+
+#include <QDate>
+
+#include <cmath>
+
+#include "base/numfmt.h"
+#include "data/article.h"
+#include "data/formatter.h"
+#include "data/modulo1.h"
+#include "labels/pricing.h"
+#include "platform/msgbox.h"
+#include "screens/look.h"
+
+namespace {
+
+using forms::msgBox;
+
+const QString kNoArticle = QStringLiteral("ATTENZIONE !!!! Articolo inesistente ...");
+const QString kMarginZero = QStringLiteral("ATTENZIONE ! Margine = 0 ");
+const QString kMarkupZero = QStringLiteral("ATTENZIONE ! Ricarica = 0 ");
+const QString kNoPrice = QStringLiteral("ATTENZIONE ! Inserire il prezzo di vendita");
+const QString kBadPrice = QStringLiteral("Il prezzo al pubblico non contiene dati validi !!!");
+const QString kBadMarkup = QStringLiteral("La ricarica non contiene dati validi !!!");
+const QString kBadCost = QStringLiteral("Il costo base non contiene dati validi !!!");
+const QString kBadMargin = QStringLiteral("Il margine non contiene dati validi !!!");
+const QString kBadStock = QStringLiteral("La giacenza non contiene dati validi !!!");
+const QString kNullCost = QStringLiteral("ATTENZIONE!!! Il costo finito non deve risultare nullo ...");
+const QString kMarkupAbove1000 = QStringLiteral("ATTENZIONE!!! La ricarica non può essere maggiore del 1000 % ...");
+const QString kMarkupIsZero = QStringLiteral("ATTENZIONE!!! La ricarica non può essere = 0 ...");
+const QString kMarkupNoPrice = QStringLiteral("ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...");
+const QString kMarginAbove100 = QStringLiteral("ATTENZIONE!!! Il margine deve essere minore del 100 % ...");
+
+constexpr uint32_t kLightYellow = 0xC0FFFF;
+constexpr uint32_t kLightGreen = 0xC0FFC0;
+constexpr uint32_t kLightBlue = 0xFFC0C0;
+constexpr uint32_t kPink = 0xC0C0FF;
+constexpr uint32_t kLightRed = 0x8080FF;
+constexpr uint32_t kLightCyan = 0xFFFFC0;
+constexpr uint32_t kGrey = 0xC0C0C0;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+QString percent(double v) { return num::format(v, "##0.00"); }
+
+// A cost as the panel shows it.
+QString costText(const db::Value& cost, const db::Value& ivart) { return screens::costText(cost.toDouble(), ivart); }
+
+}  // namespace
+
+velto08b::velto08b()
+    : forms::Form(QStringLiteral("velto08b"), QStringLiteral("Modifica Prezzo Vendta"), 9000, 11490) {
+  const screens::Controls make(this);
+  auto label = [&make](const char* name, const char* caption, int left, int top, int width) {
+    return make.label(name, caption, left, top, width);
+  };
+  auto box = [&make](const char* name, int left, int top, int width, int height, bool readOnly, uint32_t back,
+                     int points) {
+    auto* b = make.box(name, left, top, width, height, readOnly, points);
+    b->setBackColor(back);
+    return b;
+  };
+
+  Label1 = label("Label1", "Codice Ean/Articolo", 120, 120, 5000);
+  Label2 = label("Label2", "Cod.Articolo", 5280, 120, 3600);
+  eanw = box("eanw", 120, 420, 5000, 780, false, screens::kWindow, 18);
+  eanw->setMaxLength(13);
+  codicedpiuw = box("codicedpiuw", 5280, 420, 3600, 780, true, kGrey, 16);
+  codicedpiuw->setForeColor(kRed);
+  Label3 = label("Label3", "Descrizione", 120, 1320, 8760);
+  descrw = box("descrw", 120, 1620, 8760, 700, true, screens::kWindow, 13);
+  descrw->setForeColor(kRed);
+  descrw->setToolTip(QStringLiteral("Clicca qui per ricercare Articolo"));
+
+  const int cols[] = {120, 2310, 4500, 6690};
+  Label4 = label("Label4", "Costo + Iva", cols[0], 2460, 2070);
+  Label5 = label("Label5", "Prezzo Vendita", cols[1], 2460, 2070);
+  Label6 = label("Label6", "Prezzo Promo", cols[2], 2460, 2070);
+  Label7 = label("Label7", "% Margine", cols[3], 2460, 2070);
+  costow = box("costow", cols[0], 2760, 2070, 600, false, kLightYellow, 12);
+  Prezzow = box("Prezzow", cols[1], 2760, 2070, 600, true, kLightGreen, 12);
+  offew = box("offew", cols[2], 2760, 2070, 600, true, kLightBlue, 12);
+  offew->setForeColor(kBlue);
+  margw = box("margw", cols[3], 2760, 2070, 600, false, kPink, 12);
+
+  Label8 = label("Label8", "% Ricarica", cols[0], 3480, 2070);
+  Label9 = label("Label9", "Nuovo prezzo Vendita", cols[1], 3480, 4260);
+  ricaw = box("ricaw", cols[0], 3780, 2070, 700, false, kPink, 14);
+  nuovopvw = box("nuovopvw", cols[1], 3780, 4260, 700, false, screens::kWindow, 16);
+  codcasaw = box("codcasaw", cols[3], 3780, 2070, 700, false, kGrey, 12);
+  codcasaw->setForeColor(kRed);
+
+  Label10 = label("Label10", "Giacenza", cols[0], 4620, 4260);
+  Label11 = label("Label11", "Data Scadenza", cols[2], 4620, 4260);
+  giacew = box("giacew", cols[0], 4920, 4260, 600, false, screens::kWindow, 12);
+  datascaw = box("datascaw", cols[2], 4920, 4260, 600, false, screens::kWindow, 12);
+
+  Command5 = new forms::CommandButton(this, "Command5", "Conferma", 120, 5640, 8760, 1200);
+  Command5->setBackColor(kLightBlue);
+  Command13[0] = new forms::CommandButton(this, "Command13(0)", "Annulla", 120, 6960, 4320, 1200);
+  Command13[0]->setBackColor(kLightGreen);
+  Command13[1] = new forms::CommandButton(this, "Command13(1)", "Nuovo", 120, 6960, 4320, 1200);
+  Command13[1]->setBackColor(kWhite);
+  Command13[1]->hide();
+  Command1 = new forms::CommandButton(this, "Command1", "Uscita", 4560, 6960, 4320, 1200);
+  Command1->setBackColor(kLightRed);
+  for (auto* c : {Command5, Command13[0], Command13[1], Command1}) c->setFontSize(14, true);
+
+  // The keypad lies on top of the buttons while it is shown.
+  tastiera = new forms::Frame(this, "tastiera", QStringLiteral("Tastiera"), 0, 5640, 9000, 4800);
+  tastiera->setAutoFillBackground(true);
+  QPalette pal = tastiera->palette();
+  pal.setColor(QPalette::Window, forms::vbColor(kLightCyan));
+  tastiera->setPalette(pal);
+  auto k = [this](const char* name, const char* caption, int row, int col) {
+    auto* b = new forms::CommandButton(tastiera, name, caption, 120 + col * 2200, 300 + row * 1100, 2100, 1000);
+    b->setFontSize(16, true);
+    return b;
+  };
+  Command6 = k("Command6", "7", 0, 0);
+  Command4 = k("Command4", "8", 0, 1);
+  Command10 = k("Command10", "9", 0, 2);
+  Command14 = k("Command14", "0", 0, 3);
+  Command8 = k("Command8", "4", 1, 0);
+  Command9 = k("Command9", "5", 1, 1);
+  Command11 = k("Command11", "6", 1, 2);
+  Command18 = k("Command18", "1", 2, 0);
+  Command17 = k("Command17", "2", 2, 1);
+  Command7 = k("Command7", "3", 2, 2);
+  Command2 = k("Command2", ",", 2, 3);
+  Command15 = k("Command15", "USCITA", 3, 0);
+  Command15->setBackColor(kLightYellow);
+  Command3 = k("Command3", "CANC", 3, 1);
+  Command3->setBackColor(kPink);
+  Command16 = k("Command16", "INVIO", 3, 2);
+  Command16->setBackColor(kLightBlue);
+  for (auto* b : {Command6, Command4, Command10, Command14, Command8, Command9, Command11, Command18, Command17,
+                  Command7, Command2})
+    b->onClick = [this, b] { key(b->text()); };
+  Command3->onClick = [this] {
+    if (target_[Markup]) ricaw->clear();
+    if (target_[NewPrice]) nuovopvw->clear();
+    if (target_[Expiry]) datascaw->clear();
+  };
+  Command15->onClick = [this] { tastiera->hide(); };
+  Command16->onClick = [this] {
+    fromTypedPrice();
+    conferma();
+  };
+  tastiera->hide();
+
+  // Focus colours.
+  for (auto* b : {eanw, codcasaw}) screens::paintOnFocus(b, [this] { chiaro(); });
+  for (auto* b : {costow, nuovopvw, ricaw, margw}) {
+    b->onGotFocus = [this, b] {
+      b->selectAll();
+      chiaro();
+      b->setBackColor(screens::kYellow);
+      if (b == margw) tastiera->show();
+    };
+  }
+  screens::paintOnFocus(Command5, [this] { chiaro(); });
+
+  eanw->onKeyPress = [this](int& key) {
+    Modulo1.eansel.clear();
+    if (key != 13) return;
+    key = 0;
+    if (!eanw->text().isEmpty()) scan();
+  };
+  screens::takesCodeOnClick(eanw);
+  screens::onEnter(codcasaw, [this] { codeLookup(); });
+  screens::onEnter(margw, [this] { priceFromMargin(); });
+  screens::onEnter(nuovopvw, [this] { priceEnter(); });
+  nuovopvw->onClick = [this] {
+    nuovopvw->clear();
+    target_[NewPrice] = true, target_[Markup] = false, target_[Expiry] = false;
+    showKeypad(0, 5640);
+  };
+  ricaw->onClick = [this] {
+    ricaw->clear();
+    target_[NewPrice] = false, target_[Markup] = true, target_[Expiry] = false;
+    showKeypad(0, 5640);
+  };
+  datascaw->onClick = [this] {
+    target_[NewPrice] = false, target_[Markup] = false, target_[Expiry] = true;
+    showKeypad(0, 0);
+  };
+  // Whatever changes the markup, typed or set by the screen, proposes a price.
+  // The same text again is no change.
+  ricaw->onChange = [this] {
+    const QString t = ricaw->text();
+    if (t == ricaSeen_) return;
+    ricaSeen_ = t;
+    if (num::isNumeric(t)) calcola_daRic();
+  };
+  // Eight digits typed in a row come out as a date.
+  datascaw->onChange = [this] {
+    const QString t = datascaw->text();
+    if (t.size() == 2 || t.size() == 5) datascaw->setText(t + "/");
+  };
+  Command5->onClick = [this] { conferma(); };
+  for (auto* c : Command13) c->onClick = [this] { clearPanel(); };
+  screens::exitsWithoutCode(Command1, this);
+
+  eanw->setFocus();
+}
+
+db::Database& velto08b::data() { return connections_(Modulo1.dbdati); }
+
+db::Database& velto08b::order() { return connections_(Modulo1.dbord); }
+
+// ---- opening ------------------------------------------------------------------
+
+void velto08b::load() {
+  screens::resetOnOpening();
+  eanw->clear();
+  if (!screens::openOn(Modulo1.dbord)) return;
+  caltot();
+  // The EAN handed over is shown, so that what is committed is what is seen.
+  if (!Modulo1.eansel.trimmed().isEmpty()) eanw->setText(Modulo1.eansel.trimmed());
+  anagr();
+}
+
+// ---- lookups --------------------------------------------------------------------
+
+void velto08b::scan() {
+  const article::LabelCode code = article::priceCode(order(), data(), eanw->text());
+  if (code.boxChanged) eanw->setText(code.box);
+  Modulo1.eansel = code.ean;
+  Modulo1.artsel = code.code;
+  codicedpiuw->setText(QString::number(Modulo1.artsel));
+  anagr();
+  if (descrw->text().startsWith(QStringLiteral("????"))) chiaro();
+  else if (!descrw->text().trimmed().isEmpty()) ricaw->setFocus();
+}
+
+void velto08b::codeLookup() {
+  Modulo1.eansel.clear();
+  Modulo1.artsel = article::typedCode(codcasaw->text());
+  // The EAN box no longer says which article is shown.
+  eanw->clear();
+  anagr();
+  if (shown_ != 0) ricaw->setFocus();
+}
+
+void velto08b::anagr() {
+  // A lookup starts from an empty panel: nothing of the article shown before
+  // is committed with the next one.
+  shown_ = 0;
+  for (auto* b : {descrw, codcasaw, costow, Prezzow, offew, margw, nuovopvw, giacew, datascaw}) b->clear();
+  if (!Modulo1.eansel.str().left(5).trimmed().isEmpty()) {
+    const std::optional<article::EanRow> row = article::eanRow(data(), Modulo1.eansel.str());
+    if (!row) {
+      descrw->setText(screens::kMissing);
+      return;
+    }
+    Modulo1.artsel = qint32(row->code);
+  }
+  if (Modulo1.artsel == 0) return;
+  const db::Recordset a = article::articleRow(data(), QStringLiteral("listi01"), Modulo1.artsel);
+  if (a.eof()) {
+    msgBox(kNoArticle, forms::vbCritical);
+    eanw->setFocus();
+    return;
+  }
+  shown_ = Modulo1.artsel;
+  descrw->setText(a["desart"].toString());
+  codcasaw->setText(QString::number(shown_));
+  costow->setText(screens::amount(a["cofart"].toDouble()));
+  ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
+  giacew->setText(a["qgia"].isNull() ? QString() : percent(a["qgia"].toDouble()));
+  if (!a["datasca"].isNull() && !a["datasca"].toString().isEmpty()) datascaw->setText(article::dateText(a["datasca"]));
+  if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
+  if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
+    ricaw->setText(percent((a["przpub"].toDouble() - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
+  if (article::costWithVat(0, a["ivart"])) costow->setText(costText(a["cofart"], a["ivart"]));
+  l_prezzo();
+}
+
+void velto08b::l_prezzo() {
+  const std::optional<double> typed = num::regional(eanw->text());
+  Modulo1.eansel = typed ? num::format(*typed, "0000000000000").left(13) : QStringLiteral("0000000000000");
+  // The prices are those of the article the panel shows, however it was found.
+  if (shown_ == 0) return;
+  const db::Recordset a = article::articleRow(data(), QStringLiteral("listi01"), shown_);
+  if (a.eof()) return;
+
+  const db::Value przpub = a["przpub"], ivart = a["ivart"];
+  Prezzow->setText(screens::amount(przpub.toDouble()));
+  nuovopvw->setText(screens::amount(przpub.toDouble()));
+  const bool withVat = article::costWithVat(0, ivart).has_value();
+  if (withVat) costow->setText(costText(a["cofart"], ivart));
+  if (article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate())) {
+    offew->setText(screens::amount(a["przsal"].toDouble()));
+    if (withVat) costow->setText(costText(a["cosoff"], ivart));
+  }
+  if (offew->text().isEmpty()) offew->setText(QStringLiteral("0"));
+  if (screens::boxNumber(offew) != 0) {
+    margw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(offew) * 100));
+    return;
+  }
+  if (przpub.toDouble() == 0) return;
+  margw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / przpub.toDouble() * 100));
+  ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
+  if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
+  if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
+    ricaw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
+}
+
+// ---- the arithmetic on the boxes --------------------------------------------------
+
+bool velto08b::rounding() {
+  Modulo1.utente = 1;
+  const db::Value v =
+      data().scalar(QStringLiteral("SELECT arropv FROM utenti WHERE codutente = ? LIMIT 1"), {db::Value(Modulo1.utente)});
+  return !v.isNull() && v.toString() == QStringLiteral("S");
+}
+
+void velto08b::calcola_daRic() {
+  const bool roundFive = rounding();
+  if (nuovopvw->text().isEmpty()) nuovopvw->setText(QStringLiteral("0"));
+  auto fail = [](const QString& text, forms::TextBox* box) {
+    msgBox(text, forms::vbInformation);
+    box->setFocus();
+  };
+  if (!num::isNumeric(nuovopvw->text())) return fail(kBadPrice, nuovopvw);
+  const std::optional<double> markup = num::regional(ricaw->text());
+  if (!markup) return fail(kBadMarkup, ricaw);
+  const std::optional<double> costText = num::regional(costow->text());
+  if (!costText) return fail(kBadCost, costow);
+  const double cost = num::roundEven(*costText, 4);
+  if (cost == 0) msgBox(kNullCost, forms::vbInformation);
+  switch (pricing::checkMarkup(cost, *markup)) {
+    case pricing::MarkupCheck::Above1000:
+      return fail(kMarkupAbove1000, ricaw);
+    case pricing::MarkupCheck::Zero:
+      return fail(kMarkupIsZero, ricaw);
+    case pricing::MarkupCheck::NoPrice:
+      return fail(kMarkupNoPrice, ricaw);
+    case pricing::MarkupCheck::Ok:
+      break;
+  }
+  const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
+  nuovopvw->setText(num::format(price, "#,###,##0.00"));
+  if (const std::optional<double> margin = pricing::marginOn(price, cost)) margw->setText(percent(*margin));
+}
+
+void velto08b::priceFromMargin() {
+  if (margw->text().isEmpty() || !nuovopvw->text().isEmpty()) return;
+  if (num::val(margw->text()) == 0) return;
+  const std::optional<double> margin = num::regional(margw->text());
+  if (!margin) {
+    msgBox(kBadMargin, forms::vbInformation);
+    margw->setFocus();
+    return;
+  }
+  const std::optional<double> cost = num::regional(costow->text());
+  if (!cost) {
+    msgBox(kBadCost, forms::vbInformation);
+    costow->setFocus();
+    return;
+  }
+  const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
+  if (!price) {
+    msgBox(kMarginAbove100, forms::vbInformation);
+    margw->setFocus();
+    return;
+  }
+  nuovopvw->setText(percent(*price));
+  margw->setText(percent(*margin));
+  nuovopvw->setFocus();
+}
+
+void velto08b::fromTypedPrice() {
+  const std::optional<double> typed = num::regional(nuovopvw->text());
+  if (!typed) return;
+  const float p = float(*typed);
+  // Single precision shows as its own seven digits: 12,5 for 12,50.
+  nuovopvw->setText(num::plain(QString::number(double(p), 'g', 7).toDouble()));
+  const std::optional<double> cost = num::regional(costow->text());
+  if (!cost) return;
+  const pricing::FromPrice r = pricing::fromPrice(p, float(*cost));
+  if (r.markup) ricaw->setText(num::format(*r.markup, "###,##0.00"));
+  if (r.margin) margw->setText(num::format(*r.margin, "###,##0.00"));
+}
+
+// ---- confirming -------------------------------------------------------------------
+
+void velto08b::refuse(forms::TextBox* box, const QString& text) {
+  msgBox(text, forms::vbOKOnly);
+  box->clear();
+  box->setFocus();
+}
+
+void velto08b::conferma() {
+  if (!num::isNumeric(margw->text())) return refuse(margw, kMarginZero);
+  if (!num::isNumeric(nuovopvw->text())) return refuse(nuovopvw, kNoPrice);
+  if (screens::boxNumber(nuovopvw) == 0) {
+    refuse(nuovopvw, kNoPrice);
+    clearKeypadTargets({NewPrice, Markup});
+    return;
+  }
+  Modulo1.przstr = nuovopvw->text();
+  formatta_prezzo();
+  nuovopvw->setText(Modulo1.przstr);
+  if (screens::boxNumber(margw) == 0) return refuse(margw, kMarginZero);
+  if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
+  // A markup that spells no number is as good as none.
+  if (screens::boxNumber(ricaw) == 0) return refuse(ricaw, kMarkupZero);
+  carica();
+  clearKeypadTargets({NewPrice, Markup});
+}
+
+void velto08b::priceEnter() {
+  if (!num::isNumeric(nuovopvw->text())) {
+    nuovopvw->clear();
+    nuovopvw->setFocus();
+    return;
+  }
+  Modulo1.przstr = nuovopvw->text();
+  formatta_prezzo();
+  nuovopvw->setText(Modulo1.przstr);
+  if (screens::boxNumber(nuovopvw) <= 0) {
+    nuovopvw->clear();
+    nuovopvw->setFocus();
+    return;
+  }
+  carica();
+}
+
+void velto08b::carica() {
+  const QString typed = eanw->text();
+  if (!typed.isEmpty() && typed.size() < 13) {
+    const std::optional<double> v = num::regional(typed);
+    Modulo1.eansel = v ? num::format(*v, "0000000000000").left(13) : typed;
+  } else {
+    Modulo1.eansel = typed;
+  }
+  if (shown_ == 0) {
+    msgBox(kNoArticle, forms::vbCritical);
+    clearPanel();
+    return;
+  }
+  // What would not convert is refused before anything is written; an empty
+  // box leaves its field as it is.
+  auto optionalNumber = [](forms::TextBox* box, const QString& message, std::optional<double>& out) {
+    if (box->text().trimmed().isEmpty()) return true;
+    out = num::regional(box->text());
+    if (out) return true;
+    msgBox(message, forms::vbInformation);
+    box->setFocus();
+    return false;
+  };
+  std::optional<double> marg, ricart, qgia;
+  if (!optionalNumber(margw, kBadMargin, marg) || !optionalNumber(ricaw, kBadMarkup, ricart) ||
+      !optionalNumber(giacew, kBadStock, qgia))
+    return;
+  const double price = screens::boxNumber(nuovopvw);
+  const std::optional<QDate> expiry = num::parseDate(datascaw->text());
+
+  Modulo1.artsel = shown_;
+  {
+    db::Transaction tx(data().shared_from_this());
+    db::Recordset eans =
+        data().query(QStringLiteral("SELECT rowid AS id, aggi, pezzix FROM codean WHERE codare = ? ORDER BY eanare"),
+                     {db::Value(qlonglong(shown_))});
+    for (const db::Recordset::Row& r : eans.rows()) {
+      const db::Value id = r[0];
+      const bool ownPrice = r[1].toString().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+      if (ownPrice && price != 0) {
+        const double pieces = r[2].isNull() || r[2].toDouble() == 0 ? 1 : r[2].toDouble();
+        data().execute(QStringLiteral("UPDATE codean SET sta_eti = 'S', flagean = 'S', prezzo = ?, pezzix = ?, "
+                                      "prezzox = ? WHERE rowid = ?"),
+                       {db::Value(price), db::Value(pieces), db::Value(num::roundEven(price * pieces, 2)), id});
+      } else {
+        data().execute(QStringLiteral("UPDATE codean SET sta_eti = 'S', flagean = 'S' WHERE rowid = ?"), {id});
+      }
+    }
+    QString set = QStringLiteral("przpupre = przpub, dultora = ?, przpub = ?");
+    std::vector<db::Value> params{db::Value(QDate::currentDate().toString(Qt::ISODate)), db::Value(price)};
+    auto field = [&](const char* name, const std::optional<double>& v) {
+      if (!v) return;
+      set += QStringLiteral(", %1 = ?").arg(QLatin1String(name));
+      params.emplace_back(*v);
+    };
+    field("marg", marg);
+    field("ricart", ricart);
+    field("qgia", qgia);
+    if (expiry) {
+      set += QStringLiteral(", datasca = ?");
+      params.emplace_back(expiry->toString(Qt::ISODate));
+    }
+    params.emplace_back(qlonglong(shown_));
+    // An article gone from the master meanwhile: its EAN rows are marked all the same.
+    data().execute(QStringLiteral("UPDATE listi01 SET ") + set + QStringLiteral(" WHERE codart = ?"), params);
+    tx.commit();
+  }
+  eanw->clear();
+  clearPanel();
+}
+
+// ---- clearing -----------------------------------------------------------------------
+
+void velto08b::clearPanel() {
+  // The markup stays: the next article is often priced the same way.
+  shown_ = 0;
+  Modulo1.eansel.clear();
+  for (auto* b : {eanw, descrw, codcasaw, Prezzow, costow, margw, offew, nuovopvw, codicedpiuw, giacew, datascaw})
+    b->clear();
+  eanw->setFocus();
+}
+
+void velto08b::clearKeypadTargets(std::initializer_list<Target> ts) {
+  for (const Target t : ts) target_[t] = false;
+}
+
+void velto08b::showKeypad(int left, int top) {
+  tastiera->move(left, top);
+  tastiera->show();
+  tastiera->raise();
+}
+
+void velto08b::key(const QString& c) {
+  if (c == QStringLiteral(",")) {
+    forms::TextBox* box = target_[Markup] ? ricaw : nuovopvw;
+    box->setText(box->text() + c);
+    return;
+  }
+  if (target_[Markup]) ricaw->setText(ricaw->text() + c);
+  if (target_[NewPrice]) nuovopvw->setText(nuovopvw->text() + c);
+  if (target_[Expiry]) datascaw->setText(datascaw->text() + c);
+}
+
+void velto08b::chiaro() {
+  for (auto* b : {nuovopvw, eanw, codcasaw}) b->setBackColor(screens::kWindow);
+  margw->setBackColor(kPink);
+  for (auto* b : {ricaw, costow}) b->setBackColor(screens::kButtonFace);
+  Command5->setBackColor(screens::kButtonFace);
+}

@@ -1,0 +1,69 @@
+#include "stock/velto01b.h"
+
+#include <limits>
+
+#include "base/numfmt.h"
+#include "data/modulo1.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "platform/pictures.h"
+#include "screens/look.h"
+#include "stock/cnfordc.h"
+#include "stock/velto05b.h"
+#include "stock/velto06b.h"
+
+namespace {
+
+const QString kNoOperator = QStringLiteral("Attenzione! Inserire il numero operatore 1,2,3 ecc..");
+const QString kDeleteQuestion =
+    QStringLiteral("Attenzione !!  Sei sicuro di voler cancellare tutto il carico di tutti gli operatori ?");
+const QString kDeleteTitle = QStringLiteral("Cancella carico");
+
+}  // namespace
+
+velto01b::velto01b() : forms::Form(QStringLiteral("velto01b"), forms::appTitle(), 9000, 9270) {
+  auto button = [this](const QString& name, const QString& caption, int top, int height, uint32_t colour) {
+    return screens::menuButton(this, name, caption, top, height, colour, 20);
+  };
+  Command1 = button("Command1", "RICEVIMENTO MERCI", 120, 615, 0x00FFFF);
+
+  std::tie(Label1, operw) = screens::operatorBox(this);
+
+  Command12 = button("Command12", "Inserisco Articoli", 1440, 1335, 0x80FFFF);
+  Command13 = button("Command13", "Vedo articoli", 2880, 1335, 0x80FFFF);
+  Command2 = button("Command2", "Confermo carico", 4320, 1335, 0x80FFFF);
+  Command3 = button("Command3", "Cancello Carico", 5760, 1335, 0x80FFFF);
+  Command5 = button("Command5", "Uscita", 7200, 1335, 0xC0C0FF);
+  Command5->setPicture(pictures::exitDoor(48));
+
+  Command12->onClick = [this] { inserisco(); };
+  Command13->onClick = [] { forms::show<velto06b>(); };
+  Command2->onClick = [] { forms::show<cnfordc>(); };
+  Command3->onClick = [this] { cancello(); };
+  Command5->onClick = [this] { unload(); };
+}
+
+void velto01b::load() { Modulo1.eansel.clear(); }
+
+void velto01b::inserisco() {
+  const QString text = operw->text();
+  const double v = text.isEmpty() ? 0 : num::val(text);
+  const double rounded = num::roundEven(v);
+  // A number no operator field can hold is no operator either.
+  if (v == 0 || rounded < std::numeric_limits<int16_t>::min() ||
+      rounded > std::numeric_limits<int16_t>::max()) {
+    forms::msgBox(kNoOperator, forms::vbOKOnly);
+    operw->setFocus();
+    return;
+  }
+  Modulo1.numope = int16_t(rounded);
+  forms::show<velto05b>();
+}
+
+void velto01b::cancello() {
+  if (forms::msgBox(kDeleteQuestion, forms::vbYesNo | forms::vbCritical | forms::vbDefaultButton2, kDeleteTitle) !=
+      forms::vbYes)
+    return;
+  auto d = db::Database::open(Modulo1.dbord);
+  d->execute(QStringLiteral("DELETE FROM carico"));
+}

@@ -1,0 +1,471 @@
+#include <QApplication>
+#include <QDate>
+#include <QTest>
+
+#include "data/modulo1.h"
+#include "labels/velto07.h"
+#include "labels/velto08.h"
+#include "labels/velto08b.h"
+#include "labels_fixture.h"
+
+namespace {
+
+using testing_support::click;
+using testing_support::TestDrive;
+using testing_support::typeEnter;
+
+const QString kNoArticle = "ATTENZIONE !!!! Articolo inesistente ...";
+const QString kMissing = "???? Articolo non esiste ...";
+const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
+const QString kB1 = "8000000000042";
+
+// What the commit may touch, as the back office reads it.
+struct Article {
+  db::Value przpupre, przpub, dultora, marg, ricart, datasca, qgia;
+};
+struct EanPrice {
+  db::Value flagean, sta_eti, prezzo, pezzix, prezzox;
+};
+
+class PriceChange : public labels_test::LabelTest {
+ protected:
+  velto08b* open() { return testing_support::openScreen<velto08b>(); }
+
+  // Article 1 with three EANs, the second carrying its own price for six
+  // pieces, the third its own price without pieces; cost 1,80 with no VAT
+  // added (rate 60), sold at 2,00, markup 20, 7 in stock, expiring 30/06/2026.
+  void pasta() {
+    article(1, "PASTA", {kA1, kA2, kA3}, 1.80, "60", 2.0);
+    data()->execute("UPDATE listi01 SET ricart = 20, qgia = 7, datasca = '2026-06-30', marg = 5 WHERE codart = 1");
+    data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.9, pezzix = 6, prezzox = 11.4 WHERE eanare = ?", {kA2});
+    data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.9 WHERE eanare = ?", {kA3});
+    data()->execute("UPDATE codean SET prezzo = 1.95 WHERE eanare = ?", {kA1});
+    for (const QString& e : {kA1, kA2, kA3}) drive.order()->insert("codean", {{"eanare", e}, {"codare", 1}});
+  }
+  void riso() {
+    article(2, "RISO", {kB1}, 3.0, "60", 5.0);
+    data()->execute("UPDATE listi01 SET ricart = 50 WHERE codart = 2");
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
+  }
+  void roundToFive(bool on) { data()->insert("utenti", {{"codutente", 1}, {"arropv", on ? "S" : "N"}}); }
+
+  Article stored(qlonglong code) {
+    const db::Recordset r = data()->query(
+        "SELECT przpupre, przpub, dultora, marg, ricart, datasca, qgia FROM listi01 WHERE codart = ?", {code});
+    return {r["przpupre"], r["przpub"], r["dultora"], r["marg"], r["ricart"], r["datasca"], r["qgia"]};
+  }
+  EanPrice eanPrice(const QString& e) {
+    const db::Recordset r =
+        data()->query("SELECT flagean, sta_eti, prezzo, pezzix, prezzox FROM codean WHERE eanare = ?", {e});
+    return {r["flagean"], r["sta_eti"], r["prezzo"], r["pezzix"], r["prezzox"]};
+  }
+  // Both tables whole: what a refused or failed commit must leave as it was.
+  std::vector<std::vector<db::Value>> everything() {
+    std::vector<std::vector<db::Value>> rows = data()->query("SELECT * FROM listi01 ORDER BY codart").rows();
+    const std::vector<std::vector<db::Value>> eans = data()->query("SELECT * FROM codean ORDER BY rowid").rows();
+    rows.insert(rows.end(), eans.begin(), eans.end());
+    return rows;
+  }
+
+  // A scan into the EAN box, over whatever it shows.
+  static void scan(velto08b* s, const QString& code) {
+    erase(s->eanw);
+    click(s->eanw);
+    QTest::keyClicks(s->eanw, code);
+    QTest::keyClick(s->eanw, Qt::Key_Return);
+  }
+  // A tap in a box (which may empty it) and typing on the keyboard.
+  static void tapAndType(forms::TextBox* box, const QString& text) {
+    click(box);
+    QTest::keyClicks(box, text);
+  }
+  static void erase(forms::TextBox* box) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+  }
+  // Keys of the on-screen keypad by caption.
+  static void keys(velto08b* s, const QString& captions) {
+    for (const QChar c : captions) {
+      for (auto* b : s->tastiera->findChildren<forms::CommandButton*>())
+        if (b->text() == QString(c)) click(b);
+    }
+  }
+
+  static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+};
+
+// ---- opening --------------------------------------------------------------------
+
+TEST_F(PriceChange, TheLabelMenuOpensItEmpty) {
+  pasta();
+  auto* menu = testing_support::openScreen<velto07>();
+  ASSERT_TRUE(menu);
+  click(menu->Command2);
+  velto08b* s = forms::loaded<velto08b>();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->windowTitle(), "Modifica Prezzo Vendta");
+  for (auto* b : {s->eanw, s->descrw, s->nuovopvw, s->Prezzow, s->codcasaw}) EXPECT_EQ(b->text(), "");
+  EXPECT_FALSE(s->tastiera->isVisible());
+  EXPECT_FALSE(s->Command13[1]->isVisible());
+  EXPECT_EQ(Modulo1.listino.str(), "01");
+  EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+TEST_F(PriceChange, WithoutTheOrderDatabaseItSaysSoAndStaysEmpty) {
+  pasta();
+  Modulo1.dbord.clear();
+  Modulo1.eansel = kA1;
+  velto08b* s = forms::show<velto08b>();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Non è stato selezionato l'archivio dati");
+  EXPECT_EQ(drive.msg.lastStyle(), forms::vbInformation);
+  EXPECT_EQ(s->descrw->text(), "");
+}
+
+TEST_F(PriceChange, ADoubleClickOnTheMarkingScreensPriceOpensItOnThatArticle) {
+  pasta();
+  Modulo1.eansel = kA1;
+  velto08* marking = testing_support::openScreen<velto08>();
+  ASSERT_EQ(marking->Prezzow->text(), "2,00");
+  QTest::mouseDClick(marking->Prezzow, Qt::LeftButton);
+  velto08b* s = forms::loaded<velto08b>();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->eanw->text(), kA1);
+  EXPECT_EQ(s->descrw->text(), "PASTA");
+  EXPECT_EQ(s->Prezzow->text(), "2,00");
+  EXPECT_EQ(s->nuovopvw->text(), "2,00");
+}
+
+// ---- lookups ----------------------------------------------------------------------
+
+TEST_F(PriceChange, AScanShowsTheArticleWithItsStoredPrice) {
+  pasta();
+  velto08b* s = open();
+  scan(s, kA1);
+  EXPECT_EQ(s->descrw->text(), "PASTA");
+  EXPECT_EQ(s->codicedpiuw->text(), "1");
+  EXPECT_EQ(s->codcasaw->text(), "1");
+  EXPECT_EQ(s->costow->text(), "1,80");
+  EXPECT_EQ(s->Prezzow->text(), "2,00");
+  EXPECT_EQ(s->nuovopvw->text(), "2,00");
+  EXPECT_EQ(s->offew->text(), "0");
+  EXPECT_EQ(s->margw->text(), "10,00");
+  EXPECT_EQ(s->ricaw->text(), "20,00");
+  EXPECT_EQ(s->giacew->text(), "7,00");
+  EXPECT_EQ(s->datascaw->text(), "30/06/2026");
+  EXPECT_EQ(QApplication::focusWidget(), s->ricaw);
+  EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+TEST_F(PriceChange, ARunningPromotionShowsItsPriceAndItsCostWithVat) {
+  article(3, "BISCOTTI", {kB1}, 1.00, "10", 1.49);
+  drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 3}});
+  const QDate d = QDate::currentDate();
+  data()->execute("UPDATE listi01 SET ricart = 30, przsal = 0.99, cosoff = 0.60, data1 = ?, data2 = ? WHERE codart = 3",
+                  {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+  velto08b* s = open();
+  scan(s, kB1);
+  EXPECT_EQ(s->offew->text(), "0,99");
+  EXPECT_EQ(s->costow->text(), "0,66");
+  EXPECT_EQ(s->Prezzow->text(), "1,49");
+  // The margin of a promotion is taken on the promotion price.
+  EXPECT_EQ(s->margw->text(), "83,84");
+}
+
+TEST_F(PriceChange, WithoutAStoredMarkupTheStoredPriceGivesIt) {
+  article(7, "CAFFE", {kB1}, 1.00, "10", 1.49);
+  data()->execute("UPDATE listi01 SET ricart = 0 WHERE codart = 7");
+  drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 7}});
+  velto08b* s = open();
+  scan(s, kB1);
+  // The markup of 1,49 on the cost with VAT 1,10.
+  EXPECT_EQ(s->ricaw->text(), "35,45");
+  EXPECT_EQ(s->costow->text(), "1,10");
+  EXPECT_EQ(s->nuovopvw->text(), "1,49");
+  EXPECT_EQ(s->margw->text(), "26,17");
+  ASSERT_GE(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.calls()[0].text, "ATTENZIONE!!! La ricarica non può essere = 0 ...");
+}
+
+TEST_F(PriceChange, AStoreCodeUnknownToTheOrderDatabaseFindsTheArticleBySevenCharacters) {
+  article(4, "MORTADELLA", {"2123456000000"}, 8.0, "60", 12.0);
+  velto08b* s = open();
+  scan(s, "2123456012345");
+  EXPECT_EQ(s->eanw->text(), "2123456000000");
+  EXPECT_EQ(s->codicedpiuw->text(), "4");
+  EXPECT_EQ(s->descrw->text(), "MORTADELLA");
+}
+
+TEST_F(PriceChange, AnEanOnlyTheDataDatabaseKnowsIsShownAllTheSame) {
+  article(5, "ACQUA", {kB1}, 0.2, "60", 0.4);
+  velto08b* s = open();
+  scan(s, kB1);
+  EXPECT_EQ(s->codicedpiuw->text(), "0");
+  EXPECT_EQ(s->descrw->text(), "ACQUA");
+  scan(s, "8009999999999");
+  EXPECT_EQ(s->descrw->text(), kMissing);
+  EXPECT_EQ(s->Prezzow->text(), "");  // nothing of the article before stays on the panel
+}
+
+// ---- the arithmetic on the screen ---------------------------------------------------
+
+TEST_F(PriceChange, AMarkupProposesThePriceRoundedAsTheUserAsks) {
+  struct Case {
+    bool rounding;
+    const char *price, *margin;
+  } cases[] = {{true, "2,50", "28,00"}, {false, "2,49", "27,71"}};
+  pasta();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rounding);
+    data()->execute("DELETE FROM utenti");
+    roundToFive(c.rounding);
+    velto08b* s = open();
+    scan(s, kA1);
+    tapAndType(s->ricaw, "38,33");
+    EXPECT_EQ(s->nuovopvw->text(), c.price);
+    EXPECT_EQ(s->margw->text(), c.margin);
+    EXPECT_TRUE(s->tastiera->isVisible());
+    click(s->Command1);
+  }
+  EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+TEST_F(PriceChange, WithoutAUserRowThereIsNoRounding) {
+  pasta();
+  velto08b* s = open();
+  scan(s, kA1);
+  tapAndType(s->ricaw, "33");  // 2,394
+  EXPECT_EQ(s->nuovopvw->text(), "2,39");
+}
+
+TEST_F(PriceChange, MarkupsThatGiveNoPriceAreRefused) {
+  pasta();
+  roundToFive(true);
+  struct Case {
+    const char* markup;
+    const char* message;
+  } cases[] = {{"1001", "ATTENZIONE!!! La ricarica non può essere maggiore del 1000 % ..."},
+               {"-100", "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ..."},
+               {"-150", "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ..."}};
+  velto08b* s = open();
+  for (const Case& c : cases) {
+    scan(s, kA1);
+    click(s->ricaw);
+    const QString before = s->nuovopvw->text();
+    drive.msg.clear();
+    s->ricaw->setText(c.markup);  // as the keypad or a paste would
+    EXPECT_EQ(drive.msg.lastText(), c.message) << c.markup;
+    EXPECT_EQ(s->nuovopvw->text(), before) << c.markup;
+  }
+  // 1000,9 is taken: its whole part is 1000.
+  drive.msg.clear();
+  s->ricaw->setText("1000,9");
+  EXPECT_EQ(drive.msg.count(), 0u);
+  EXPECT_EQ(s->nuovopvw->text(), "19,80");  // 19,8162 to the cent, then 2 down to 0
+}
+
+TEST_F(PriceChange, AMarginGivesThePriceWhenNoneIsTyped) {
+  article(6, "OLIO", {kB1}, 1.20, "60", 2.0);
+  drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 6}});
+  velto08b* s = open();
+  scan(s, kB1);
+  const QString markup = s->ricaw->text();
+  // With a price in its box the margin does nothing.
+  typeEnter(s->margw, "20");
+  EXPECT_EQ(s->nuovopvw->text(), "2,00");
+  click(s->nuovopvw);
+  typeEnter(s->margw, "0,5");  // its leading number is 0
+  EXPECT_EQ(s->nuovopvw->text(), "");
+  typeEnter(s->margw, "20");
+  EXPECT_EQ(s->nuovopvw->text(), "1,50");
+  EXPECT_EQ(s->margw->text(), "20,00");
+  EXPECT_EQ(s->ricaw->text(), markup);
+  EXPECT_EQ(QApplication::focusWidget(), s->nuovopvw);
+  // A margin of 100 or more gives no price.
+  for (const char* m : {"100", "150"}) {
+    click(s->nuovopvw);
+    drive.msg.clear();
+    typeEnter(s->margw, m);
+    EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE!!! Il margine deve essere minore del 100 % ...") << m;
+    EXPECT_EQ(s->nuovopvw->text(), "") << m;
+  }
+}
+
+// ---- the commit --------------------------------------------------------------------
+
+TEST_F(PriceChange, ConfermaWritesThePriceKeepsTheOldOneAndMarksEveryEan) {
+  pasta();
+  riso();
+  roundToFive(true);
+  velto08b* s = open();
+  scan(s, kA1);
+  tapAndType(s->ricaw, "38,33");
+  erase(s->giacew);
+  tapAndType(s->giacew, "12");
+  erase(s->datascaw);
+  click(s->datascaw);
+  keys(s, "31122025");
+  EXPECT_EQ(s->datascaw->text(), "31/12/2025");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.count(), 0u);
+
+  const Article a = stored(1);
+  EXPECT_EQ(a.przpupre.toDouble(), 2.0);
+  EXPECT_EQ(a.przpub.toDouble(), 2.5);
+  EXPECT_EQ(a.dultora.toString(), today());
+  EXPECT_EQ(a.marg.toDouble(), 28.0);
+  EXPECT_EQ(a.ricart.toDouble(), 38.33);
+  EXPECT_EQ(a.datasca.toString(), "2025-12-31");
+  EXPECT_EQ(a.qgia.toDouble(), 12.0);
+
+  // Every EAN of the article marked; the rows with their own price repriced.
+  const EanPrice p1 = eanPrice(kA1), p2 = eanPrice(kA2), p3 = eanPrice(kA3);
+  for (const EanPrice& p : {p1, p2, p3}) {
+    EXPECT_EQ(p.flagean.toString(), "S");
+    EXPECT_EQ(p.sta_eti.toString(), "S");
+  }
+  EXPECT_EQ(p1.prezzo.toDouble(), 1.95);
+  EXPECT_TRUE(p1.pezzix.isNull());
+  EXPECT_EQ(p2.prezzo.toDouble(), 2.5);
+  EXPECT_EQ(p2.pezzix.toDouble(), 6.0);
+  EXPECT_EQ(p2.prezzox.toDouble(), 15.0);
+  EXPECT_EQ(p3.prezzo.toDouble(), 2.5);
+  EXPECT_EQ(p3.pezzix.toDouble(), 1.0);
+  EXPECT_EQ(p3.prezzox.toDouble(), 2.5);
+  // Another article is not touched.
+  EXPECT_TRUE(eanPrice(kB1).flagean.isNull());
+  EXPECT_TRUE(stored(2).przpupre.isNull());
+
+  for (auto* b : {s->eanw, s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->giacew, s->datascaw, s->codcasaw})
+    EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), s->eanw);
+  // The digits type nowhere now: the last box tapped was the date's.
+  keys(s, "1");
+  EXPECT_EQ(s->datascaw->text(), "1");
+  EXPECT_EQ(s->nuovopvw->text(), "");
+}
+
+TEST_F(PriceChange, EmptyStockMarginMarkupAndExpiryLeaveTheirFields) {
+  pasta();
+  velto08b* s = open();
+  scan(s, kA1);
+  erase(s->giacew);
+  erase(s->datascaw);
+  erase(s->margw);
+  erase(s->ricaw);
+  click(s->nuovopvw);
+  QTest::keyClicks(s->nuovopvw, "150");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u);
+  const Article a = stored(1);
+  EXPECT_EQ(a.przpub.toDouble(), 1.5);
+  EXPECT_EQ(a.przpupre.toDouble(), 2.0);
+  EXPECT_EQ(a.qgia.toDouble(), 7.0);
+  EXPECT_EQ(a.datasca.toString(), "2026-06-30");
+  EXPECT_EQ(a.marg.toDouble(), 5.0);
+  EXPECT_EQ(a.ricart.toDouble(), 20.0);
+  EXPECT_EQ(eanPrice(kA3).prezzox.toDouble(), 1.5);
+  EXPECT_EQ(markedRows(), 3);
+}
+
+TEST_F(PriceChange, TheCommitConcernsTheArticleShownAfterACodeLookup) {
+  pasta();
+  riso();
+  velto08b* s = open();
+  scan(s, kA1);
+  typeEnter(s->codcasaw, "2");
+  EXPECT_EQ(s->descrw->text(), "RISO");
+  EXPECT_EQ(s->Prezzow->text(), "5,00");
+  click(s->nuovopvw);
+  QTest::keyClicks(s->nuovopvw, "5,20");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(stored(2).przpub.toDouble(), 5.2);
+  EXPECT_EQ(stored(1).przpub.toDouble(), 2.0);
+  EXPECT_EQ(eanPrice(kB1).flagean.toString(), "S");
+  EXPECT_EQ(markedRows(), 1);
+}
+
+TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
+  pasta();
+  roundToFive(true);
+  velto08b* s = open();
+  scan(s, kA1);
+  click(s->nuovopvw);
+  keys(s, "2,49");
+  EXPECT_EQ(s->nuovopvw->text(), "2,49");
+  click(s->Command16);  // INVIO
+  EXPECT_EQ(drive.msg.count(), 0u);
+  const Article a = stored(1);
+  // The markup of 2,49 proposes 2,50 again; the margin stays that of 2,49.
+  EXPECT_EQ(a.przpub.toDouble(), 2.5);
+  EXPECT_EQ(a.ricart.toDouble(), 38.33);
+  EXPECT_EQ(a.marg.toDouble(), 27.71);
+}
+
+TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
+  pasta();
+  struct Case {
+    const char* what;
+    std::function<void(velto08b*)> prepare;
+    const char* message;
+    const char* focusBox;
+  } cases[] = {
+      {"price 0", [](velto08b* s) { tapAndType(s->nuovopvw, "0"); }, "ATTENZIONE ! Inserire il prezzo di vendita",
+       "nuovopvw"},
+      {"no price", [](velto08b* s) { tapAndType(s->nuovopvw, "abc"); }, "ATTENZIONE ! Inserire il prezzo di vendita",
+       "nuovopvw"},
+      {"no margin", [](velto08b* s) { erase(s->margw); }, "ATTENZIONE ! Margine = 0 ", "margw"},
+      {"margin 0", [](velto08b* s) { erase(s->margw); tapAndType(s->margw, "0"); }, "ATTENZIONE ! Margine = 0 ",
+       "margw"},
+      {"no markup", [](velto08b* s) { click(s->ricaw); }, "ATTENZIONE ! Ricarica = 0 ", "ricaw"},
+      {"stock no number", [](velto08b* s) { erase(s->giacew); tapAndType(s->giacew, "tre"); },
+       "La giacenza non contiene dati validi !!!", "giacew"},
+  };
+  const auto before = everything();
+  velto08b* s = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scan(s, kA1);
+    c.prepare(s);
+    drive.msg.clear();
+    click(s->Command5);
+    EXPECT_EQ(drive.msg.lastText(), c.message);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focusBox);
+    EXPECT_EQ(everything(), before);
+    click(s->Command13[0]);
+  }
+}
+
+TEST_F(PriceChange, AFailedWriteLeavesNothingHalfWritten) {
+  pasta();
+  const auto before = everything();
+  // The article master refuses the change half-way, after the EAN rows.
+  data()->execute("CREATE TRIGGER refuse BEFORE UPDATE ON listi01 BEGIN SELECT RAISE(ABORT, 'locked'); END");
+  velto08b* s = open();
+  scan(s, kA1);
+  tapAndType(s->nuovopvw, "2,10");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
+  EXPECT_EQ(everything(), before);
+  // The article stays on the screen for another try.
+  EXPECT_EQ(s->descrw->text(), "PASTA");
+}
+
+TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
+  pasta();
+  velto08b* s = open();
+  scan(s, kA1);
+  click(s->Command13[0]);
+  for (auto* b : {s->eanw, s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->giacew, s->datascaw, s->codcasaw})
+    EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
+  EXPECT_EQ(s->ricaw->text(), "20,00");
+  EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
+  // Nothing shown, nothing to commit.
+  tapAndType(s->nuovopvw, "3");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.lastText(), kNoArticle);
+  EXPECT_EQ(markedRows(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "stock/velto05.h"
+#include "stock/velto05er.h"
+#include "tills/sco02.h"
+#include "tills_fixture.h"
+
+using namespace tills_testing;
+
+namespace {
+
+class Entry : public TillsTest {
+ protected:
+  void SetUp() override {
+    Modulo1.numope = 4;
+    Modulo1.nomcli = "SIG. BIANCHI";
+    article({10, "8000000000011", "ACQUA NATURALE 1,5L", 1.5});
+    ean("8000000000028", 10);  // a second EAN of the same article
+    article({11, "2100001000007", "PROSCIUTTO COTTO", 21.9});
+    article({20, "8000000000035", "OLIO EXTRAVERGINE 1L", 3.0});
+    article({99, kScaleArticleEan, "ARTICOLO BILANCIA", 0});
+  }
+  sco02* open() {
+    sco02* s = testing_support::openScreen<sco02>();
+    EXPECT_TRUE(s);
+    return s;
+  }
+  static void tap(sco02* s, const QString& keys) {
+    for (QChar k : keys) {
+      const std::pair<char, forms::CommandButton*> all[] = {
+          {'0', s->Command14}, {'1', s->Command4}, {'2', s->Command6},  {'3', s->Command7},
+          {'4', s->Command8},  {'5', s->Command9}, {'6', s->Command11}, {'7', s->Command2},
+          {'8', s->Command3},  {'9', s->Command10}, {',', s->Command16}};
+      for (auto [c, b] : all)
+        if (k == QChar(c)) click(b);
+    }
+  }
+  // A scan, a quantity tapped on the keypad, then "Conferma".
+  void enter(sco02* s, const QString& code, const QString& quantity) {
+    type(s->eanw, code);
+    click(s->quanw);
+    tap(s, quantity);
+    click(s->Command5);
+  }
+  db::Recordset lineOf(const QString& code) {
+    return data()->query("SELECT * FROM scontrini WHERE eanrig = ? AND oper = 4",
+                         {db::Value(code.leftJustified(13, ' '))});
+  }
+};
+
+TEST_F(Entry, AnEanLineIsWrittenFieldByField) {
+  sco02* s = open();
+  EXPECT_EQ(s->windowTitle(), "Inserimento Articoli");
+  EXPECT_EQ(s->operw->text(), "4");
+  type(s->eanw, "8000000000011");
+  EXPECT_EQ(s->descrw->text(), "ACQUA NATURALE 1,5L");
+  EXPECT_EQ(s->codcasaw->text(), "10");
+  EXPECT_EQ(s->Prezzow->text(), "1,50");
+  EXPECT_EQ(s->ivaw->text(), "10");
+  EXPECT_EQ(focused(), s->quanw);
+  click(s->quanw);
+  tap(s, "2,5");
+  s->Command5->setFocus();
+  EXPECT_EQ(s->Command5->backColor(), 0xFFFFu);
+  click(s->Command5);
+  EXPECT_EQ(s->Command5->backColor(), 0xFF8080u);
+  EXPECT_EQ(s->eanw->backColor(), 0xFFFFu);
+  EXPECT_EQ(s->quanw->backColor(), 0x80000005u);
+  ASSERT_EQ(lineCount(4), 1);
+  const db::Recordset r = lines(4);
+  EXPECT_EQ(r["oper"].toLongLong(), 4);
+  EXPECT_EQ(r["eanrig"].toString(), "8000000000011");
+  EXPECT_EQ(r["codope"].toLongLong(), 2);
+  EXPECT_EQ(r["trx"].toString(), "P");
+  EXPECT_EQ(r["descrizione"].toString(), "ACQUA NATURALE 1,5L");
+  EXPECT_EQ(r["desfor"].toString(), QStringLiteral("SIG. BIANCHI").leftJustified(35, ' '));
+  EXPECT_EQ(r["data"].toString(), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_DOUBLE_EQ(r["quantita"].toDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(r["colli"].toDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(r["prezzo"].toDouble(), 1.5);
+  EXPECT_EQ(r["codcasa"].toLongLong(), 10);
+  EXPECT_EQ(r["unitam"].toString(), "PZ");
+  EXPECT_DOUBLE_EQ(r["imballo"].toDouble(), 6);
+  EXPECT_EQ(r["iva"].toString(), "10");
+  EXPECT_EQ(r["desgru"].toString(), "GRUPPO ALIMENTARI VA");
+  EXPECT_EQ(s->eanw->text(), "");
+  EXPECT_EQ(s->Prezzow->text(), "");
+  EXPECT_EQ(s->totqw->text(), "2,5");
+  EXPECT_EQ(s->qinvw->text(), "3,75");
+  EXPECT_EQ(focused(), s->eanw);
+}
+
+TEST_F(Entry, RescanningACodeRewritesItsLine) {
+  sco02* s = open();
+  enter(s, "8000000000011", "2");
+  enter(s, "8000000000011", "3");
+  ASSERT_EQ(lineCount(4), 1);
+  EXPECT_DOUBLE_EQ(lines(4)["quantita"].toDouble(), 3);
+  EXPECT_EQ(s->totqw->text(), "3");
+}
+
+TEST_F(Entry, AnotherEanOfTheSameArticleGoesOnItsLine) {
+  sco02* s = open();
+  enter(s, "8000000000011", "2");
+  type(s->eanw, "8000000000028");
+  EXPECT_EQ(s->quanw->text(), "0");
+  type(s->quanw, "5");
+  ASSERT_EQ(lineCount(4), 1);
+  EXPECT_EQ(lines(4)["eanrig"].toString(), "8000000000011");
+  EXPECT_DOUBLE_EQ(lines(4)["quantita"].toDouble(), 5);
+}
+
+TEST_F(Entry, APriceCodeShowsItsArticleAndItsPrice) {
+  sco02* s = open();
+  type(s->eanw, "2100001012347");
+  EXPECT_EQ(s->descrw->text(), "PROSCIUTTO COTTO");
+  EXPECT_EQ(s->quanw->text(), "1");
+  EXPECT_EQ(s->Prezzow->text(), "12,34");
+  EXPECT_EQ(s->eanw->text(), "2100001012347");
+  EXPECT_EQ(focused(), s->quanw);
+  click(s->Command5);
+  const db::Recordset r = lineOf("2100001012347");
+  ASSERT_FALSE(r.eof());
+  EXPECT_EQ(r["codcasa"].toLongLong(), 11);
+  EXPECT_DOUBLE_EQ(r["prezzo"].toDouble(), 12.34);
+  EXPECT_DOUBLE_EQ(r["quantita"].toDouble(), 1);
+  EXPECT_EQ(r["descrizione"].toString(), "PROSCIUTTO COTTO");
+}
+
+TEST_F(Entry, AScaleCodeIsTheScaleArticleAtPriceZero) {
+  sco02* s = open();
+  type(s->eanw, "9900120000005");
+  EXPECT_EQ(s->descrw->text(), "ARTICOLO BILANCIA");
+  EXPECT_EQ(s->Prezzow->text(), "0,00");
+  EXPECT_EQ(s->quanw->text(), "1");
+  type(s->quanw, "1");
+  const db::Recordset r = lineOf("9900120000005");
+  ASSERT_FALSE(r.eof());
+  EXPECT_EQ(r["codcasa"].toLongLong(), 99);
+  EXPECT_DOUBLE_EQ(r["prezzo"].toDouble(), 0);
+}
+
+// Each ticket and each priced piece is a line of its own: none is lost.
+TEST_F(Entry, TwoScaleCodesAndTwoPriceCodesOfOneArticleAreFourLines) {
+  sco02* s = open();
+  enter(s, "9900120000005", "1");
+  enter(s, "9900130000004", "1");
+  enter(s, "2100001012347", "1");
+  enter(s, "2100001005005", "2");
+  ASSERT_EQ(lineCount(4), 4);
+  EXPECT_FALSE(lineOf("9900120000005").eof());
+  EXPECT_FALSE(lineOf("9900130000004").eof());
+  EXPECT_DOUBLE_EQ(lineOf("2100001012347")["prezzo"].toDouble(), 12.34);
+  EXPECT_DOUBLE_EQ(lineOf("2100001005005")["prezzo"].toDouble(), 5.0);
+  EXPECT_EQ(s->totqw->text(), "5");
+  EXPECT_EQ(s->qinvw->text(), "22,34");
+}
+
+TEST_F(Entry, AnEanOfAnArticleWithAPriceCodeLineHasItsOwnLine) {
+  ean("8000000000042", 11);
+  sco02* s = open();
+  enter(s, "2100001012347", "1");
+  enter(s, "8000000000042", "2");
+  EXPECT_EQ(lineCount(4), 2);
+  EXPECT_DOUBLE_EQ(lineOf("8000000000042")["prezzo"].toDouble(), 21.9);
+  EXPECT_DOUBLE_EQ(lineOf("2100001012347")["quantita"].toDouble(), 1);
+}
+
+TEST_F(Entry, APriceCodeLineReopenedKeepsItsPrice) {
+  open();
+  enter(forms::loaded<sco02>(), "2100001012347", "3");
+  click(forms::loaded<sco02>()->Command1);
+  Modulo1.eansel = "2100001012347";
+  sco02* s = open();
+  EXPECT_EQ(s->eanw->text(), "2100001012347");
+  EXPECT_EQ(s->descrw->text(), "PROSCIUTTO COTTO");
+  EXPECT_EQ(s->Prezzow->text(), "12,34");
+  EXPECT_EQ(s->quanw->text(), "3");
+  click(s->Command5);
+  EXPECT_DOUBLE_EQ(lineOf("2100001012347")["prezzo"].toDouble(), 12.34);
+  EXPECT_DOUBLE_EQ(lineOf("2100001012347")["quantita"].toDouble(), 3);
+}
+
+TEST_F(Entry, AnOrdinaryCodeHandedOverIsNotShown) {
+  Modulo1.eansel = "8000000000011";
+  sco02* s = open();
+  EXPECT_EQ(s->eanw->text(), "");
+  EXPECT_EQ(s->descrw->text(), "");
+}
+
+TEST_F(Entry, TotalsOfTheWorkedExample) {
+  sco02* s = open();
+  enter(s, "8000000000011", "2");
+  enter(s, "8000000000035", "1");
+  EXPECT_EQ(s->totqw->text(), "3");
+  EXPECT_EQ(s->qinvw->text(), "6,00");
+  click(s->Command13);  // "Annulla" empties the amount until the next write
+  EXPECT_EQ(s->qinvw->text(), "");
+  EXPECT_EQ(s->totqw->text(), "3");
+}
+
+TEST_F(Entry, TheQuantityLimitHoldsOnEnterOnly) {
+  sco02* s = open();
+  type(s->eanw, "8000000000011");
+  type(s->quanw, "1001");
+  EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
+  EXPECT_EQ(s->quanw->text(), "");
+  EXPECT_EQ(lineCount(4), 0);
+  s->quanw->setText("1001");
+  click(s->Command5);
+  EXPECT_DOUBLE_EQ(lines(4)["quantita"].toDouble(), 1001);
+}
+
+TEST_F(Entry, NoQuantityWritesOneAndANegativeOneIsKept) {
+  sco02* s = open();
+  type(s->eanw, "8000000000011");
+  s->quanw->clear();
+  click(s->Command5);
+  EXPECT_DOUBLE_EQ(lines(4)["quantita"].toDouble(), 1);
+  type(s->eanw, "8000000000035");
+  type(s->quanw, "-2");
+  EXPECT_DOUBLE_EQ(lineOf("8000000000035")["quantita"].toDouble(), -2);
+}
+
+TEST_F(Entry, ConfermaWithoutACodeAsksForOne) {
+  sco02* s = open();
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE ! Inserire un codice");
+  EXPECT_EQ(lineCount(4), 0);
+}
+
+TEST_F(Entry, AShortCodeConfirmedWithoutEnterIsZeroFilled) {
+  ean("0000012345678", 20);
+  sco02* s = open();
+  s->eanw->setText("12345678");
+  s->quanw->setText("1");
+  click(s->Command5);
+  EXPECT_FALSE(lineOf("0000012345678").eof());
+}
+
+TEST_F(Entry, AnUnknownCodeShowsTheMissingTextAndStays) {
+  sco02* s = open();
+  type(s->eanw, "8000000009999");
+  EXPECT_EQ(s->descrw->text(), kMissing);
+  EXPECT_EQ(focused(), s->eanw);
+}
+
+// The code's own article, never the one looked up before it.
+TEST_F(Entry, AnUnknownCodeConfirmedAfterALookupIsNotWrittenAsThatArticle) {
+  sco02* s = open();
+  type(s->eanw, "8000000000011");
+  s->eanw->setText("8000000009999");
+  click(s->Command5);
+  EXPECT_EQ(lineCount(4), 0);
+  EXPECT_FALSE(forms::loaded<sco02>());
+  ASSERT_TRUE(forms::loaded<velto05er>());
+}
+
+TEST_F(Entry, TheMissingArticleQuestionAnswersComeBackHere) {
+  sco02* s = open();
+  s->eanw->setText("8000000009999");
+  s->quanw->setText("2");
+  click(s->Command5);
+  ASSERT_TRUE(forms::loaded<velto05er>());
+  // "SI": the line is tried again; the article is still missing, so it asks again.
+  click(forms::loaded<velto05er>()->Label16);
+  EXPECT_FALSE(forms::loaded<velto05>());
+  ASSERT_TRUE(forms::loaded<velto05er>());
+  EXPECT_EQ(lineCount(4), 0);
+  // Meanwhile the back office adds the article: "SI" writes the line.
+  ean("8000000009999", 20);
+  click(forms::loaded<velto05er>()->Label16);
+  EXPECT_FALSE(forms::loaded<velto05er>());
+  ASSERT_FALSE(lineOf("8000000009999").eof());
+  EXPECT_DOUBLE_EQ(lineOf("8000000009999")["quantita"].toDouble(), 2);
+  // "NO": back here, in the code box.
+  s = forms::loaded<sco02>();
+  s->eanw->setText("8000000008888");
+  click(s->Command5);
+  click(forms::loaded<velto05er>()->Label17);
+  EXPECT_FALSE(forms::loaded<velto05>());
+  ASSERT_TRUE(forms::loaded<sco02>());
+  EXPECT_EQ(forms::loaded<sco02>()->focusWidget(), forms::loaded<sco02>()->eanw);
+  EXPECT_EQ(lineCount(4), 1);
+}
+
+TEST_F(Entry, TheArticleCodeFindsTheArticlesLine) {
+  sco02* s = open();
+  enter(s, "8000000000028", "4");
+  type(s->codcasaw, "10");
+  EXPECT_EQ(s->eanw->text(), "8000000000028");
+  EXPECT_EQ(s->quanw->text(), "4");
+  EXPECT_EQ(focused(), s->quanw);
+}
+
+TEST_F(Entry, EliminaDeletesTheLineOnYes) {
+  sco02* s = open();
+  enter(s, "8000000000011", "2");
+  enter(s, "8000000000035", "1");
+  s->eanw->setText("8000000000011");
+  drive.msg.answer(forms::vbYes);
+  click(s->Command12);
+  EXPECT_EQ(drive.msg.lastText(), "Attenzione  !!  Sei sicuro di voler Eliminare questo articolo ?");
+  EXPECT_EQ(lineCount(4), 1);
+  EXPECT_TRUE(lineOf("8000000000011").eof());
+  EXPECT_FALSE(forms::loaded<sco02>());
+}
+
+}  // namespace

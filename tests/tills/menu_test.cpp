@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "stock/velto05er.h"
+#include "tills/sco01.h"
+#include "tills/sco02.h"
+#include "tills_fixture.h"
+
+using namespace tills_testing;
+
+namespace {
+
+class Menu : public TillsTest {
+ protected:
+  sco01* open() { return testing_support::openScreen<sco01>(); }
+  db::Recordset header(int oper) {
+    return data()->query("SELECT * FROM scontrini WHERE oper = ? AND codope = 13", {db::Value(oper)});
+  }
+};
+
+TEST_F(Menu, AnEmptyTableProposesOne) {
+  Modulo1.eansel = "8000000000011";
+  sco01* m = open();
+  EXPECT_EQ(m->windowTitle(), "GESTIONE SCONTRINI");
+  EXPECT_EQ(m->operw->text(), "1");
+  EXPECT_EQ(m->descliw->text(), "");
+  EXPECT_EQ(Modulo1.eansel.str(), QString(13, ' '));
+}
+
+TEST_F(Menu, ProposesTheHighestNumberPlusOneWhateverItsState) {
+  preReceiptRow(1, "1", 13);
+  preReceiptRow(7, "7", 13);
+  data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = 7");
+  preReceiptRow(2, "2", 13);
+  EXPECT_EQ(open()->operw->text(), "8");
+}
+
+struct NumberCase {
+  const char* typed;
+  int opened;  // 0: nothing opens
+};
+
+class TypedNumber : public Menu, public ::testing::WithParamInterface<NumberCase> {};
+
+// The number is read by its leading number: the comma ends it.
+TEST_P(TypedNumber, OpensTheEntryOnTheNumberRead) {
+  sco01* m = open();
+  Modulo1.numope = 0;
+  m->operw->setText(GetParam().typed);
+  click(m->Command12);
+  if (GetParam().opened == 0) {
+    EXPECT_FALSE(forms::loaded<sco02>());
+    EXPECT_EQ(focused(), m->operw);
+    EXPECT_EQ(drive.msg.count(), 0u);
+    EXPECT_EQ(TestDrive::count(data(), "scontrini"), 0);
+  } else {
+    ASSERT_TRUE(forms::loaded<sco02>());
+    EXPECT_EQ(Modulo1.numope, GetParam().opened);
+    EXPECT_EQ(forms::loaded<sco02>()->operw->text(), QString::number(GetParam().opened));
+    EXPECT_FALSE(header(GetParam().opened).eof());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, TypedNumber,
+                         ::testing::Values(NumberCase{"0", 0}, NumberCase{"", 0}, NumberCase{"abc", 0},
+                                           NumberCase{"0.4", 0}, NumberCase{"2.6", 3}, NumberCase{"2,6", 2},
+                                           NumberCase{"2.5", 2}, NumberCase{"-4", -4}, NumberCase{"12abc", 12}));
+
+TEST_F(Menu, ANumberBeyondWhatTheTableHoldsIsRefused) {
+  sco01* m = open();
+  m->operw->setText("40000");
+  click(m->Command12);
+  EXPECT_FALSE(forms::loaded<sco02>());
+  EXPECT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini"), 0);
+}
+
+TEST_F(Menu, TheHeaderRowOfANewPreReceipt) {
+  sco01* m = open();
+  const QString forty = QStringLiteral("CLIENTE AL BANCO GASTRONOMIA FRESCHI 1234");
+  m->descliw->setText(forty);
+  click(m->Command12);
+  const db::Recordset h = header(1);
+  ASSERT_FALSE(h.eof());
+  EXPECT_EQ(h["eanrig"].toString(), "1");
+  EXPECT_EQ(h["oper"].toLongLong(), 1);
+  EXPECT_EQ(h["descrizione"].toString(), forty.left(35));
+  EXPECT_EQ(h["desfor"].toString(), forty.left(35));
+  EXPECT_EQ(h["codope"].toLongLong(), 13);
+  EXPECT_EQ(h["data"].toString(), QDate::currentDate().toString(Qt::ISODate));
+  EXPECT_EQ(h["quantita"].toDouble(), 0);
+  EXPECT_EQ(h["prezzo"].toDouble(), 0);
+  EXPECT_EQ(h["trx"].toString(), "P");
+  EXPECT_TRUE(h["colli"].isNull());
+  EXPECT_TRUE(h["codcasa"].isNull());
+  EXPECT_EQ(m->descliw->backColor(), 0xFFFFFFu);
+  sco02* e = forms::loaded<sco02>();
+  EXPECT_EQ(e->totqw->text(), "0");
+  EXPECT_EQ(e->qinvw->text(), "0,00");
+}
+
+TEST_F(Menu, AnEmptyDescriptionIsBlanks) {
+  click(open()->Command12);
+  EXPECT_EQ(header(1)["descrizione"].toString(), QString(35, ' '));
+}
+
+TEST_F(Menu, OpeningTheSameNumberAgainGoesOnWithIt) {
+  article({1, "8000000000011", "ACQUA"});
+  sco01* m = open();
+  click(m->Command12);
+  sco02* e = forms::loaded<sco02>();
+  type(e->eanw, "8000000000011");
+  type(e->quanw, "2");
+  click(e->Command1);
+  click(m->Command12);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "codope = 13"), 1);
+  EXPECT_EQ(forms::loaded<sco02>()->totqw->text(), "2");
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 1"), 2);
+}
+
+TEST_F(Menu, ADescriptionTypedForAnExistingNumberOnlyReachesNewLines) {
+  article({1, "8000000000011", "ACQUA"});
+  preReceiptRow(5, "5", 13);
+  sco01* m = open();
+  m->operw->setText("5");
+  m->descliw->setText("NUOVA");
+  click(m->Command12);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 5"), 1);
+  sco02* e = forms::loaded<sco02>();
+  type(e->eanw, "8000000000011");
+  type(e->quanw, "1");
+  EXPECT_EQ(lines(5)["desfor"].toString(), QStringLiteral("NUOVA").leftJustified(35, ' '));
+}
+
+TEST_F(Menu, UscitaClosesTheMenu) {
+  click(open()->Command5);
+  EXPECT_FALSE(forms::loaded<sco01>());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The pre-receipt screens' fixture: a drive of their own with articles of the
+// back office's price list, their EANs, the scale article, and pre-receipt
+// rows written as the entry screen writes them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "data/modulo1.h"
+#include "support/fixture.h"
+
+namespace tills_testing {
+
+using testing_support::TestDrive;
+
+inline const QString kMissing = QStringLiteral("???? Articolo non esiste ...");
+inline const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
+inline const QString kScaleArticleEan = QStringLiteral("9900000000000");
+
+struct Article {
+  qlonglong code;
+  QString ean;
+  QString desart;
+  double przpub = 1.5;
+};
+
+class TillsTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<db::Database> data() { return drive.data(); }
+
+  // An article of the price list with its EAN in both databases.
+  void article(const Article& a) {
+    data()->insert("listi01", {{"codart", a.code}, {"desart", a.desart}, {"imbart", 6.0}, {"przart", 1.1},
+                               {"cofart", 1.2}, {"ivart", "10"}, {"umart", "PZ"}, {"przpub", a.przpub},
+                               {"desgru", "GRUPPO ALIMENTARI VARI"}});
+    if (!a.ean.isEmpty()) ean(a.ean, a.code);
+  }
+  void ean(const QString& code, qlonglong article) {
+    for (auto d : {data(), drive.order()}) d->insert("codean", {{"eanare", code}, {"codare", article}});
+  }
+  // A row of `scontrini` reduced to what the tests compare.
+  void preReceiptRow(int oper, const QString& eanrig, int codope, qlonglong codcasa = 0, double q = 0) {
+    data()->insert("scontrini", {{"oper", oper}, {"eanrig", eanrig}, {"codope", codope}, {"trx", "P"},
+                                 {"codcasa", codcasa}, {"quantita", q}, {"colli", q}});
+  }
+  db::Recordset lines(int oper) {
+    return data()->query("SELECT * FROM scontrini WHERE oper = ? AND codope = 2 ORDER BY rowid",
+                         {db::Value(oper)});
+  }
+  int lineCount(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND codope = 2", {db::Value(oper)}); }
+
+  static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
+  static void click(QWidget* w) { testing_support::click(w); }
+  static QWidget* focused() { return QApplication::focusWidget(); }
+
+  TestDrive drive;
+};
+
+}  // namespace tills_testing
