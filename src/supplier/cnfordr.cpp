@@ -86,7 +86,7 @@ void cnfordr::conferma(bool append) {
 
 std::optional<QString> cnfordr::scrivi(bool append) {
   Modulo1.tipdoc = returndoc::kType;
-  Modulo1.utente = 1;
+  if (!append) Modulo1.utente = 1;
   auto d = db::Database::open(Modulo1.dbconf);
   returndoc::Request r;
   r.anno = Modulo1.annodoc;
