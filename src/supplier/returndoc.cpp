@@ -21,7 +21,7 @@ constexpr size_t kMaxLines = size_t(std::numeric_limits<int16_t>::max());
 struct ArticleData {
   bool found = false;
   QString desart, umart, desgru;
-  double imballo = 0, costo = 0;
+  double imballo = 0, cofart = 0;
   int iva = 0;
 };
 
@@ -36,7 +36,7 @@ ArticleData articleData(db::Database& d, qlonglong codart) {
   a.desart = rs.field(0).toString();
   a.umart = rs.field(1).toString();
   a.imballo = posting::number(rs.field(2), QStringLiteral("imbart"));
-  a.costo = posting::currency(rs.field(3), QStringLiteral("cofart"));
+  a.cofart = posting::number(rs.field(3), QStringLiteral("cofart"));
   a.iva = posting::integer(rs.field(4), QStringLiteral("ivart"));
   a.desgru = rs.field(5).toString();
   return a;
@@ -66,7 +66,8 @@ const QString kAddedLine = QStringLiteral(
     "prezzo, colli, quantita, descrizione, iva, desgru, eanrig, totrig) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-double total(double units, double cost) { return num::roundEven(units * cost, 4); }
+// An added line keeps its amounts in currency, to four decimals.
+double currency(double v) { return num::roundEven(v, 4); }
 
 }  // namespace
 
@@ -153,10 +154,10 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
 
     if (!r.append) {
       d->execute(kLine, {db::Value(kUser), anno, numero, db::Value(line), db::Value(res.serie), db::Value(today),
-                         db::Value(codcasa), unitam, db::Value(a.imballo), db::Value(a.costo), db::Value(a.costo),
-                         db::Value(colli), db::Value(units), descrizione, db::Value(a.iva),
+                         db::Value(codcasa), unitam, db::Value(a.imballo), db::Value(a.cofart),
+                         db::Value(a.cofart), db::Value(colli), db::Value(units), descrizione, db::Value(a.iva),
                          db::Value(posting::fixed(a.desgru, 20)), db::Value(ean),
-                         db::Value(total(units, a.costo))});
+                         db::Value(a.imballo * colli * a.cofart)});
     } else {
       // Rows of one EAN, earlier ones of this addition included, make one line.
       db::Recordset same = d->query(
@@ -169,13 +170,14 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
         const double packs = posting::number(same.field(2), QStringLiteral("colli")) + colli;
         const double cost = posting::number(same.field(3), QStringLiteral("costof"));
         d->execute(QStringLiteral("UPDATE resmo SET quantita = ?, colli = ?, totrig = ? WHERE rowid = ?"),
-                   {db::Value(quantita), db::Value(packs), db::Value(total(quantita, cost)), same.field(0)});
+                   {db::Value(quantita), db::Value(packs), db::Value(currency(quantita * cost)), same.field(0)});
       } else {
+        const double cost = currency(a.cofart);
         d->execute(kAddedLine, {anno, numero, db::Value(line), db::Value(res.serie), db::Value(kUser),
                                 db::Value(today), db::Value(codcasa), unitam, db::Value(a.imballo),
-                                db::Value(a.costo), db::Value(a.costo), db::Value(colli), db::Value(units),
-                                descrizione, db::Value(a.iva), db::Value(a.desgru.left(20)), db::Value(ean),
-                                db::Value(total(units, a.costo))});
+                                db::Value(cost), db::Value(cost), db::Value(colli), db::Value(units), descrizione,
+                                db::Value(a.iva), db::Value(a.desgru.left(20)), db::Value(ean),
+                                db::Value(currency(a.imballo * colli * cost))});
       }
     }
     if (a.found) stock::moveArticle(*d, codcasa, 0, units);

@@ -68,12 +68,12 @@ TEST_F(Return, NewReturnWritesHeaderLinesNumberAndCountersFieldByField) {
   auto l = lines(58);
   const Fields common = {{"codutente", 1}, {"bannoc", year}, {"bnumer", 58}, {"codtipdoc", "RF"},
                          {"bdator", today}, {"tipmov", "AR"}, {"bflag1", "V"}};
-  const Fields biscuits = {{"articoli", 100}, {"unitam", "C "}, {"imballo", 3.0}, {"costof", 1.2346},
-                           {"prezzo", 1.2346}, {"descrizione", "BISCOTTI FROLLINI AL CACAO E NOCCIO"},
+  const Fields biscuits = {{"articoli", 100}, {"unitam", "C "}, {"imballo", 3.0}, {"costof", 1.23456},
+                           {"prezzo", 1.23456}, {"descrizione", "BISCOTTI FROLLINI AL CACAO E NOCCIO"},
                            {"iva", 10}, {"desgru", "DOLCI DA FORNO E BIS"}, {"eanrig", kEanA}};
   expectFields(l, common);
   expectFields(l, biscuits);
-  expectFields(l, {{"bns", 1}, {"colli", 2.0}, {"quantita", 6.0}, {"totrig", 7.4076}});
+  expectFields(l, {{"bns", 1}, {"colli", 2.0}, {"quantita", 6.0}, {"totrig", 7.40736}});
   l.moveNext();
   expectFields(l, common);
   expectFields(l, {{"bns", 2}, {"articoli", 200}, {"unitam", "00"}, {"imballo", 0.0}, {"costof", 0.0},
@@ -88,7 +88,7 @@ TEST_F(Return, NewReturnWritesHeaderLinesNumberAndCountersFieldByField) {
   l.moveNext();
   expectFields(l, common);
   expectFields(l, biscuits);
-  expectFields(l, {{"bns", 4}, {"colli", 1.0}, {"quantita", 3.0}, {"totrig", 3.7038}});
+  expectFields(l, {{"bns", 4}, {"colli", 1.0}, {"quantita", 3.0}, {"totrig", 3.70368}});
   l.moveNext();
   EXPECT_TRUE(l.eof());
 
@@ -231,7 +231,8 @@ TEST_F(Return, AppendMergesRowsOfOneEanAndKeepsALinesTotalOnItsCost) {
   expectFields(l, {{"bns", 1}, {"colli", 5.0}, {"quantita", 12.0}, {"totrig", 18.0}});
   l.moveNext();
   // Two rows of an EAN the return did not have: one line of both.
-  expectFields(l, {{"bns", 3}, {"colli", 3.0}, {"quantita", 9.0}, {"totrig", 11.1114}, {"eanrig", kEanA}});
+  expectFields(l, {{"bns", 3}, {"colli", 3.0}, {"quantita", 9.0}, {"costof", 1.2346}, {"totrig", 11.1114},
+                   {"eanrig", kEanA}});
   l.moveNext();
   EXPECT_TRUE(l.eof());
   expectFields(articleRow(100), {{"qres", 10.0}});
