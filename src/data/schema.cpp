@@ -307,6 +307,44 @@ QStringList dataDb() {
   // database already names for `ordine`; a seek takes the columns from the
   // name, and this index serves it.
   s << table("resi", workingRow()) << index("resi_ean", "resi", "eanrig");
+  // Supplier return header, fields in the order the posting writes them.
+  // `regis` "P" keeps the return open for additions; the back office closes
+  // it with "R".
+  s << table("reste", {{"codutente", Int},
+                       {"anno", Int},
+                       {"numero", Int},
+                       {"dataor", Text},
+                       {"dsccliente", Text},
+                       {"cliente", Int},
+                       {"codlis", Text},
+                       {"fl1ts", Text},
+                       {"regis", Text},
+                       {"datafa", Text},
+                       {"tipodoc", Text},
+                       {"codtipdoc", Text}});
+  s << index("reste_anno", "reste", "anno, numero") << index("reste_cliente", "reste", "cliente, anno");
+  // Supplier return lines; an addition finds a line by its EAN.
+  s << table("resmo", {{"codutente", Int},
+                       {"bannoc", Int},
+                       {"bnumer", Int},
+                       {"bns", Int},
+                       {"codtipdoc", Text},
+                       {"bdator", Text},
+                       {"articoli", Int},
+                       {"unitam", Text},
+                       {"imballo", Real},
+                       {"costof", Real},
+                       {"prezzo", Real},
+                       {"colli", Real},
+                       {"quantita", Real},
+                       {"descrizione", Text},
+                       {"iva", Int},
+                       {"desgru", Text},
+                       {"eanrig", Text},
+                       {"tipmov", Text},
+                       {"bflag1", Text},
+                       {"totrig", Real}});
+  s << index("resmo_doc", "resmo", "bannoc, bnumer, bns") << index("resmo_ean", "resmo", "bannoc, bnumer, eanrig");
   return s;
 }
 

@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "data/modulo1.h"
+#include "db/database.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
 #include "platform/pictures.h"
 
 namespace {
-
-const QString kNoDate = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
-const QString kNoNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 
 // A number box read as a whole number; an empty box (nothing found at load)
 // reads as 0, which the number check then refuses.
@@ -23,8 +21,31 @@ qint64 boxNumber(const forms::TextBox* box) {
 
 }  // namespace
 
+PostingLayout goodsPostingLayout() {
+  PostingLayout l{};
+  l.height = 5700;
+  l.label1 = {120, 120, 2400, 375};
+  l.annow = {120, 480, 2400, 495};
+  l.label10 = {4800, 120, 2400, 375};
+  l.datorw = {4800, 480, 2400, 495};
+  l.check1 = {120, 1200, 3000, 495};
+  l.numulw = {4800, 1200, 2400, 495};
+  l.check2 = {120, 1860, 3000, 495};
+  l.numerow = {4800, 1860, 2400, 495};
+  l.progressBar1 = {120, 2640, 8655, 375};
+  l.command1 = {3000, 3240, 2800, 1215};
+  l.command2 = {120, 3240, 2800, 1215};
+  l.annulla = {5975, 3240, 2800, 1215};
+  l.exitPicture = 48;
+  l.appendFollowsMode = false;
+  l.modeShowsButton = true;
+  return l;
+}
+
 PostingFrame::PostingFrame(const PostingLayout& l)
-    : forms::Form(l.name, l.caption, 9000, l.height, 0xE0E0E0) {
+    : forms::Form(l.name, l.caption, 9000, l.height, 0xE0E0E0),
+      dateMessage_(l.dateMessage),
+      numberMessage_(l.numberMessage) {
   auto label = [this](const char* name, const QString& caption, const PostingPlace& p) {
     return new forms::Label(this, name, caption, p.left, p.top, p.width, p.height);
   };
@@ -100,18 +121,53 @@ PostingFrame::PostingFrame(const PostingLayout& l)
 
 bool PostingFrame::datiValidi() {
   if (datorw->text().isEmpty() || !num::isDate(datorw->text())) {
-    forms::msgBox(kNoDate, forms::vbOKOnly);
+    forms::msgBox(dateMessage_, forms::vbOKOnly);
     return false;
   }
   return true;
 }
 
-bool PostingFrame::numeroValido() {
+bool PostingFrame::numeroValido(const QString& message) {
   // The next-number box, whichever run asks.
   const QString n = numerow->text();
   if (n.isEmpty() || n == QLatin1String("0")) {
-    forms::msgBox(kNoNumber, forms::vbOKOnly);
+    forms::msgBox(message.isNull() ? numberMessage_ : message, forms::vbOKOnly);
     return false;
   }
   return true;
+}
+
+bool PostingFrame::posta(forms::CommandButton* button, const Writing& write, const QString& notPosted,
+                         const QString& numberMessage) {
+  if (!datiValidi() || !numeroValido(numberMessage)) return false;
+
+  std::optional<QString> refusal;
+  QString failure;
+  try {
+    refusal = write();
+  } catch (const db::Error& e) {
+    failure = e.report();
+  } catch (const std::exception& e) {
+    failure = QString::fromStdString(e.what());
+  }
+  if (!failure.isNull()) {
+    // Rolled back: the screen goes back to where it was before the press.
+    button->setVisible(true);
+    ProgressBar1->setVisible(false);
+    forms::msgBox(notPosted + QLatin1Char('\n') + failure, forms::vbCritical);
+    return false;
+  }
+  // Said once the transaction is over: no other terminal waits on a box.
+  if (refusal) {
+    forms::msgBox(*refusal, forms::vbOKOnly);
+    return false;
+  }
+  return true;
+}
+
+std::function<void(int)> PostingFrame::avvia(forms::CommandButton* button) {
+  ProgressBar1->setValue(0);
+  ProgressBar1->setVisible(true);
+  button->setVisible(false);
+  return [this](int value) { ProgressBar1->setValue(value); };
 }

@@ -3,6 +3,9 @@
 // boxes ("Aggiunta" to an existing document, or a new one) with their number
 // boxes, the progress bar, the two run buttons and the exit, and the checks a
 // run makes on the date and the number before writing anything.
+#include <functional>
+#include <optional>
+
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 
@@ -31,7 +34,14 @@ struct PostingLayout {
   // Whether the mode boxes show the run button they choose and hide the
   // other, instead of enabling and disabling them.
   bool modeShowsButton = false;
+  // What the date and number checks say.
+  QString dateMessage = QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
+  QString numberMessage = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 };
+
+// The goods side's posting screen, goods receipt and supplier return alike:
+// its places and behaviour; each screen gives its name and texts.
+PostingLayout goodsPostingLayout();
 
 class PostingFrame : public forms::Form {
   Q_OBJECT
@@ -55,6 +65,21 @@ class PostingFrame : public forms::Form {
   explicit PostingFrame(const PostingLayout& layout);
 
   // The checks both runs make before writing; false when one refused (said).
+  // A run whose number check speaks otherwise gives its own message.
   bool datiValidi();
-  bool numeroValido();
+  bool numeroValido(const QString& message = QString());
+
+  // What a run writes: the refusal to tell once its transaction is over, or
+  // nothing when the document was written. Failures are thrown.
+  using Writing = std::function<std::optional<QString>()>;
+  // The checks, then `write`. A failure was rolled back: `button` and the bar
+  // come back as they were and the failure is told after `notPosted`. True
+  // when the document was written.
+  bool posta(forms::CommandButton* button, const Writing& write, const QString& notPosted,
+             const QString& numberMessage = QString());
+  // The bar from 0, in place of the run's `button`; the value to show per row.
+  std::function<void(int)> avvia(forms::CommandButton* button);
+
+ private:
+  QString dateMessage_, numberMessage_;
 };

@@ -14,19 +14,17 @@ const QString kNothingToConfirm = QStringLiteral(" Attenzione !!     Non ci sono
 const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kNoReceipt = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 
-// clang-format off
 PostingLayout screenLayout() {
-  return {.name = QStringLiteral("cnfordc"), .caption = QStringLiteral("Conferma Carico"), .height = 5700,
-          .label1 = {120, 120, 2400, 375}, .annow = {120, 480, 2400, 495}, .label10 = {4800, 120, 2400, 375},
-          .datorw = {4800, 480, 2400, 495}, .check1 = {120, 1200, 3000, 495}, .numulw = {4800, 1200, 2400, 495},
-          .check2 = {120, 1860, 3000, 495}, .numerow = {4800, 1860, 2400, 495}, .progressBar1 = {120, 2640, 8655, 375},
-          .command1 = {3000, 3240, 2800, 1215}, .command2 = {120, 3240, 2800, 1215}, .annulla = {5975, 3240, 2800, 1215},
-          .dateCaption = QStringLiteral("Data Ordine"), .newCaption = QStringLiteral("Primo Libero"),
-          .confirmCaption = QStringLiteral("Confermi nuovo Carico"), .appendCaption = QStringLiteral("Aggiunge a Carico"),
-          .exitPicture = 48, .appendFollowsMode = false, .lastCaption = QStringLiteral("Ultimo ordine"),
-          .modeShowsButton = true};
+  PostingLayout l = goodsPostingLayout();
+  l.name = QStringLiteral("cnfordc");
+  l.caption = QStringLiteral("Conferma Carico");
+  l.dateCaption = QStringLiteral("Data Ordine");
+  l.newCaption = QStringLiteral("Primo Libero");
+  l.confirmCaption = QStringLiteral("Confermi nuovo Carico");
+  l.appendCaption = QStringLiteral("Aggiunge a Carico");
+  l.lastCaption = QStringLiteral("Ultimo ordine");
+  return l;
 }
-// clang-format on
 
 }  // namespace
 
@@ -62,33 +60,10 @@ void cnfordc::load() {
 }
 
 void cnfordc::conferma(bool append) {
-  if (!datiValidi() || !numeroValido()) return;
-
-  std::optional<QString> refusal;
-  QString failure;
-  try {
-    refusal = scrivi(append);
-  } catch (const db::Error& e) {
-    failure = e.report();
-  } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
-  }
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!failure.isNull()) {
-    // Rolled back: the screen goes back to where it was before the press.
-    button->setVisible(true);
-    ProgressBar1->setVisible(false);
-    forms::msgBox(QString::fromUtf8("Attenzione !!  Il carico non è stato confermato: nulla è stato "
-                                    "registrato.\n") +
-                      failure,
-                  forms::vbCritical);
+  if (!posta(button, [this, append] { return scrivi(append); },
+             QString::fromUtf8("Attenzione !!  Il carico non è stato confermato: nulla è stato registrato.")))
     return;
-  }
-  // Said once the transaction is over: no other terminal waits on a box.
-  if (refusal) {
-    forms::msgBox(*refusal, forms::vbOKOnly);
-    return;
-  }
   button->setVisible(false);
   unload();
 }
@@ -106,10 +81,7 @@ std::optional<QString> cnfordc::scrivi(bool append) {
   r.append = append;
 
   forms::CommandButton* button = append ? Command2 : Command1;
-  ProgressBar1->setValue(0);
-  ProgressBar1->setVisible(true);
-  button->setVisible(false);
-  const receiptdoc::Result res = receiptdoc::post(d, r, [this](int value) { ProgressBar1->setValue(value); });
+  const receiptdoc::Result res = receiptdoc::post(d, r, avvia(button));
 
   switch (res.outcome) {
     case receiptdoc::Outcome::Posted:

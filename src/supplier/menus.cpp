@@ -6,6 +6,7 @@
 #include "screens/look.h"
 #include "screens/workingrow.h"
 #include "stock/velto01b.h"
+#include "supplier/cnfordr.h"
 #include "supplier/supplierentry.h"
 #include "supplier/supplierlists.h"
 
@@ -103,6 +104,5 @@ velto01r::velto01r()
                     QStringLiteral("Cancellazione Resi")}) {
   Command12->onClick = [] { forms::show<velto02r>(); };
   Command13->onClick = [] { forms::show<velto03r>(); };
-  // The return posting (cnfordr) is not reachable from here yet.
-  Command2->onClick = [] {};
+  Command2->onClick = [] { forms::show<cnfordr>(); };
 }
