@@ -479,6 +479,24 @@ TEST_F(OrderPosting, AppendIsRefusedWhereThereIsNoOrderOfThisSupplierToAddTo) {
   }
 }
 
+TEST_F(OrderPosting, AppendBeyondTheLastLineNumberIsRefused) {
+  order(12);
+  d->insert("ordini", {{"bannoc", year}, {"bnumer", 12}, {"bns", 32760}, {"eanrig", kEanB}});
+  for (int i = 0; i < 8; ++i) row(100, QString("80010000000%1").arg(i, 2, 10, QChar('0')), 1.0);
+  auto* s = openScreen<cnfordf>();
+  s->Check1->click();
+  const auto before = snapshot(*d);
+  click(s->Command2);
+  EXPECT_TRUE(drive.msg.lastText().contains("32767")) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(snapshot(*d), before);
+
+  // One row fewer fits: the last line is 32767.
+  d->execute("DELETE FROM ordine WHERE rowid = (SELECT max(rowid) FROM ordine)");
+  click(s->Command2);
+  EXPECT_TRUE(gone());
+  EXPECT_EQ(d->scalar("SELECT max(bns) FROM ordini WHERE bnumer = 12").toLongLong(), 32767);
+}
+
 TEST_F(OrderPosting, ExitWritesNothing) {
   ofNumbering(5);
   row(100, kEanA, 3.0);
