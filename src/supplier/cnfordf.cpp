@@ -99,7 +99,7 @@ std::optional<QString> cnfordf::scrivi(bool append) {
   auto d = db::Database::open(Modulo1.dbconf);
   if (Modulo1.utente == 0) Modulo1.utente = 1;
   Modulo1.serie = supplierorderdoc::kSeries;
-  // The number the shown button stands for, as the boxes hold it.
+  // From the boxes: another screen may have changed the shared number since.
   Modulo1.numdoc = (append ? numulw : numerow)->text().toLongLong();
   Modulo1.annodoc = anno_;
 

@@ -149,7 +149,6 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
         d->execute(QStringLiteral("UPDATE ordini SET Colli = ?, quantita = ?, totrig = ? WHERE rowid = ?"),
                    {db::Value(colli), db::Value(imballo * colli), db::Value(lineTotal(colli, costo, imballo)),
                     l.field(0)});
-        ++res.merged;
         continue;
       }
     }
@@ -159,7 +158,6 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
                        db::Value(a.costo), db::Value(a.imballo * row.colli), db::Value(row.colli),
                        db::Value(a.descrizione), db::Value(a.iva), db::Value(a.desgru), db::Value(ean),
                        db::Value(lineTotal(row.colli, a.costo, a.imballo))});
-    ++res.lines;
   }
   d->execute(QStringLiteral("DELETE FROM ordine"));
   tx.commit();

@@ -47,8 +47,6 @@ enum class Outcome {
 
 struct Result {
   Outcome outcome = Outcome::NoRows;
-  int lines = 0;   // lines written
-  int merged = 0;  // rows added into lines already on the order
   qint64 proposed = 0;
 };
 
