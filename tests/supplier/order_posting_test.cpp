@@ -329,6 +329,21 @@ TEST_F(OrderPosting, NewOrderWritesItsHeaderWhateverTheBoxesWereLeft) {
   EXPECT_EQ(ofUltnum().toLongLong(), 1);
 }
 
+TEST_F(OrderPosting, AnotherScreenChangingTheSharedNumberAndYearDoesNotMoveThePosting) {
+  order(12);
+  row(100, kEanA, 1.0);
+  auto* s = openScreen<cnfordf>();
+  // As an order detail opened meanwhile would leave them.
+  Modulo1.numdoc = 3;
+  Modulo1.annodoc = year - 1;
+  click(s->Command1);
+  EXPECT_EQ(drive.msg.lastText(), kPosted);
+  EXPECT_EQ(TestDrive::count(d, "testao", "anno = ? AND numero = 13", {year}), 1);
+  EXPECT_EQ(TestDrive::count(d, "ordini", "bannoc = ? AND bnumer = 13", {year}), 1);
+  EXPECT_EQ(Modulo1.numdoc, 13);
+  EXPECT_EQ(Modulo1.annodoc, year);
+}
+
 TEST_F(OrderPosting, NothingWithPacksWritesNothing) {
   ofNumbering(5);
   row(100, kEanA, 0.0);
