@@ -6,6 +6,7 @@
 #include "screens/look.h"
 #include "screens/workingrow.h"
 #include "stock/velto01b.h"
+#include "supplier/cnfordf.h"
 #include "supplier/cnfordr.h"
 #include "supplier/supplierentry.h"
 #include "supplier/supplierlists.h"
@@ -93,8 +94,7 @@ velto01f::velto01f()
                     QStringLiteral("Cancellazione Ordine")}) {
   Command12->onClick = [] { forms::show<velto02f>(); };
   Command13->onClick = [] { forms::show<velto03f>(); };
-  // The supplier order posting (cnfordf) is not reachable from here yet.
-  Command2->onClick = [] {};
+  Command2->onClick = [] { forms::show<cnfordf>(); };
 }
 
 velto01r::velto01r()
