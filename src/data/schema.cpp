@@ -307,6 +307,8 @@ QStringList dataDb() {
   // database already names for `ordine`; a seek takes the columns from the
   // name, and this index serves it.
   s << table("resi", workingRow()) << index("resi_ean", "resi", "eanrig");
+  // The articles as the supplier order labels read them, by their code.
+  s << table("articoli", {{"codart", Key}, {"desart", Text}});
   return s;
 }
 
