@@ -103,6 +103,7 @@ void norb08::load() {
   ordine->refresh();
   vedo();
   caltot();
+  ord->setFocus();
 }
 
 void norb08::sort1() {}
@@ -129,12 +130,15 @@ void norb08::chiaro() {
   Command5->setBackColor(kButtonFace);
 }
 
+// Wide enough for the terminals' type: the whole name, number and date.
 void norb08::vedo() {
   ord->setColWidth(0, 0);
-  ord->setColWidth(1, 400);
-  ord->setColWidth(2, 1400);
-  ord->setColWidth(3, 1200);
-  ord->setColWidth(4, 400);
+  ord->setColWidth(1, 800);
+  ord->setColWidth(2, 3400);
+  ord->setColWidth(3, 1500);
+  ord->setColWidth(4, 500);
+  ord->setColWidth(5, 900);
+  ord->setColWidth(6, 1300);
 }
 
 void norb08::search() {
@@ -259,12 +263,15 @@ void norb10::chiaro() {
   Command5->setBackColor(kButtonFace);
 }
 
+// The whole EAN and description in the terminals' type; the order's own
+// columns follow past the edge.
 void norb10::vedo() {
   ord->setColWidth(0, 0);
-  ord->setColWidth(1, 300);
-  ord->setColWidth(2, 1000);
-  ord->setColWidth(3, 1200);
-  ord->setColWidth(4, 500);
+  ord->setColWidth(1, 500);
+  ord->setColWidth(2, 2100);
+  ord->setColWidth(3, 3900);
+  ord->setColWidth(4, 800);
+  ord->setColWidth(5, 500);
 }
 
 void norb10::scan() {
