@@ -345,6 +345,8 @@ QStringList dataDb() {
                        {"bflag1", Text},
                        {"totrig", Real}});
   s << index("resmo_doc", "resmo", "bannoc, bnumer, bns") << index("resmo_ean", "resmo", "bannoc, bnumer, eanrig");
+  // The articles as the supplier order labels read them, by their code.
+  s << table("articoli", {{"codart", Key}, {"desart", Text}});
   return s;
 }
 

@@ -156,4 +156,34 @@ QPixmap previousPage(int size) {
   });
 }
 
+QPixmap printer(int size) {
+  return draw(size, [](QPainter& p) {
+    // The label coming out on top, then the body with its slot.
+    p.setPen(outline(QColor(60, 60, 60), 3));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(28, 8, 44, 34));
+    p.setPen(outline(QColor(150, 150, 150), 3));
+    for (int x = 36; x <= 64; x += 5) p.drawLine(QPointF(x, 16), QPointF(x, 32));
+    p.setPen(outline(QColor(40, 40, 40), 3));
+    p.setBrush(QColor(90, 100, 120));
+    p.drawRoundedRect(QRectF(10, 40, 80, 42), 6, 6);
+    p.setBrush(QColor(30, 30, 30));
+    p.drawRect(QRectF(26, 48, 48, 6));
+    p.setBrush(QColor(60, 200, 60));
+    p.drawEllipse(QPointF(78, 70), 4, 4);
+  });
+}
+
+QPixmap wasteBin(int size) {
+  return draw(size, [](QPainter& p) {
+    p.setPen(outline(QColor(80, 20, 20), 3));
+    p.setBrush(QColor(200, 60, 50));
+    p.drawRect(QRectF(18, 18, 64, 10));
+    p.drawRect(QRectF(40, 8, 20, 10));
+    p.drawPolygon(QPolygonF({QPointF(24, 30), QPointF(76, 30), QPointF(70, 92), QPointF(30, 92)}));
+    p.setPen(outline(QColor(255, 220, 210), 4));
+    for (double x : {38.0, 50.0, 62.0}) p.drawLine(QPointF(x, 40), QPointF(x, 82));
+  });
+}
+
 }  // namespace pictures

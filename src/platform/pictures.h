@@ -14,5 +14,7 @@ QPixmap backspace(int size = 40);     // delete the last character
 QPixmap magnifier(int size = 40);     // search
 QPixmap nextPage(int size = 40);      // page forward
 QPixmap previousPage(int size = 40);  // page back
+QPixmap printer(int size = 40);       // a printer with a label coming out
+QPixmap wasteBin(int size = 40);      // delete a whole document
 
 }  // namespace pictures

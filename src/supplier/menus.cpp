@@ -8,6 +8,7 @@
 #include "stock/velto01b.h"
 #include "supplier/cnfordf.h"
 #include "supplier/cnfordr.h"
+#include "supplier/openorders.h"
 #include "supplier/supplierentry.h"
 #include "supplier/supplierlists.h"
 
@@ -58,8 +59,7 @@ norb07::norb07() : forms::Form(QStringLiteral("norb07"), forms::appTitle(), 9000
   Command5 = exitButton(this, 6360, 0xE0E0E0);
 
   Command2->onClick = [] { forms::show<velto01f>(); };
-  // The open orders (norb08) are not reachable from here yet.
-  Command13->onClick = [] {};
+  Command13->onClick = [] { forms::show<norb08>(); };
   Command5->onClick = [this] { unload(); };
 }
 

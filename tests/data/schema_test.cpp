@@ -151,6 +151,7 @@ const TableCase kTables[] = {
      true,
      {"bannoc", "bnumer", "bns", "bdator", "articoli", "unitam", "imballo", "prezzo", "quantita",
       "Colli", "descrizione", "iva", "desgru", "eanrig", "totrig"}},
+    {Db::Data, "articoli", true, {"codart", "desart"}},
 };
 
 TEST(Schema, TablesHaveTheFieldsTheProgramReadsAndWrites) {
@@ -200,6 +201,7 @@ const SeekCase kSeeks[] = {
     {Db::Data, "ordine", "ean", "eanrig", kEanA, kEanB, "descrizione", "BURRO", "LATTE"},
     {Db::Order, "ordine", "ean", "eanrig", kEanA, kEanB, "descrizione", "BURRO", "LATTE"},
     {Db::Data, "resi", "ean", "eanrig", kEanA, kEanB, "descrizione", "BURRO", "LATTE"},
+    {Db::Data, "articoli", "primary", "codart", 7, 42, "desart", "BURRO", "LATTE"},
 };
 
 TEST(Schema, SeeksOnTheIndexesTheScreensName) {

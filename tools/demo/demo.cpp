@@ -693,6 +693,79 @@ void fillOrder(db::Database& d, const Catalogue& cat) {
                           {"orauo", r.hasOrder ? db::Value(r.orauo) : db::Value()}});
 }
 
+// Supplier orders being delivered: for the first supplier one with lines
+// not yet checked, checked and excluded, one the back office marked "A", one
+// of last year and one already closed; one open order of the second supplier.
+// `articoli` gives the labels their descriptions.
+void fillSupplierOrders(db::Database& d, const Catalogue& cat) {
+  for (const Article& a : cat.articles) d.insert("articoli", {{"codart", a.code}, {"desart", a.desart}});
+  std::vector<size_t> picks;  // articles sold under a maker's EAN
+  for (size_t a = 0; a < cat.articles.size() && picks.size() < 12; ++a)
+    if (!cat.eans[a].first.startsWith('2') && cat.eans[a].first != kScaleEan) picks.push_back(a);
+  if (picks.size() < 12) return;
+  const QDate today = QDate::currentDate();
+  auto header = [&](int year, int number, int supplier, const char* state, db::Value commesso, int daysAgo) {
+    const QDate day = today.addDays(-daysAgo);
+    d.insert("testao", {{"codutente", 1},
+                        {"anno", year},
+                        {"numero", number},
+                        {"dataor", iso(day)},
+                        {"dscfornitore", QString::fromUtf8(kSuppliers[supplier - 1]).leftJustified(35, ' ', true)},
+                        {"codfor", supplier},
+                        {"codlis", "01"},
+                        {"fl1ts", state},
+                        {"fl2ts", "O"},
+                        {"fl3ts", "N"},
+                        {"dataco", iso(day)},
+                        {"tipodoc", "ORDFOR"},
+                        {"commesso", commesso}});
+  };
+  auto line = [&](int year, int number, int bns, size_t pick, double packs, const char* state, double delivered) {
+    const Article& a = cat.articles[picks[pick]];
+    const bool checked = QByteArray(state) == "C";
+    d.insert("ordini", {{"codutente", 1},
+                        {"bannoc", year},
+                        {"bnumer", number},
+                        {"bns", bns},
+                        {"bdator", iso(today.addDays(-7))},
+                        {"articoli", a.code},
+                        {"unitam", QString::fromUtf8(a.g->um).leftJustified(2, ' ', true)},
+                        {"imballo", a.imb},
+                        {"costob", a.przart},
+                        {"costof", a.przart},
+                        {"quantita", packs * a.imb},
+                        {"Colli", packs},
+                        {"quanci", checked ? delivered * a.imb : 0.0},
+                        {"collic", checked ? delivered : 0.0},
+                        {"descrizione", a.desart.leftJustified(35, ' ', true)},
+                        {"iva", QString::fromUtf8(a.g->iva).toInt()},
+                        {"desgru", QString::fromUtf8(a.g->desgru).leftJustified(20, ' ', true)},
+                        {"eanrig", cat.eans[picks[pick]].first},
+                        {"tipmov", "AR"},
+                        {"totrig", round2(packs * a.imb * a.przart)},
+                        {"bflag1", *state ? db::Value(state) : db::Value()},
+                        {"lotto", checked ? db::Value("L2024-118") : db::Value()}});
+  };
+  const int year = today.year();
+  header(year, 3, 1, " ", 0, 6);
+  line(year, 3, 1, 0, 4, "", 0);
+  line(year, 3, 2, 1, 2, "", 0);
+  line(year, 3, 3, 2, 3, "C", 2);
+  line(year, 3, 4, 3, 1, "E", 0);
+  line(year, 3, 5, 4, 6, "", 0);
+  header(year, 4, 1, "A", nullptr, 3);
+  line(year, 4, 1, 5, 2, "", 0);
+  line(year, 4, 2, 6, 5, "", 0);
+  header(year - 1, 27, 1, " ", 2, 20);
+  line(year - 1, 27, 1, 7, 3, "", 0);
+  line(year - 1, 27, 2, 8, 1, "C", 1);
+  header(year, 2, 1, "E", 0, 12);
+  line(year, 2, 1, 9, 2, "C", 2);
+  header(year, 5, 2, " ", 0, 1);
+  line(year, 5, 1, 10, 8, "", 0);
+  line(year, 5, 2, 11, 2, "", 0);
+}
+
 }  // namespace
 
 void build(const QString& folder, int articles, int eans, bool force) {
@@ -723,6 +796,7 @@ void build(const QString& folder, int articles, int eans, bool force) {
       fillInventory(d, cat);
       fillPreReceipts(d, cat);
       fillReturns(d, cat);
+      fillSupplierOrders(d, cat);
     });
     makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
       fillOrder(d, cat);

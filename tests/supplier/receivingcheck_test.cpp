@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "orders_fixture.h"
+#include "screens/look.h"
+#include "supplier/norb09.h"
+#include "supplier/openorders.h"
+
+using namespace orders_testing;
+using testing_support::click;
+using testing_support::gridColumn;
+using testing_support::openScreen;
+using testing_support::pad;
+using testing_support::typeEnter;
+
+namespace {
+
+const QString kExclude = "ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...";
+
+// Line 2 of order 12: 3 packs of 12, article 101 with 40 on hand, already
+// known under its EAN; the order detail below it.
+class ReceivingCheck : public OrdersTest {
+ protected:
+  void SetUp() override {
+    OrdersTest::SetUp();
+    header(12, kYear, 7, "PASTIFICIO ROSSI", " ");
+    line(12, kYear, {.bns = 1, .ean = "8001000000028", .desc = "BISCOTTI", .article = 102});
+    line(12, kYear, {.bns = 2, .ean = "8001000000011", .desc = "PASTA DI SEMOLA", .article = 101, .colli = 3,
+                     .imballo = 12});
+    article(101, "PASTA DI SEMOLA", 40);
+    ean("8001000000011", 101);
+    Modulo1.numdoc = 12;
+    Modulo1.annodoc = kYear;
+    detail = openScreen<norb10>();
+  }
+  norb09* open(qlonglong bns = 2) {
+    Modulo1.numrig = bns;
+    norb09* s = openScreen<norb09>();
+    EXPECT_NE(s, nullptr);
+    return s;
+  }
+  // The order detail was listed anew: another instance, with the new states.
+  bool detailReloaded() {
+    norb10* now = forms::loaded<norb10>();
+    return now && now != detail && forms::loaded<norb09>() == nullptr;
+  }
+  int eanRows(const QString& e) { return rows("codean", "eanare = ?", {e}); }
+  norb10* detail = nullptr;
+};
+
+TEST_F(ReceivingCheck, OpensOnTheOrderedLine) {
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->descrw->text(), "PASTA DI SEMOLA");
+  EXPECT_EQ(s->codicew->text(), "101");
+  EXPECT_EQ(s->giacew->text(), "40");
+  EXPECT_EQ(s->imbw->text(), "12");
+  EXPECT_EQ(s->colliw->text(), "3");
+  EXPECT_EQ(s->quanw->text(), "36");
+  EXPECT_EQ(s->eanw->text(), "8001000000011");
+  EXPECT_EQ(s->lottofw->text(), "");
+  EXPECT_EQ(s->collicw->text(), "");
+  EXPECT_EQ(s->quanciw->text(), "");
+  EXPECT_TRUE(s->collicw->hasFocus());
+  EXPECT_EQ(s->collicw->backColor(), screens::kYellow);
+  EXPECT_EQ(Modulo1.artsel, 101);
+  EXPECT_TRUE(s->quanw->isReadOnly());
+}
+
+TEST_F(ReceivingCheck, PacksGiveTheQuantityByThePack) {
+  struct Case {
+    double imballo;
+    const char* packs;
+    const char* quantity;
+  } cases[] = {{12, "3", "36"}, {2.5, "3", "7,5"}, {12, "", "0"}, {12, "1,5", "18"}};
+  for (const Case& c : cases) {
+    data()->execute("UPDATE ordini SET imballo = ? WHERE bns = 2", {c.imballo});
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    typeEnter(s->collicw, c.packs);
+    EXPECT_EQ(s->quanciw->text(), c.quantity) << c.packs;
+    EXPECT_TRUE(s->quanciw->hasFocus());
+    s->unload();
+  }
+}
+
+TEST_F(ReceivingCheck, UntouchedLineIsDeliveredAsOrdered) {
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  db::Recordset l = lineRow(12, kYear, 2);
+  EXPECT_EQ(l["bflag1"].toString(), "C");
+  EXPECT_EQ(l["collic"].toDouble(), 3);
+  EXPECT_EQ(l["quanci"].toDouble(), 36);
+  EXPECT_EQ(l["eanrig"].toString(), "8001000000011");
+  EXPECT_TRUE(l["lotto"].isNull());
+  EXPECT_TRUE(lineRow(12, kYear, 1)["bflag1"].isNull());
+  EXPECT_EQ(eanRows("8001000000011"), 1);
+  EXPECT_EQ(rows("codean"), 1);
+  EXPECT_EQ(Modulo1.eansel.str(), pad("", 13));
+  EXPECT_EQ(Modulo1.artsel, 0);
+  ASSERT_TRUE(detailReloaded());
+  EXPECT_EQ(gridColumn(forms::loaded<norb10>()->ord, 5), QStringList({"", "C"}));
+}
+
+TEST_F(ReceivingCheck, DeliveredQuantityIsCheckedAgainstTheLimitOfTheWayConfirmed) {
+  struct Case {
+    const char* typed;
+    bool byButton;
+    bool written;
+  } cases[] = {
+      {"10", true, true},        {"99998", true, true},      {"99999", true, false},
+      {"99999", false, true},    {"999998,5", false, true},  {"999999", false, false},
+      {"abc", false, false},     {"-4", true, false},        {"1.5", false, true},
+  };
+  // A large ordered quantity is no reason to refuse a delivery.
+  data()->execute("UPDATE ordini SET quantita = 5000000 WHERE bns = 2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.byButton ? " button" : " enter"));
+    data()->execute("UPDATE ordini SET bflag1 = NULL, quanci = 0 WHERE bns = 2");
+    drive.msg.clear();
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    s->quanciw->setText(c.typed);
+    if (c.byButton) click(s->Command5);
+    else typeEnter(s->quanciw, c.typed);
+    db::Recordset l = lineRow(12, kYear, 2);
+    if (c.written) {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      EXPECT_EQ(l["bflag1"].toString(), "C");
+      EXPECT_EQ(l["quanci"].toDouble(), QString(c.typed).replace(',', '.').toDouble());
+      EXPECT_TRUE(detailReloaded());
+    } else {
+      EXPECT_EQ(drive.msg.lastText(), screens::kBadQuantity);
+      EXPECT_EQ(drive.msg.lastStyle(), 0);
+      EXPECT_TRUE(l["bflag1"].isNull());
+      EXPECT_EQ(s->quanciw->text(), "");
+      EXPECT_TRUE(s->quanciw->hasFocus());
+      EXPECT_EQ(forms::loaded<norb09>(), s);
+    }
+    if (norb09* left = forms::loaded<norb09>()) left->unload();
+    detail = forms::loaded<norb10>();
+  }
+}
+
+TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
+  struct Case {
+    const char* typed;
+    const char* eanrig;  // as stored on the line
+    const char* added;   // the codean row added; nullptr for none
+  } cases[] = {
+      {"8001000000998", "8001000000998", "8001000000998"},
+      {"8001000000011", "8001000000011", nullptr},  // already known
+      {"2123450012345", "2123450012345", "2123450000000"},
+      {"X8001000000981", "8001000000981", "8001000000981"},  // a scanner's prefix
+      {"", "             ", nullptr},  // an emptied box registers nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int before = rows("codean");
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    s->eanw->setText(c.typed);
+    s->lottofw->setText("L24-118");
+    typeEnter(s->collicw, "2");
+    typeEnter(s->quanciw, "24");
+    db::Recordset l = lineRow(12, kYear, 2);
+    EXPECT_EQ(l["eanrig"].toString(), c.eanrig);
+    EXPECT_EQ(l["collic"].toDouble(), 2);
+    EXPECT_EQ(l["quanci"].toDouble(), 24);
+    EXPECT_EQ(l["lotto"].toString(), "L24-118");
+    EXPECT_EQ(rows("codean"), before + (c.added ? 1 : 0));
+    if (c.added) {
+      EXPECT_EQ(rows("codean", "eanare = ? AND codare = 101", {QString(c.added)}), 1);
+      // Confirming the line again adds nothing more.
+      norb09* again = open();
+      ASSERT_NE(again, nullptr);
+      again->eanw->setText(c.typed);
+      click(again->Command5);
+      EXPECT_EQ(rows("codean"), before + 1);
+    }
+  }
+  EXPECT_EQ(rows("codean", "trim(eanare) = ''"), 0);
+}
+
+TEST_F(ReceivingCheck, LotIsKeptAndShownAgain) {
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  s->lottofw->setText("LOTTO-A7");
+  click(s->Command5);
+  s = open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->lottofw->text(), "LOTTO-A7");
+  // Delivered boxes start empty again, whatever was stored.
+  EXPECT_EQ(s->collicw->text(), "");
+}
+
+TEST_F(ReceivingCheck, ExcludedLineChangesOnlyItsState) {
+  data()->execute("UPDATE ordini SET bflag1 = 'C', collic = 2, quanci = 24, lotto = 'L1' WHERE bns = 2");
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  s->eanw->setText("8001000000998");
+  click(s->Command2);
+  EXPECT_EQ(drive.msg.lastText(), kExclude);
+  EXPECT_EQ(drive.msg.lastStyle(), 4);
+  EXPECT_EQ(lineRow(12, kYear, 2)["bflag1"].toString(), "C");
+  EXPECT_EQ(forms::loaded<norb09>(), s);
+
+  drive.msg.answer(forms::vbYes);
+  click(s->Command2);
+  db::Recordset l = lineRow(12, kYear, 2);
+  EXPECT_EQ(l["bflag1"].toString(), "E");
+  EXPECT_EQ(l["collic"].toDouble(), 2);
+  EXPECT_EQ(l["quanci"].toDouble(), 24);
+  EXPECT_EQ(l["lotto"].toString(), "L1");
+  EXPECT_EQ(l["eanrig"].toString(), "8001000000011");
+  EXPECT_EQ(rows("codean"), 1);
+  ASSERT_TRUE(detailReloaded());
+  EXPECT_EQ(gridColumn(forms::loaded<norb10>()->ord, 3), QStringList({"BISCOTTI", "PASTA DI SEMOLA"}));
+}
+
+TEST_F(ReceivingCheck, ExitWritesNothing) {
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  s->eanw->setText("8001000000998");
+  typeEnter(s->collicw, "2");
+  click(s->Command1);
+  EXPECT_EQ(forms::loaded<norb09>(), nullptr);
+  EXPECT_EQ(forms::loaded<norb10>(), detail);
+  EXPECT_TRUE(lineRow(12, kYear, 2)["bflag1"].isNull());
+  EXPECT_EQ(rows("codean"), 1);
+}
+
+TEST_F(ReceivingCheck, ALineGoneWritesNothingAndSaysSo) {
+  norb09* s = open(9);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->descrw->text(), "");
+  s->eanw->setText("8001000000998");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Riga non presente nell'ordine");
+  EXPECT_EQ(rows("codean"), 1);
+  EXPECT_EQ(rows("ordini", "bflag1 IS NOT NULL"), 0);
+  EXPECT_TRUE(detailReloaded());
+}
+
+}  // namespace
