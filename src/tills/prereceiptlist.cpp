@@ -34,7 +34,9 @@ PreReceiptList::PreReceiptList(const QString& name, const QString& caption, bool
 }
 
 QString PreReceiptList::select() const {
-  return QStringLiteral("SELECT [oper] as Num,[Descrizione],[Data] FROM scontrini WHERE codope = 13") +
+  // The day as the store's terminals write dates.
+  return QStringLiteral("SELECT [oper] as Num,[Descrizione] as Descrizione,strftime('%d/%m/%Y', [Data]) as Data "
+                        "FROM scontrini WHERE codope = 13") +
          (openOnly_ ? QStringLiteral(" and trx = 'P' ") : QString());
 }
 

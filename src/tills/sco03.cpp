@@ -20,6 +20,7 @@ sco03::sco03() : PreReceiptList(QStringLiteral("sco03"), QStringLiteral("Consult
   setTabOrder(eanw, ricw);
   setTabOrder(ricw, ord);
   setTabOrder(ord, Command1);
+  eanw->setFocus();
 }
 
 void sco03::chiaro() {

@@ -70,9 +70,10 @@ void sco04::load() {
   if (!screens::archiveSelected(Modulo1.dbdati)) return;
   operw->setText(QString::number(Modulo1.numope));
   descliw->setText(Modulo1.nomcli.str());
+  descliw->home(false);  // the blanks that pad it stay out of sight
   Data1->set(Modulo1.dbdati,
              // In the order the lines were entered.
-             QStringLiteral("SELECT [eanrig] as Ean,[Descrizione],[colli] as Qta FROM scontrini WHERE oper = ? "
+             QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM scontrini WHERE oper = ? "
                             "and codope <> 13 ORDER BY rowid"),
              {db::Value(qlonglong(Modulo1.numope))});
   Data1->refresh();

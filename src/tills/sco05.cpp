@@ -26,6 +26,7 @@ void sco05::picked() {
   chosen_ = Modulo1.numope;
   numerow->setText(QString::number(Modulo1.numope));
   desw->setText(Modulo1.nomcli.str());
+  desw->home(false);  // the blanks that pad it stay out of sight
 }
 
 void sco05::elimina() {

@@ -57,6 +57,9 @@ TEST_F(View, TheOpenListShowsOnlyOpenPreReceipts) {
   EXPECT_EQ(l->windowTitle(), "Consultazione Scontrini");
   EXPECT_EQ(gridColumn(l->ord, 1), (QStringList{"1", "2"}));
   EXPECT_EQ(l->ord->textMatrix(0, 1), "Num");
+  EXPECT_EQ(l->ord->textMatrix(0, 2), "Descrizione");
+  EXPECT_EQ(l->ord->textMatrix(0, 3), "Data");
+  EXPECT_EQ(l->ord->textMatrix(1, 3), "01/12/2026");
   EXPECT_EQ(l->ord->colWidth(0), 0);
   EXPECT_EQ(l->ord->colWidth(1), 900);
   // A click on the header opens nothing.
@@ -80,6 +83,7 @@ TEST_F(View, AClickedPreReceiptShowsItsLines) {
   EXPECT_EQ(v->operw->text(), "1");
   EXPECT_EQ(v->descliw->text(), pad("SIG.RA ROSSI", 35));
   EXPECT_EQ(gridColumn(v->ord, 1), (QStringList{"8000000000011", "2100001012345"}));
+  EXPECT_EQ(v->ord->textMatrix(0, 2), "Descrizione");
   EXPECT_EQ(v->ord->textMatrix(0, 3), "Qta");
   EXPECT_FALSE(v->Frame1->isVisible());
 }
