@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sqlite3.h>
+
+#include "base/drives.h"
 
 #include "db/database.h"
 #include "tills_fixture.h"
@@ -283,6 +286,28 @@ TEST_F(Transfer, APreReceiptGoesToATillOnce) {
   EXPECT_EQ(send(14).outcome, Outcome::AlreadyTransferred);
   EXPECT_EQ(records().recordCount(), 2);
   EXPECT_EQ(open(14), 1);
+}
+
+// While another terminal writes to the data database, the pre-receipt can't
+// be held, and the till is not written to for a mark that may never come.
+TEST_F(Transfer, ABusyDataDatabaseSendsNothing) {
+  header(18);
+  row(18, "8000000000011", 2, 1.0, 1.0, "A");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(TestDrive::dataPath).toUtf8().constData(), &other,
+                            SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int saved = db::Database::busyTimeout();
+  db::Database::setBusyTimeout(100);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(send(18), db::Error);
+  testing::internal::GetCapturedStderr();
+  db::Database::setBusyTimeout(saved);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(records().recordCount(), 0);
+  EXPECT_EQ(open(18), 2);
 }
 
 TEST_F(Transfer, AnUnreadableTicketSendsNothing) {
