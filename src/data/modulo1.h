@@ -58,6 +58,9 @@ struct Modulo1State {
 
   // The shelf-label sequence: the number the last marked label took.
   int16_t numtaglia = 0;
+
+  // The database of the till a pre-receipt was last sent to.
+  QString dbcassa;
 };
 
 inline Modulo1State Modulo1;

@@ -347,6 +347,23 @@ QStringList dataDb() {
   s << index("resmo_doc", "resmo", "bannoc, bnumer, bns") << index("resmo_ean", "resmo", "bannoc, bnumer, eanrig");
   // The articles as the supplier order labels read them, by their code.
   s << table("articoli", {{"codart", Key}, {"desart", Text}});
+  // The store's tills, each with the path of its own database.
+  s << table("casse", {{"numero", Int}, {"percorsoint", Text}});
+  return s;
+}
+
+// A till's database: the records it takes from the terminals, fields in the
+// order a transfer writes them.
+QStringList tillDb() {
+  QStringList s;
+  s << table("movimentiT", {{"codutente", Int},   {"tiporecord", Int},  {"numcassa", Int},   {"bannoc", Int},
+                            {"bnumer", Int},      {"bns", Int},         {"bdator", Text},    {"bora", Text},
+                            {"prezzo", Real},     {"quantita", Real},   {"bflag1", Text},    {"bflag2", Text},
+                            {"bflag3", Text},     {"operatore", Int},   {"descrizione", Text}, {"totrig", Real},
+                            {"eanrig", Text},     {"sconto", Real},     {"codrep", Int},     {"desrep", Text},
+                            {"codofferta", Int},  {"desoff", Text},     {"tessera", Text},   {"progressivo", Int},
+                            {"iva", Text},        {"valorenom", Real},  {"numscoalt", Int},  {"nrriferimento", Int},
+                            {"tipobattuta", Text}});
   return s;
 }
 
@@ -416,6 +433,9 @@ QStringList statements(Db which) {
       break;
     case Db::Order:
       all = orderDb();
+      break;
+    case Db::Till:
+      all = tillDb();
       break;
   }
   // Tables before indexes, so that a bulk load can put its rows in between.

@@ -11,8 +11,8 @@ class Database;
 namespace schema {
 
 // Configuration database (\dorn\vimbo.mdb), data database (dati.mdb), order
-// database (ordini.mdb).
-enum class Db { Config, Data, Order };
+// database (ordini.mdb), a till's database.
+enum class Db { Config, Data, Order, Till };
 
 // CREATE TABLE statements first, then their CREATE INDEX statements.
 QStringList statements(Db which);

@@ -10,6 +10,8 @@
 #include "screens/look.h"
 #include "tills/prereceipt.h"
 #include "tills/sco02.h"
+#include "tills/sco03.h"
+#include "tills/sco05.h"
 
 namespace {
 constexpr uint32_t kLightBlue = 0xFF8080;
@@ -44,9 +46,9 @@ sco01::sco01() : forms::Form(QStringLiteral("sco01"), QStringLiteral("GESTIONE S
   Command12->onClick = [this] { inserisco(); };
   Command13->onClick = [this] {
     descliw->setBackColor(kWhite);
-    // The list of open pre-receipts has no screen yet.
+    forms::show<sco03>();
   };
-  // The deletion list has no screen yet.
+  Command3->onClick = [] { forms::show<sco05>(); };
   Command5->onClick = [this] { unload(); };
 }
 

@@ -10,6 +10,7 @@
 #include "screens/quantity.h"
 #include "stock/velto05er.h"
 #include "tills/prereceipt.h"
+#include "tills/sco04.h"
 
 namespace {
 
@@ -286,6 +287,4 @@ void sco02::retry() {
   carica();
 }
 
-void sco02::showList() {
-  // The view of the pre-receipt's lines has no screen yet.
-}
+void sco02::showList() { forms::show<sco04>(); }

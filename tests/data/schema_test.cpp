@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -40,6 +41,14 @@ std::shared_ptr<db::Database> open(TestDrive& drive, Db which) {
       return drive.data();
     case Db::Order:
       break;
+    case Db::Till: {
+      // A till's database sits wherever `casse` says; here beside the others.
+      const QString path = "C:\\casse\\cassa1.mdb";
+      if (QFileInfo::exists(drives::localPath(path))) return db::Database::open(path);
+      auto d = db::Database::create(path);
+      schema::create(*d, Db::Till);
+      return d;
+    }
   }
   return drive.order();
 }
@@ -141,6 +150,14 @@ const TableCase kTables[] = {
      true,
      {"codutente", "bannoc", "bnumer", "bns", "codtipdoc", "bdator", "articoli", "unitam", "imballo", "costof",
       "prezzo", "colli", "quantita", "descrizione", "iva", "desgru", "eanrig", "tipmov", "bflag1", "totrig"}},
+    {Db::Data, "casse", false, {"numero", "percorsoint"}},
+    {Db::Till,
+     "movimentiT",
+     true,
+     {"codutente", "tiporecord", "numcassa", "bannoc", "bnumer", "bns", "bdator", "bora", "prezzo", "quantita",
+      "bflag1", "bflag2", "bflag3", "operatore", "descrizione", "totrig", "eanrig", "sconto", "codrep", "desrep",
+      "codofferta", "desoff", "tessera", "progressivo", "iva", "valorenom", "numscoalt", "nrriferimento",
+      "tipobattuta"}},
     {Db::Order, "variatil", false, {"ea1art", "colli"}},
     {Db::Order,
      "testa",
@@ -223,7 +240,7 @@ TEST(Schema, SeeksOnTheIndexesTheScreensName) {
 TEST(Schema, EveryTextFieldComparesIgnoringCase) {
   TestDrive drive;
   int probed = 0;
-  for (Db which : {Db::Config, Db::Data, Db::Order}) {
+  for (Db which : {Db::Config, Db::Data, Db::Order, Db::Till}) {
     auto d = open(drive, which);
     db::Transaction scratch(d);  // rolled back: the rows are only probes
     for (const QString& t : tables(*d)) {

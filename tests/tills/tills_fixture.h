@@ -5,17 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
+#include "base/drives.h"
 #include "data/modulo1.h"
+#include "data/schema.h"
 #include "support/fixture.h"
 
 namespace tills_testing {
 
 using testing_support::TestDrive;
+using testing_support::pad;
 
 inline const QString kMissing = QStringLiteral("???? Articolo non esiste ...");
 inline const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
 inline const QString kScaleArticleEan = QStringLiteral("9900000000000");
+
+// A scale ticket's line laid out by its columns: scale code 19-24, amount
+// 25-32, quantity 33-37, sign 54, second amount 56-63.
+inline QByteArray ticketLine(const QString& scaleCode, const QString& amount, const QString& quantity,
+                             char sign = ' ', const QString& second = "00000000") {
+  QString l = QString(18, 'x') + scaleCode + amount + quantity + QString(16, ' ') + QChar(sign) + ' ' + second;
+  return l.toLatin1();
+}
 
 struct Article {
   qlonglong code;
@@ -48,6 +61,26 @@ class TillsTest : public ::testing::Test {
                          {db::Value(oper)});
   }
   int lineCount(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND codope = 2", {db::Value(oper)}); }
+
+  // A till's database at `path`, registered in `casse` as till `number`.
+  std::shared_ptr<db::Database> till(int number, const QString& path) {
+    auto d = db::Database::create(path);
+    schema::create(*d, schema::Db::Till);
+    data()->insert("casse", {{"numero", number}, {"percorsoint", path}});
+    return d;
+  }
+  // The folder the scales leave their tickets in, made when first asked for.
+  static QString ticketFolder() {
+    const QString f = drives::driveFolder('C') + "/program files/vimbo/bilance";
+    QDir().mkpath(f);
+    return f;
+  }
+  static QString ticketFile(const QString& name) { return ticketFolder() + "/" + name; }
+  static void writeTicket(const QString& name, const QByteArray& content) {
+    QFile f(ticketFile(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+  }
 
   static void type(forms::TextBox* box, const QString& text) { testing_support::typeEnter(box, text); }
   static void click(QWidget* w) { testing_support::click(w); }

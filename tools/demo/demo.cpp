@@ -675,6 +675,49 @@ void fillPreReceipts(db::Database& d, const Catalogue& cat) {
   line(2, QStringLiteral("BANCO GASTRONOMIA"), cat.eans[1].first, cat.articles[1], 1, cat.articles[1].przpub);
 }
 
+// The store's three tills, each with its own database beside the data one.
+const int kTills = 3;
+QString tillPath(int n) { return QStringLiteral("C:\\vimbo\\cassa%1.mdb").arg(n); }
+
+void fillTills(db::Database& d) {
+  for (int n = 1; n <= kTills; ++n) d.insert("casse", {{"numero", n}, {"percorsoint", tillPath(n)}});
+}
+
+// A scale ticket's line: the scale's article code in columns 19-24, the
+// amount in cents in 25-32, the quantity in 33-37; a zero quantity or a
+// minus in column 54 moves the amount to columns 56-63.
+QByteArray ticketLine(const QString& scaleCode, int cents, int quantity, bool minus = false) {
+  const QString amount = QStringLiteral("%1").arg(cents, 8, 10, QChar('0'));
+  const bool second = quantity == 0 || minus;
+  QString l = QStringLiteral("0001 %1 ").arg(QDate::currentDate().toString(QStringLiteral("ddMMyy"))).leftJustified(18, ' ', true);
+  l += scaleCode.left(6).leftJustified(6, '0');
+  l += second ? QString(8, '0') : amount;
+  l += QStringLiteral("%1").arg(quantity, 5, 10, QChar('0'));
+  l += QStringLiteral("BANCO 1").leftJustified(16, ' ');
+  l += minus ? QChar('-') : QChar(' ');
+  l += ' ';
+  l += second ? amount : QString(8, '0');
+  return l.toLatin1() + "\r\n";
+}
+
+// Two tickets the scales have left: those of the scale codes 9900120000000
+// (on pre-receipt 1) and 9900420000008.
+void writeTickets(const QDir& root, const Catalogue& cat) {
+  std::vector<QString> weighed;
+  for (const auto& [ean, a] : cat.eans)
+    if (ean.startsWith('2') && weighed.size() < 3) weighed.push_back(ean.mid(1, 6));
+  if (weighed.size() < 3) return;
+  const QString folder = root.filePath(QStringLiteral("program files/vimbo/bilance"));
+  if (!QDir().mkpath(folder)) throw db::Error(QStringLiteral("impossibile creare la cartella %1").arg(folder));
+  auto write = [&](const char* name, const QByteArray& content) {
+    QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+      throw db::Error(QStringLiteral("impossibile scrivere %1").arg(f.fileName()));
+  };
+  write("sco10120.dat", ticketLine(weighed[0], 1250, 1) + ticketLine(weighed[1], 990, 0));
+  write("sco10420.dat", ticketLine(weighed[1], 380, 1) + ticketLine(weighed[2], 525, 2, true));
+}
+
 void fillOrder(db::Database& d, const Catalogue& cat) {
   storeRow(d);
   for (const Article& r : cat.articles)
@@ -773,7 +816,9 @@ void build(const QString& folder, int articles, int eans, bool force) {
   const QString config = root.filePath(QStringLiteral("dorn/vimbo.mdb"));
   const QString data = root.filePath(QStringLiteral("vimbo/dati.mdb"));
   const QString order = root.filePath(QStringLiteral("vimbo/ordini.mdb"));
-  for (const QString& p : {config, data, order}) {
+  QStringList all = {config, data, order};
+  for (int n = 1; n <= kTills; ++n) all << root.filePath(QStringLiteral("vimbo/cassa%1.mdb").arg(n));
+  for (const QString& p : all) {
     if (!QFileInfo::exists(p)) continue;
     if (!force) throw db::Error(QStringLiteral("%1 esiste già (--force lo sostituisce)").arg(p));
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
@@ -797,14 +842,18 @@ void build(const QString& folder, int articles, int eans, bool force) {
       fillPreReceipts(d, cat);
       fillReturns(d, cat);
       fillSupplierOrders(d, cat);
+      fillTills(d);
     });
     makeDatabase(order, schema::Db::Order, [&](db::Database& d) {
       fillOrder(d, cat);
       fillCodean(d, cat);
     });
+    for (int n = 1; n <= kTills; ++n)
+      makeDatabase(root.filePath(QStringLiteral("vimbo/cassa%1.mdb").arg(n)), schema::Db::Till, [](db::Database&) {});
+    writeTickets(root, cat);
   } catch (...) {
     // Half a demo drive would only be refused by the next run.
-    for (const QString& p : {config, data, order}) QFile::remove(p);
+    for (const QString& p : all) QFile::remove(p);
     throw;
   }
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The tickets the store's scales leave as text files, one per weighing, named
+// after the scale code printed on the customer's label. Each line is one
+// weighed item: the scale's article code and its amount.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace scaleticket {
+
+// The folder the scales write to, on drive C whatever the configuration says.
+inline const QString kFolder = QStringLiteral("c:\\program files\\vimbo\\bilance\\");
+
+// The ticket file a scale code names: "sco1", its characters 4 to 7, ".dat".
+// Empty when those characters are not four digits: such a code names no file.
+QString pathOf(const QString& scaleCode);
+
+// Whether `path` (as pathOf gives it) is a regular file inside the tickets
+// folder; a link, a folder or anything else is no ticket.
+bool present(const QString& path);
+
+struct Line {
+  QString scaleCode;  // six characters, as written
+  double amount = 0;  // in euro, two decimals
+};
+
+// One line by its columns; nullopt when the columns that make the amount are
+// not digits (a short line, a damaged file).
+std::optional<Line> parse(const QString& line);
+
+// Every line of the ticket in file order, blank lines left out; nullopt when
+// the file can't be read or a line can't be parsed, so that no partial
+// ticket is ever charged.
+std::optional<std::vector<Line>> read(const QString& path);
+
+// Deletes a ticket that was read; false when it could not be deleted.
+bool remove(const QString& path);
+
+}  // namespace scaleticket

@@ -1,0 +1,40 @@
+#include "tills/sco03.h"
+
+#include "data/modulo1.h"
+#include "screens/look.h"
+#include "tills/sco04.h"
+
+sco03::sco03() : PreReceiptList(QStringLiteral("sco03"), QStringLiteral("Consultazione Scontrini"), true, 5640, 3015) {
+  Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 0, 0, 1935, 240);
+  eanw = new forms::TextBox(this, "eanw", 0, 240, 1935, 720);
+  ricw = new forms::TextBox(this, "ricw", 1920, 240, 5175, 720);
+  for (forms::TextBox* b : {eanw, ricw}) {
+    screens::bigBold(b, 14);
+    screens::paintOnFocus(b, [this] { chiaro(); });
+  }
+  // The code typed here is the one the entry screen opens on.
+  eanw->onChange = [this] { Modulo1.eansel = eanw->text(); };
+  eanw->onKeyPress = [this](int&) { Modulo1.eansel = eanw->text(); };
+  screens::takesCodeOnClick(eanw);
+  ricw->onChange = [this] { search(); };
+  setTabOrder(eanw, ricw);
+  setTabOrder(ricw, ord);
+  setTabOrder(ord, Command1);
+  eanw->setFocus();
+}
+
+void sco03::chiaro() {
+  eanw->setBackColor(screens::kWindow);
+  ricw->setBackColor(screens::kWindow);
+}
+
+void sco03::picked() { forms::show<sco04>(); }
+
+void sco03::search() {
+  if (Modulo1.dbdati.trimmed().isEmpty()) return;
+  // The typed text is a value of the query, never part of its text.
+  Data1->set(Modulo1.dbdati, select() + QStringLiteral(" and [Descrizione] >= ? ORDER BY [Descrizione]"),
+             {db::Value(ricw->text())});
+  Data1->refresh();
+  vedo();
+}

@@ -1,0 +1,161 @@
+#include "tills/sco04.h"
+
+#include <QDateTime>
+
+#include "data/modulo1.h"
+#include "db/database.h"
+#include "platform/msgbox.h"
+#include "screens/look.h"
+#include "tills/sco01.h"
+#include "tills/sco02.h"
+#include "tills/sco03.h"
+#include "tills/transfer.h"
+
+namespace {
+
+QString notConnected(int till) { return QStringLiteral("Attenzione.... Cassa %1 non collegata").arg(till); }
+
+}  // namespace
+
+sco04::sco04() : forms::Form(QStringLiteral("sco04"), QStringLiteral("Consultazione Scontrino"), 8775, 10335) {
+  Label1 = new forms::Label(this, "Label1", QStringLiteral("Numero"), 0, 0, 1575, 345);
+  operw = new forms::TextBox(this, "operw", 0, 360, 1575, 720);
+  Label2 = new forms::Label(this, "Label2", QStringLiteral("Descrizione"), 1560, 0, 7095, 345);
+  descliw = new forms::TextBox(this, "descliw", 1560, 360, 7095, 720);
+  for (forms::TextBox* b : {operw, descliw}) screens::bigBold(b, 14);
+  operw->setAlignment(Qt::AlignCenter);
+  ord = new forms::Grid(this, "ord", 0, 1200, 8655, 6735);
+  Data1 = new forms::DataControl(this, "Data1");
+  ord->bind(Data1);
+
+  auto button = [this](QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                       int height, uint32_t colour, int points) {
+    auto* b = new forms::CommandButton(parent, name, QString::fromUtf8(caption), left, top, width, height);
+    b->setBackColor(colour);
+    b->setFontSize(points, true);
+    return b;
+  };
+  Command5 = button(this, "Command5", "INSERISCO\nARTICOLI", 120, 8280, 2655, 1575, 0xFFC0C0, 14);
+  Command2 = button(this, "Command2", "CONFERMA\nSCONTRINO", 2880, 8280, 2655, 1575, 0xC0E0FF, 14);
+  Command1 = button(this, "Command1", "USCITA", 5760, 8280, 2895, 1575, 0xC0C0FF, 16);
+
+  // Lies over the bottom row once shown: only the till choice is in reach.
+  Frame1 = new forms::Frame(this, "Frame1", QStringLiteral("SELEZIONE CASSA"), 0, 6120, 8655, 3735);
+  Frame1->setAutoFillBackground(true);
+  Frame1->hide();
+  Command4 = button(Frame1, "Command4", "1", 240, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command3 = button(Frame1, "Command3", "2", 2280, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command6 = button(Frame1, "Command6", "3", 4320, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command7 = button(Frame1, "Command7", "4", 6360, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command9 = button(Frame1, "Command9", "Scontrino Confermato", 240, 720, 8055, 1335, 0xC0FFC0, 20);
+  Command9->hide();
+  Command8 = button(Frame1, "Command8", "USCITA", 5280, 2160, 2895, 1335, 0xC0C0FF, 16);
+
+  Command5->onClick = [] { forms::show<sco02>(); };
+  Command2->onClick = [this] {
+    Frame1->move(0, 6120);
+    Frame1->show();
+    Frame1->raise();
+  };
+  Command1->onClick = [this] { unload(); };
+  Command4->onClick = [this] { chooseTill(1); };
+  Command3->onClick = [this] { chooseTill(2); };
+  Command6->onClick = [this] { chooseTill(3); };
+  Command8->onClick = [this] { leaveTillChoice(); };
+  ord->onClick = [this] { openLine(); };
+}
+
+void sco04::load() {
+  screens::resetOnOpening();
+  if (!screens::archiveSelected(Modulo1.dbdati)) return;
+  operw->setText(QString::number(Modulo1.numope));
+  descliw->setText(Modulo1.nomcli.str());
+  descliw->home(false);  // the blanks that pad it stay out of sight
+  Data1->set(Modulo1.dbdati,
+             // In the order the lines were entered.
+             QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM scontrini WHERE oper = ? "
+                            "and codope <> 13 ORDER BY rowid"),
+             {db::Value(qlonglong(Modulo1.numope))});
+  Data1->refresh();
+  vedo();
+}
+
+void sco04::vedo() {
+  ord->setColWidth(0, 0);
+  ord->setColWidth(1, 2500);
+  ord->setColWidth(2, 5000);
+  ord->setColWidth(3, 800);
+}
+
+void sco04::openLine() {
+  if (ord->mouseRow() <= 0 || ord->row() <= 0) return;
+  Modulo1.eansel = ord->textMatrix(ord->row(), 1);
+  forms::show<sco02>();
+}
+
+void sco04::chooseTill(int till) {
+  const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
+  db::Recordset casse =
+      d->query(QStringLiteral("SELECT percorsoint FROM casse WHERE numero = ? ORDER BY rowid LIMIT 1"), {till});
+  if (casse.eof()) {
+    forms::msgBox(notConnected(till), forms::vbCritical);
+    return;
+  }
+  Modulo1.dbcassa = casse["percorsoint"].toString();
+  Travaso_Scontrino(till);
+}
+
+void sco04::Travaso_Scontrino(int till) {
+  using tilltransfer::Outcome;
+  tilltransfer::Result r;
+  try {
+    r = tilltransfer::transfer(db::Database::open(Modulo1.dbdati),
+                               {Modulo1.numope, till, Modulo1.dbcassa, QDateTime::currentDateTime()});
+  } catch (const db::Error& e) {
+    // Both databases are as they were: the pre-receipt can be sent again.
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino non trasferito. %1").arg(e.report()), forms::vbCritical);
+    return;
+  }
+  switch (r.outcome) {
+    case Outcome::Transferred:
+      break;
+    case Outcome::NoRows:
+      return;
+    case Outcome::NotConnected:
+      forms::msgBox(notConnected(till), forms::vbCritical);
+      return;
+    case Outcome::Unreachable:
+      forms::msgBox(QStringLiteral("Attenzione.... Cassa %1 non raggiungibile. %2").arg(till).arg(r.detail),
+                    forms::vbCritical);
+      return;
+    case Outcome::AlreadyTransferred:
+      forms::msgBox(QStringLiteral("Attenzione.... Scontrino già trasferito in cassa"), forms::vbCritical);
+      return;
+    case Outcome::BadTicket:
+      forms::msgBox(QStringLiteral("Attenzione.... Scontrino bilancia %1 non leggibile: scontrino non trasferito")
+                        .arg(r.detail),
+                    forms::vbCritical);
+      return;
+  }
+  Modulo1.numrig = r.rows;
+  Command9->show();
+  Command9->raise();
+  // Charged once: a ticket left behind would be charged again.
+  for (const QString& t : r.undeleted)
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino bilancia %1 non cancellato: va cancellato a mano").arg(t),
+                  forms::vbExclamation);
+}
+
+void sco04::leaveTillChoice() {
+  Frame1->hide();
+  unload();
+  if (sco01* m = forms::loaded<sco01>()) {
+    m->descliw->clear();
+    m->operw->clear();
+    m->descliw->update();
+    m->operw->update();
+  }
+  // Read afresh: a pre-receipt sent to a till is no longer listed.
+  if (sco03* l = forms::loaded<sco03>()) l->unload();
+  forms::show<sco03>();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// "Consultazione Scontrino": the lines of one pre-receipt. From here staff
+// add lines through the entry screen, or confirm the pre-receipt into one of
+// the store's tills: the till's database takes a record per line, each scale
+// code replaced by the weighed items of its ticket.
+#include "platform/datacontrol.h"
+#include "platform/forms.h"
+#include "platform/grid.h"
+
+class sco04 : public forms::Form {
+  Q_OBJECT
+ public:
+  sco04();
+
+  forms::Label* Label1;  // "Numero"
+  forms::TextBox* operw;
+  forms::Label* Label2;  // "Descrizione"
+  forms::TextBox* descliw;
+  forms::Grid* ord;
+  forms::DataControl* Data1;
+  forms::CommandButton* Command5;  // "INSERISCO ARTICOLI"
+  forms::CommandButton* Command2;  // "CONFERMA SCONTRINO"
+  forms::CommandButton* Command1;  // "USCITA"
+  forms::Frame* Frame1;            // "SELEZIONE CASSA"
+  forms::CommandButton* Command4;  // till "1"
+  forms::CommandButton* Command3;  // till "2"
+  forms::CommandButton* Command6;  // till "3"
+  forms::CommandButton* Command7;  // "4": the store has three tills
+  forms::CommandButton* Command9;  // "Scontrino Confermato", over the till buttons
+  forms::CommandButton* Command8;  // "USCITA" of the till choice
+
+  void load() override;
+  void vedo();
+  // Sends pre-receipt `numope` to the till whose database is `dbcassa`.
+  void Travaso_Scontrino(int till);
+
+ private:
+  void chooseTill(int till);
+  void leaveTillChoice();
+  void openLine();
+};

@@ -1,0 +1,28 @@
+#pragma once
+// "Cancellazione Scontrini": every pre-receipt, open or already at a till. A
+// click chooses one, and "ELIMINA ORDINE" deletes all its rows; the records
+// a till took are not touched.
+#include <optional>
+
+#include "tills/prereceiptlist.h"
+
+class sco05 : public PreReceiptList {
+  Q_OBJECT
+ public:
+  sco05();
+
+  forms::Label* Label1;  // "Numero"
+  forms::TextBox* numerow;
+  forms::Label* Label2;  // "Descrizione"
+  forms::TextBox* desw;
+  forms::CommandButton* Command4;  // "ELIMINA ORDINE"
+
+ protected:
+  void picked() override;
+
+ private:
+  void elimina();
+  // Only a row clicked here says what to delete, never a number left by
+  // another screen or typed into the boxes.
+  std::optional<qint16> chosen_;
+};

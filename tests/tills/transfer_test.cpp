@@ -1,0 +1,364 @@
+#include "tills/transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <sqlite3.h>
+
+#include "base/drives.h"
+
+#include "db/database.h"
+#include "tills_fixture.h"
+
+using namespace tills_testing;
+using tilltransfer::Outcome;
+
+namespace {
+
+const QString kTillPath = "C:\\casse\\cassa1.mdb";
+const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 41, 7));
+const QString kScaleCode = "9900420000008";
+const QString kTicket = "sco10420.dat";
+
+class Transfer : public TillsTest {
+ protected:
+  void SetUp() override {
+    tillDb = till(1, kTillPath);
+    // Articles the scales know by their own code.
+    data()->insert("codean", {{"eanare", "8000000000011"}, {"codare", 10}, {"codbil", "000123"},
+                              {"desart", "PROSCIUTTO CRUDO"}});
+    data()->insert("codean", {{"eanare", "800000000002"}, {"codare", 11}, {"codbil", "000124"},
+                              {"desart", "MORTADELLA"}});
+    data()->insert("codean", {{"eanare", "8000000000035"}, {"codare", 12}, {"codbil", "000124"},
+                              {"desart", "NOT THE FIRST"}});
+  }
+
+  void row(int oper, const QString& eanrig, int codope, const db::Value& q, const db::Value& price,
+           const QString& descr) {
+    data()->insert("scontrini", {{"oper", oper}, {"eanrig", eanrig.leftJustified(codope == 13 ? 0 : 13, ' ')},
+                                 {"codope", codope}, {"trx", "P"}, {"descrizione", descr.leftJustified(35, ' ')},
+                                 {"quantita", q}, {"prezzo", price}, {"colli", codope == 13 ? db::Value() : q}});
+  }
+  void header(int oper) { row(oper, QString::number(oper), 13, 0.0, 0.0, "SIG.RA VERDI"); }
+
+  tilltransfer::Result send(int oper, const QString& path = kTillPath) {
+    return tilltransfer::transfer(data(), {qint16(oper), 1, path, kNow});
+  }
+  db::Recordset records() { return tillDb->query("SELECT * FROM movimentiT ORDER BY rowid"); }
+  // Every row of `scontrini`, to compare before and after.
+  QStringList preReceipts() {
+    QStringList out;
+    auto rs = data()->query("SELECT oper, eanrig, codope, trx, quantita, prezzo FROM scontrini ORDER BY rowid");
+    for (const auto& r : rs.rows()) {
+      QStringList f;
+      for (const auto& v : r) f << v.toString();
+      out << f.join('|');
+    }
+    return out;
+  }
+  int open(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'P'", {oper}); }
+
+  std::shared_ptr<db::Database> tillDb;
+};
+
+void expectValue(const db::Value& got, const db::Value& want, const char* field) {
+  SCOPED_TRACE(field);
+  ASSERT_EQ(got.isNull(), want.isNull());
+  if (want.isNull()) return;
+  if (want.isText()) {
+    EXPECT_TRUE(got.isText());
+    EXPECT_EQ(got.toString(), want.toString());
+  } else {
+    EXPECT_TRUE(got.isNumber());
+    EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+  }
+}
+
+TEST_F(Transfer, EachRowBecomesATillRecordFieldByField) {
+  header(7);
+  row(7, "8000000000011", 2, 2.0, 1.5, "ACQUA NATURALE 1,5L");
+  row(7, "8000000000035", 2, 1.0, 3.0, "OLIO EXTRAVERGINE 1L");
+
+  const tilltransfer::Result r = send(7);
+  ASSERT_EQ(r.outcome, Outcome::Transferred);
+  EXPECT_EQ(r.rows, 3);
+
+  db::Recordset rs = records();
+  ASSERT_EQ(rs.recordCount(), 3);
+  const std::pair<const char*, db::Value> item[] = {
+      {"codutente", 1},        {"tiporecord", 2},   {"numcassa", 1},
+      {"bannoc", 2026},        {"bnumer", 7},       {"bns", 2},
+      {"bdator", "2026-03-05"}, {"bora", "09:41:07"}, {"prezzo", 1.5},
+      {"quantita", 2.0},       {"bflag1", " "},     {"bflag2", "S"},
+      {"bflag3", " "},         {"operatore", 0},    {"descrizione", pad("ACQUA NATURALE 1,5L", 35)},
+      {"totrig", 3.0},         {"eanrig", "8000000000011"}, {"sconto", 0},
+      {"codrep", 0},           {"desrep", "."},     {"codofferta", 0},
+      {"desoff", "."},         {"tessera", "."},    {"progressivo", 7},
+      {"iva", "10"},           {"valorenom", 1.5},  {"numscoalt", 0},
+      {"nrriferimento", 0},    {"tipobattuta", "A"}};
+  rs.moveFirst();
+  rs.moveNext();
+  for (const auto& [field, want] : item) expectValue(rs[field], want, field);
+  // No field beyond the 29 a till reads.
+  EXPECT_EQ(rs.fieldCount(), 29);
+
+  // Line numbers follow the rows; the header carries the pre-receipt's total.
+  QList<int> bns, kinds;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    bns << int(rs["bns"].toLongLong());
+    kinds << int(rs["tiporecord"].toLongLong());
+  }
+  EXPECT_EQ(bns, (QList<int>{1, 2, 3}));
+  EXPECT_EQ(kinds, (QList<int>{13, 2, 2}));
+  rs.moveFirst();
+  EXPECT_DOUBLE_EQ(rs["totrig"].toDouble(), 6.0);
+  EXPECT_DOUBLE_EQ(rs["prezzo"].toDouble(), 6.0);
+  EXPECT_DOUBLE_EQ(rs["valorenom"].toDouble(), 0.0);
+  EXPECT_EQ(rs["eanrig"].toString(), "7");
+  EXPECT_EQ(rs["descrizione"].toString(), pad("SIG.RA VERDI", 35));
+
+  EXPECT_EQ(open(7), 0);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 7 AND trx = 'T'"), 3);
+}
+
+TEST_F(Transfer, AScaleCodeBecomesTheLinesOfItsTicket) {
+  header(8);
+  row(8, kScaleCode, 2, 2.0, 0.0, "ARTICOLO BILANCIA");
+  row(8, "8000000000035", 2, 1.0, 3.0, "OLIO EXTRAVERGINE 1L");
+  writeTicket(kTicket, ticketLine("000123", "00001250", "00001") + "\r\n" +
+                           ticketLine("000124", "00000000", "00000", ' ', "00000990") + "\r\n" +
+                           ticketLine("999999", "00000100", "00001", '-', "00000450") + "\r\n");
+
+  const tilltransfer::Result r = send(8);
+  ASSERT_EQ(r.outcome, Outcome::Transferred);
+  EXPECT_EQ(r.records, 5);
+
+  struct Want {
+    int bns;
+    double prezzo;
+    const char* eanrig;
+    const char* descrizione;
+  };
+  const Want want[] = {
+      {2, 12.50, "8000000000011", "PROSCIUTTO CRUDO"},
+      {2, 9.90, "800000000002 ", "MORTADELLA"},  // the first row with that scale code
+      {2, 4.50, "9900420000008", "ARTICOLO BILANCIA"},  // a code no article has: the row's own
+  };
+  db::Recordset rs = records();
+  ASSERT_EQ(rs.recordCount(), 5);
+  rs.moveFirst();
+  rs.moveNext();
+  for (const Want& w : want) {
+    SCOPED_TRACE(w.descrizione);
+    EXPECT_EQ(rs["bns"].toLongLong(), w.bns);
+    EXPECT_EQ(rs["tiporecord"].toLongLong(), 2);
+    EXPECT_DOUBLE_EQ(rs["quantita"].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(rs["prezzo"].toDouble(), w.prezzo);
+    EXPECT_DOUBLE_EQ(rs["valorenom"].toDouble(), w.prezzo);
+    EXPECT_DOUBLE_EQ(rs["totrig"].toDouble(), 2 * w.prezzo);
+    EXPECT_EQ(rs["eanrig"].toString(), w.eanrig);
+    EXPECT_EQ(rs["descrizione"].toString().trimmed(), w.descrizione);
+    rs.moveNext();
+  }
+  EXPECT_EQ(rs["bns"].toLongLong(), 3);
+
+  // What the customer pays includes the weighed items.
+  rs.moveFirst();
+  const float total = float(2 * (12.50 + 9.90 + 4.50) + 3.0);
+  EXPECT_FLOAT_EQ(float(rs["totrig"].toDouble()), total);
+  EXPECT_FLOAT_EQ(float(rs["prezzo"].toDouble()), total);
+  EXPECT_FLOAT_EQ(r.total, total);
+
+  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+  EXPECT_EQ(open(8), 0);
+}
+
+struct StandardCase {
+  const char* what;
+  const char* code;
+  const char* file;  // a ticket left in the folder, or none
+};
+
+// The row stays one record with its own price when no ticket stands for it.
+TEST_F(Transfer, AScaleCodeWithoutItsTicketIsWrittenAsItStands) {
+  const StandardCase cases[] = {
+      {"no ticket in the folder", "9900420000008", nullptr},
+      {"another code's ticket", "9900420000008", "sco10421.dat"},
+      {"letters where the file name comes from", "990A420000008", "sco1A420.dat"},
+  };
+  int oper = 0;
+  for (const StandardCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    if (c.file) writeTicket(c.file, ticketLine("000123", "00001250", "00001"));
+    row(oper, c.code, 2, 1.0, 2.25, "ARTICOLO BILANCIA");
+    ASSERT_EQ(send(oper).outcome, Outcome::Transferred);
+    db::Recordset rs = tillDb->query("SELECT * FROM movimentiT WHERE bnumer = ?", {oper});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs["eanrig"].toString(), QString(c.code));
+    EXPECT_DOUBLE_EQ(rs["prezzo"].toDouble(), 2.25);
+    if (c.file) {
+      EXPECT_TRUE(QFile::exists(ticketFile(c.file)));
+    }
+  }
+}
+
+TEST_F(Transfer, ATicketIsChargedOnceWithinAPreReceipt) {
+  header(9);
+  row(9, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+  row(9, "9990420000001", 2, 1.0, 0.5, "ARTICOLO BILANCIA");  // names the same ticket
+  writeTicket(kTicket, ticketLine("000123", "00001250", "00001"));
+  ASSERT_EQ(send(9).outcome, Outcome::Transferred);
+  db::Recordset rs = records();
+  ASSERT_EQ(rs.recordCount(), 3);
+  rs.moveLast();
+  EXPECT_EQ(rs["eanrig"].toString(), "9990420000001");
+  EXPECT_DOUBLE_EQ(rs["prezzo"].toDouble(), 0.5);
+  rs.moveFirst();
+  EXPECT_FLOAT_EQ(float(rs["totrig"].toDouble()), 13.0f);
+}
+
+TEST_F(Transfer, AnEmptyTicketLeavesNoRecordButIsDeletedAndItsRowMarked) {
+  header(10);
+  row(10, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+  writeTicket(kTicket, "");
+  ASSERT_EQ(send(10).outcome, Outcome::Transferred);
+  EXPECT_EQ(records().recordCount(), 1);
+  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+  EXPECT_EQ(open(10), 0);
+}
+
+TEST_F(Transfer, TheTotalIsSummedInSinglePrecision) {
+  header(11);
+  row(11, "8000000000011", 2, 1.0, 0.1, "A");
+  row(11, "8000000000035", 2, 1.0, 0.2, "B");
+  ASSERT_EQ(send(11).outcome, Outcome::Transferred);
+  db::Recordset rs = records();
+  EXPECT_EQ(rs["totrig"].toDouble(), double(0.3f));
+  EXPECT_NE(rs["totrig"].toDouble(), 0.1 + 0.2);
+}
+
+TEST_F(Transfer, TheHeaderOfThisTransferTakesTheTotalNotAnOlderOne) {
+  // A number given again after its earlier pre-receipt was deleted.
+  tillDb->insert("movimentiT", {{"bnumer", 12}, {"tiporecord", 13}, {"totrig", 99.0}, {"prezzo", 99.0}});
+  header(12);
+  row(12, "8000000000011", 2, 2.0, 1.25, "A");
+  ASSERT_EQ(send(12).outcome, Outcome::Transferred);
+  db::Recordset rs = tillDb->query("SELECT totrig, prezzo FROM movimentiT WHERE tiporecord = 13 ORDER BY rowid");
+  ASSERT_EQ(rs.recordCount(), 2);
+  EXPECT_DOUBLE_EQ(rs["totrig"].toDouble(), 99.0);
+  rs.moveNext();
+  EXPECT_DOUBLE_EQ(rs["totrig"].toDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(rs["prezzo"].toDouble(), 2.5);
+}
+
+TEST_F(Transfer, AFailureInTheTillLeavesEverythingAsItWasAndCanBeSentAgain) {
+  header(13);
+  row(13, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+  row(13, "8000000000035", 2, 1.0, 3.0, "OLIO");
+  const QByteArray ticket = ticketLine("000123", "00001250", "00001") + "\r\n";
+  writeTicket(kTicket, ticket);
+  // The till refuses the last record, after the others went in.
+  tillDb->execute("CREATE TRIGGER refuse BEFORE INSERT ON movimentiT WHEN NEW.bns = 3 "
+                  "BEGIN SELECT RAISE(ABORT, 'till full'); END");
+  const QStringList before = preReceipts();
+
+  EXPECT_THROW(send(13), db::Error);
+  EXPECT_EQ(records().recordCount(), 0);
+  EXPECT_EQ(preReceipts(), before);
+  QFile f(ticketFile(kTicket));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), ticket);
+  f.close();
+
+  tillDb->execute("DROP TRIGGER refuse");
+  ASSERT_EQ(send(13).outcome, Outcome::Transferred);
+  EXPECT_EQ(records().recordCount(), 3);
+  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+}
+
+TEST_F(Transfer, APreReceiptGoesToATillOnce) {
+  header(14);
+  row(14, "8000000000011", 2, 1.0, 1.0, "A");
+  ASSERT_EQ(send(14).outcome, Outcome::Transferred);
+  // A line added after, by reopening the number, doesn't send it again.
+  row(14, "8000000000035", 2, 1.0, 3.0, "B");
+  EXPECT_EQ(send(14).outcome, Outcome::AlreadyTransferred);
+  EXPECT_EQ(records().recordCount(), 2);
+  EXPECT_EQ(open(14), 1);
+}
+
+// While another terminal writes to the data database, the pre-receipt can't
+// be held, and the till is not written to for a mark that may never come.
+TEST_F(Transfer, ABusyDataDatabaseSendsNothing) {
+  header(18);
+  row(18, "8000000000011", 2, 1.0, 1.0, "A");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(TestDrive::dataPath).toUtf8().constData(), &other,
+                            SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int saved = db::Database::busyTimeout();
+  db::Database::setBusyTimeout(100);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(send(18), db::Error);
+  testing::internal::GetCapturedStderr();
+  db::Database::setBusyTimeout(saved);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(records().recordCount(), 0);
+  EXPECT_EQ(open(18), 2);
+}
+
+TEST_F(Transfer, AnUnreadableTicketSendsNothing) {
+  header(15);
+  row(15, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+  writeTicket(kTicket, ticketLine("000123", "0000125O", "00001"));
+  const tilltransfer::Result r = send(15);
+  EXPECT_EQ(r.outcome, Outcome::BadTicket);
+  EXPECT_EQ(r.detail, kTicket);
+  EXPECT_EQ(records().recordCount(), 0);
+  EXPECT_EQ(open(15), 2);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+}
+
+TEST_F(Transfer, ATillThatCantBeReachedGetsNothingAndNothingIsMarked) {
+  db::Database::create("C:\\casse\\vuota.mdb");  // no movimentiT
+  {
+    QFile f(drive.folder() + "/c/casse/rotta.mdb");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just some bytes long enough to be a header");
+  }
+  const struct {
+    const char* path;
+    Outcome outcome;
+  } cases[] = {
+      {"", Outcome::NotConnected},
+      {"   ", Outcome::NotConnected},
+      {"C:\\casse\\nessuna.mdb", Outcome::Unreachable},
+      {"C:\\casse\\vuota.mdb", Outcome::Unreachable},
+      {"C:\\casse\\rotta.mdb", Outcome::Unreachable},
+  };
+  header(16);
+  row(16, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+  writeTicket(kTicket, ticketLine("000123", "00001250", "00001"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const tilltransfer::Result r = send(16, c.path);
+    EXPECT_EQ(r.outcome, c.outcome);
+    if (c.outcome == Outcome::Unreachable) {
+      EXPECT_FALSE(r.detail.isEmpty());
+    }
+    EXPECT_EQ(open(16), 2);
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  }
+  // Never created by trying.
+  EXPECT_FALSE(QFile::exists(drive.folder() + "/c/casse/nessuna.mdb"));
+}
+
+TEST_F(Transfer, ANumberWithoutRowsWritesNothing) {
+  EXPECT_EQ(send(17).outcome, Outcome::NoRows);
+  EXPECT_EQ(records().recordCount(), 0);
+}
+
+}  // namespace
