@@ -164,6 +164,24 @@ class Recordset {
    public:
     size_t size() const { return size_t(rs_->width_); }
     Value operator[](size_t i) const { return rs_->value(r_, i); }
+    // Field by field, each a copy.
+    class iterator {
+     public:
+      Value operator*() const { return (*row_)[i_]; }
+      iterator& operator++() {
+        ++i_;
+        return *this;
+      }
+      bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+     private:
+      friend class Row;
+      iterator(const Row* row, size_t i) : row_(row), i_(i) {}
+      const Row* row_;
+      size_t i_;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size()); }
     // The values as a list, for code that keeps the row.
     operator std::vector<Value>() const {
       std::vector<Value> v;

@@ -5,6 +5,7 @@
 velto10::velto10()
     : ListScreen(QStringLiteral("velto10"), QStringLiteral("Consultazione Ordine"),
                  ListSource{.table = QStringLiteral("codean"),
+                            .totalCaption = {},  // its own Label3, below
                             .ean = QStringLiteral("eanare"),
                             .description = QStringLiteral("Desart"),
                             .quantity = QStringLiteral("neti"),

@@ -93,7 +93,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
       d->query(QStringLiteral("SELECT codcasa, eanrig, colli FROM resi ORDER BY rowid"));
   const auto& all = rows.rows();
   bool anything = false;
-  for (const std::vector<db::Value>& row : all)
+  for (const db::Recordset::Row& row : all)
     if (posting::number(row[2], QStringLiteral("colli")) != 0) anything = true;
   if (!anything) return res;
 
@@ -140,7 +140,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   const QString today = r.day.toString(Qt::ISODate);
   const db::Value anno(qlonglong(r.anno)), numero(qlonglong(r.numero));
   posting::Progress bar(int(all.size()));
-  for (const std::vector<db::Value>& row : all) {
+  for (const db::Recordset::Row& row : all) {
     if (progress) progress(bar.advance());
     const double colli = posting::number(row[2], QStringLiteral("colli"));
     if (colli == 0) continue;

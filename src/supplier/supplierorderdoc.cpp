@@ -72,7 +72,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   {
     db::Recordset rs = d->query(QStringLiteral("SELECT codcasa, eanrig, colli FROM ordine ORDER BY rowid"));
     rows.reserve(rs.rows().size());
-    for (const std::vector<db::Value>& c : rs.rows()) {
+    for (const db::Recordset::Row& c : rs.rows()) {
       rows.push_back({c[0].toLongLong(), c[1].toString(), posting::number(c[2], QStringLiteral("colli"))});
       if (rows.back().colli != 0) ++withPacks;
     }

@@ -47,10 +47,8 @@ inline std::map<QString, QStringList> snapshot(db::Database& d) {
     auto rs = d.query(QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
     for (const auto& r : rs.rows()) {
       QStringList cells;
-      for (size_t i = 0; i < r.size(); ++i) {
-        const db::Value v = r[i];
+      for (const db::Value& v : r)
         cells << (v.isNull() ? QString("<null>") : (v.isText() ? "'" + v.toString() + "'" : v.toString()));
-      }
       rows << cells.join('|');
     }
   }
