@@ -80,12 +80,7 @@ velto08::velto08() : forms::Form(QStringLiteral("velto08"), QStringLiteral("Stam
   for (auto* b : {eanw, codcasaw, quanw}) screens::paintOnFocus(b, [this] { chiaro(); });
   screens::paintOnFocus(Command5, [this] { chiaro(); });
 
-  eanw->onKeyPress = [this](int& k) {
-    Modulo1.eansel.clear();
-    if (k != 13) return;
-    k = 0;
-    if (!eanw->text().isEmpty()) scan();
-  };
+  screens::scansOnEnter(eanw, [this] { scan(); });
   screens::takesCodeOnClick(eanw);
   screens::onEnter(codcasaw, [this] { codeLookup(); });
   screens::onEnter(quanw, [this] { confirmEnter(); });

@@ -162,12 +162,7 @@ velto08b::velto08b()
   }
   screens::paintOnFocus(Command5, [this] { chiaro(); });
 
-  eanw->onKeyPress = [this](int& key) {
-    Modulo1.eansel.clear();
-    if (key != 13) return;
-    key = 0;
-    if (!eanw->text().isEmpty()) scan();
-  };
+  screens::scansOnEnter(eanw, [this] { scan(); });
   screens::takesCodeOnClick(eanw);
   screens::onEnter(codcasaw, [this] { codeLookup(); });
   screens::onEnter(margw, [this] { priceFromMargin(); });

@@ -55,6 +55,15 @@ void takesCodeOnClick(forms::TextBox* eanw) {
   };
 }
 
+void scansOnEnter(forms::TextBox* eanw, std::function<void()> scan) {
+  eanw->onKeyPress = [eanw, scan = std::move(scan)](int& k) {
+    Modulo1.eansel.clear();
+    if (k != 13) return;
+    k = 0;
+    if (!eanw->text().isEmpty()) scan();
+  };
+}
+
 void bigBold(QWidget* w, int points) {
   QFont f = w->font();
   f.setPointSize(points);

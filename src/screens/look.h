@@ -56,6 +56,10 @@ double boxNumber(const forms::TextBox* box);
 // A click in the code box makes its text the current code, with no article.
 void takesCodeOnClick(forms::TextBox* eanw);
 
+// Any key in the code box forgets the code chosen on another screen; Enter
+// on a code runs the scan.
+void scansOnEnter(forms::TextBox* eanw, std::function<void()> scan);
+
 // The entry screens' controls: large bold type for the boxes staff read from
 // afar, read-only boxes for what a lookup shows, one-line captions.
 // The screen's own type is 11 points.
