@@ -13,7 +13,6 @@ using posting::number;
 namespace {
 
 const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
-const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
 
 // clang-format off
 PostingLayout screenLayout() {
@@ -235,7 +234,7 @@ void cnford::aggiunta() {
         p.recordLastOrder(code, db::Value(colli), oggi);
       } else {
         l.unitam = QStringLiteral("00");
-        l.descrizione = posting::fixed(kNotFound, 35);
+        l.descrizione = posting::fixed(posting::kNotFound, 35);
         l.desgru = posting::fixed(QString(), 20);
       }
       // Merged rows take a number too: the next new line skips it.
