@@ -171,3 +171,16 @@ std::function<void(int)> PostingFrame::avvia(forms::CommandButton* button) {
   button->setVisible(false);
   return [this](int value) { ProgressBar1->setValue(value); };
 }
+
+void PostingFrame::proponi(qint64 numero) {
+  Modulo1.numdoc = numero;
+  numerow->setText(QString::number(numero));
+  numulw->setText(QString::number(numero - 1));
+}
+
+void PostingFrame::offriNuovo() {
+  // Ticking it runs its handler only when it was not ticked yet.
+  Check2->setValue(1);
+  Command1->setVisible(true);
+  Command2->setVisible(false);
+}

@@ -80,6 +80,12 @@ class PostingFrame : public forms::Form {
   // The bar from 0, in place of the run's `button`; the value to show per row.
   std::function<void(int)> avvia(forms::CommandButton* button);
 
+  // The number a new document takes, with the last one before it, in the
+  // boxes and the shared state.
+  void proponi(qint64 numero);
+  // A new document to write: its box ticked, only its run button offered.
+  void offriNuovo();
+
  private:
   QString dateMessage_, numberMessage_;
 };

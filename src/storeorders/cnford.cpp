@@ -63,7 +63,7 @@ void cnford::load() {
 
   annow->setText(QString::number(oggi.year()));
   Modulo1.annodoc = int32_t(num::val(annow->text()));
-  proponiNumero(storedocs::nextNumber(*Data1->recordset().database(), Modulo1.annodoc));
+  proponi(storedocs::nextNumber(*Data1->recordset().database(), Modulo1.annodoc));
 
   ProgressBar1->setVisible(false);
   Check2->setValue(1);
@@ -151,7 +151,7 @@ void cnford::nuovoOrdine() {
     if (!righeDelReparto(rows)) return kNoRows;
     // Another terminal may have posted under this number since it was shown.
     if (storedocs::headerExists(p.database(), anno, numero)) {
-      proponiNumero(storedocs::nextNumber(p.database(), anno));
+      proponi(storedocs::nextNumber(p.database(), anno));
       return numeroPreso(numero, anno);
     }
 
@@ -264,12 +264,6 @@ void cnford::aggiunta() {
     ProgressBar1->setVisible(false);
     return std::nullopt;
   });
-}
-
-void cnford::proponiNumero(qint64 numero) {
-  Modulo1.numdoc = numero;
-  numerow->setText(QString::number(numero));
-  numulw->setText(QString::number(numero - 1));
 }
 
 QString cnford::numeroPreso(qint64 numero, int anno) {
