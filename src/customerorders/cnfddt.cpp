@@ -82,7 +82,7 @@ void cnfddt::load() {
 
 void cnfddt::conferma() {
   // Label2 needs no hiding on a failure: a press finds it hidden.
-  if (!posta(Command1, [this] { return scrivi(); },
+  if (!posta([this] { return scrivi(); },
              QString::fromUtf8("Attenzione !!  Il DDT non è stato creato: nulla è stato registrato.")))
     return;
   Command1->setVisible(false);

@@ -137,10 +137,14 @@ bool PostingFrame::numeroValido(const QString& message) {
   return true;
 }
 
-bool PostingFrame::posta(forms::CommandButton* button, const Writing& write, const QString& notPosted,
-                         const QString& numberMessage) {
+bool PostingFrame::posta(const Writing& write, const QString& notPosted, const QString& numberMessage) {
   if (!datiValidi() || !numeroValido(numberMessage)) return false;
+  return esegui(write, notPosted);
+}
 
+bool PostingFrame::esegui(const Writing& write, const QString& notPosted) {
+  // The buttons' own visibility, whatever the window's.
+  const bool shown1 = !Command1->isHidden(), shown2 = !Command2->isHidden();
   std::optional<QString> refusal;
   QString failure;
   try {
@@ -152,7 +156,8 @@ bool PostingFrame::posta(forms::CommandButton* button, const Writing& write, con
   }
   if (!failure.isNull()) {
     // Rolled back: the screen goes back to where it was before the press.
-    button->setVisible(true);
+    Command1->setVisible(shown1);
+    Command2->setVisible(shown2);
     ProgressBar1->setVisible(false);
     forms::msgBox(notPosted + QLatin1Char('\n') + failure, forms::vbCritical);
     return false;

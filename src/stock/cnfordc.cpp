@@ -57,7 +57,7 @@ void cnfordc::load() {
 
 void cnfordc::conferma(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!posta(button, [this, append] { return scrivi(append); },
+  if (!posta([this, append] { return scrivi(append); },
              QString::fromUtf8("Attenzione !!  Il carico non è stato confermato: nulla è stato registrato.")))
     return;
   button->setVisible(false);

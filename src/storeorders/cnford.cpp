@@ -1,9 +1,6 @@
 #include "storeorders/cnford.h"
 
-#include <exception>
-
 #include "data/modulo1.h"
-#include "platform/msgbox.h"
 #include "base/numfmt.h"
 
 using posting::currency;
@@ -85,33 +82,17 @@ bool cnford::righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) con
 void cnford::avanza(posting::Progress& p) { ProgressBar1->setValue(p.advance()); }
 
 void cnford::posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run) {
-  const bool c1 = Command1->isVisible(), c2 = Command2->isVisible();
-  QString failure;
-  std::optional<QString> refusal;
-  try {
-    auto d = db::Database::open(Modulo1.dbconf);
-    db::Transaction tx(d);
-    storedocs::Posting p(d);
-    refusal = run(p);
-    if (!refusal) tx.commit();
-  } catch (const db::Error& e) {
-    failure = e.report();
-  } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
-  }
-  if (refusal) {
-    forms::msgBox(*refusal, forms::vbOKOnly);
-    return;
-  }
-  if (failure.isNull()) return;
-  // Everything was undone: the screen goes back to how it was, ready to try again.
-  ProgressBar1->setVisible(false);
-  Command1->setVisible(c1);
-  Command2->setVisible(c2);
-  forms::msgBox(QStringLiteral("ATTENZIONE !! L'ordine non è stato registrato: nessuna modifica è stata "
-                               "salvata e la lista è rimasta com'era.\n\n") +
-                    failure,
-                forms::vbCritical);
+  esegui(
+      [&]() -> std::optional<QString> {
+        auto d = db::Database::open(Modulo1.dbconf);
+        db::Transaction tx(d);
+        storedocs::Posting p(d);
+        std::optional<QString> refusal = run(p);
+        if (!refusal) tx.commit();
+        return refusal;
+      },
+      QStringLiteral("ATTENZIONE !! L'ordine non è stato registrato: nessuna modifica è stata salvata e la "
+                     "lista è rimasta com'era.\n"));
 }
 
 void cnford::perRiga(storedocs::Posting& p, const std::vector<storedocs::WorkingRow>& rows,

@@ -54,7 +54,7 @@ void cnfordf::load() {
 
 void cnfordf::conferma(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!posta(button, [this, append] { return scrivi(append); },
+  if (!posta([this, append] { return scrivi(append); },
              QString::fromUtf8("Attenzione !!  L'ordine non è stato registrato: nulla è stato salvato e la "
                                "lista è rimasta com'era.")))
     return;

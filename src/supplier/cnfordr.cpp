@@ -70,7 +70,7 @@ void cnfordr::load() {
 
 void cnfordr::conferma(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!posta(button, [this, append] { return scrivi(append); },
+  if (!posta([this, append] { return scrivi(append); },
              QString::fromUtf8("Attenzione !!  Il reso non è stato confermato: nulla è stato registrato."),
              append ? kNoAppendNumber : QString()))
     return;
