@@ -7,7 +7,6 @@
 #include "data/modulo1.h"
 #include "data/numbering.h"
 #include "db/database.h"
-#include "platform/msgbox.h"
 #include "base/numfmt.h"
 
 namespace {
@@ -72,9 +71,7 @@ void cnfddt::load() {
   if (auto s = numbering::seriesOf(*d, Modulo1.tipdoc.str())) Modulo1.serie = *s;
 
   numbering::Key key{Modulo1.utente, Modulo1.serie, Modulo1.annodoc};
-  Modulo1.numdoc = numbering::proposedNumber(*d, key);
-  numerow->setText(QString::number(Modulo1.numdoc));
-  numulw->setText(QString::number(Modulo1.numdoc - 1));
+  proponi(numbering::proposedNumber(*d, key));
   ProgressBar1->setVisible(false);
   Check2->setValue(1);
   Command1->setVisible(true);
@@ -84,32 +81,10 @@ void cnfddt::load() {
 }
 
 void cnfddt::conferma() {
-  if (!datiValidi() || !numeroValido()) return;
-
-  std::optional<QString> refusal;
-  QString failure;
-  try {
-    refusal = scrivi();
-  } catch (const db::Error& e) {
-    failure = e.report();
-  } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
-  }
-  if (!failure.isNull()) {
-    // Rolled back: the screen goes back to where it was before the press.
-    Command1->setVisible(true);
-    ProgressBar1->setVisible(false);
-    Label2->setVisible(false);
-    forms::msgBox(QString::fromUtf8("Attenzione !!  Il DDT non è stato creato: nulla è stato registrato.\n") +
-                      failure,
-                  forms::vbCritical);
+  // Label2 needs no hiding on a failure: a press finds it hidden.
+  if (!posta([this] { return scrivi(); },
+             QString::fromUtf8("Attenzione !!  Il DDT non è stato creato: nulla è stato registrato.")))
     return;
-  }
-  // Said once the transaction is over: no other terminal waits on a box.
-  if (refusal) {
-    forms::msgBox(*refusal);
-    return;
-  }
   Command1->setVisible(false);
   ProgressBar1->setVisible(false);
   Label2->setVisible(true);
@@ -146,9 +121,7 @@ std::optional<QString> cnfddt::scrivi() {
       return kNoRows;
     case deliverynote::Outcome::NumberTaken:
       // The next free number is proposed for another try.
-      Modulo1.numdoc = r.proposed;
-      numerow->setText(QString::number(r.proposed));
-      numulw->setText(QString::number(r.proposed - 1));
+      proponi(r.proposed);
       return QString::fromUtf8("Attenzione!   Il DDT numero %1 dell'anno %2 esiste già: il DDT non è "
                                "stato creato. Il prossimo numero libero è %3.")
           .arg(note.numero)

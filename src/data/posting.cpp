@@ -51,4 +51,21 @@ int integer(const db::Value& v, const QString& field) {
 
 double currency(const db::Value& v, const QString& field) { return num::roundEven(number(v, field), 4); }
 
+LineArticle lineArticle(db::Database& d, qlonglong codart) {
+  LineArticle a;
+  db::Recordset rs = d.query(
+      QStringLiteral("SELECT desart, umart, imbart, przart, ivart, desgru FROM listi01 WHERE codart = ? "
+                     "ORDER BY rowid LIMIT 1"),
+      {db::Value(codart)});
+  if (rs.eof()) return a;
+  a.found = true;
+  a.descrizione = fixed(rs.field(0).toString(), 35);
+  a.unitam = fixed(rs.field(1).toString(), 2);
+  a.imballo = number(rs.field(2), QStringLiteral("imbart"));
+  a.costo = currency(rs.field(3), QStringLiteral("przart"));
+  a.iva = integer(rs.field(4), QStringLiteral("ivart"));
+  a.desgru = fixed(rs.field(5).toString(), 20);
+  return a;
+}
+
 }  // namespace posting

@@ -1,7 +1,7 @@
 #pragma once
 // What every posting run does the same way, whatever document it writes: the
 // progress bar's counter, the fixed widths of a line's texts, a line's EAN,
-// and the stored values read as numbers.
+// the stored values read as numbers, and what a line takes from its article.
 #include <QString>
 #include <cstdint>
 
@@ -37,5 +37,21 @@ double number(const db::Value& v, const QString& field);
 int integer(const db::Value& v, const QString& field);
 // Currency keeps four decimals, halves to even.
 double currency(const db::Value& v, const QString& field);
+
+// A line's description when its article is not on file.
+inline const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
+
+// What a line priced at the selling price takes from its article (the first
+// `listi01` row of the code), texts at their widths; an article not on file
+// gives the not-found description, unit "00", a blank group and zeros.
+struct LineArticle {
+  bool found = false;
+  QString descrizione = fixed(kNotFound, 35);
+  QString unitam = QStringLiteral("00");
+  QString desgru = fixed(QString(), 20);
+  double imballo = 0, costo = 0;
+  int iva = 0;
+};
+LineArticle lineArticle(db::Database& d, qlonglong codart);
 
 }  // namespace posting

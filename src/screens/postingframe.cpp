@@ -137,10 +137,14 @@ bool PostingFrame::numeroValido(const QString& message) {
   return true;
 }
 
-bool PostingFrame::posta(forms::CommandButton* button, const Writing& write, const QString& notPosted,
-                         const QString& numberMessage) {
+bool PostingFrame::posta(const Writing& write, const QString& notPosted, const QString& numberMessage) {
   if (!datiValidi() || !numeroValido(numberMessage)) return false;
+  return esegui(write, notPosted);
+}
 
+bool PostingFrame::esegui(const Writing& write, const QString& notPosted) {
+  // The buttons' own visibility, whatever the window's.
+  const bool shown1 = !Command1->isHidden(), shown2 = !Command2->isHidden();
   std::optional<QString> refusal;
   QString failure;
   try {
@@ -152,7 +156,8 @@ bool PostingFrame::posta(forms::CommandButton* button, const Writing& write, con
   }
   if (!failure.isNull()) {
     // Rolled back: the screen goes back to where it was before the press.
-    button->setVisible(true);
+    Command1->setVisible(shown1);
+    Command2->setVisible(shown2);
     ProgressBar1->setVisible(false);
     forms::msgBox(notPosted + QLatin1Char('\n') + failure, forms::vbCritical);
     return false;
@@ -170,4 +175,17 @@ std::function<void(int)> PostingFrame::avvia(forms::CommandButton* button) {
   ProgressBar1->setVisible(true);
   button->setVisible(false);
   return [this](int value) { ProgressBar1->setValue(value); };
+}
+
+void PostingFrame::proponi(qint64 numero) {
+  Modulo1.numdoc = numero;
+  numerow->setText(QString::number(numero));
+  numulw->setText(QString::number(numero - 1));
+}
+
+void PostingFrame::offriNuovo() {
+  // Ticking it runs its handler only when it was not ticked yet.
+  Check2->setValue(1);
+  Command1->setVisible(true);
+  Command2->setVisible(false);
 }

@@ -72,13 +72,20 @@ class PostingFrame : public forms::Form {
   // What a run writes: the refusal to tell once its transaction is over, or
   // nothing when the document was written. Failures are thrown.
   using Writing = std::function<std::optional<QString>()>;
-  // The checks, then `write`. A failure was rolled back: `button` and the bar
-  // come back as they were and the failure is told after `notPosted`. True
-  // when the document was written.
-  bool posta(forms::CommandButton* button, const Writing& write, const QString& notPosted,
-             const QString& numberMessage = QString());
+  // The checks, then `write` as `esegui` runs it.
+  bool posta(const Writing& write, const QString& notPosted, const QString& numberMessage = QString());
+  // `write`, its failures caught: a failure was rolled back, so the run
+  // buttons and the bar come back as they were before and the failure is told
+  // after `notPosted`. True when the document was written.
+  bool esegui(const Writing& write, const QString& notPosted);
   // The bar from 0, in place of the run's `button`; the value to show per row.
   std::function<void(int)> avvia(forms::CommandButton* button);
+
+  // The number a new document takes, with the last one before it, in the
+  // boxes and the shared state.
+  void proponi(qint64 numero);
+  // A new document to write: its box ticked, only its run button offered.
+  void offriNuovo();
 
  private:
   QString dateMessage_, numberMessage_;

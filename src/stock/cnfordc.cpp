@@ -50,18 +50,14 @@ void cnfordc::load() {
   annow->setText(QString::number(QDate::currentDate().year()));
   Modulo1.annodoc = QDate::currentDate().year();
   auto d = db::Database::open(Modulo1.dbord);
-  Modulo1.numdoc = receiptdoc::nextFree(*d, Modulo1.annodoc);
-  numerow->setText(QString::number(Modulo1.numdoc));
-  numulw->setText(QString::number(Modulo1.numdoc - 1));
+  proponi(receiptdoc::nextFree(*d, Modulo1.annodoc));
   ProgressBar1->setVisible(false);
-  Check2->setValue(1);
-  Command1->setVisible(true);
-  Command2->setVisible(false);
+  offriNuovo();
 }
 
 void cnfordc::conferma(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!posta(button, [this, append] { return scrivi(append); },
+  if (!posta([this, append] { return scrivi(append); },
              QString::fromUtf8("Attenzione !!  Il carico non è stato confermato: nulla è stato registrato.")))
     return;
   button->setVisible(false);
@@ -97,9 +93,7 @@ std::optional<QString> cnfordc::scrivi(bool append) {
       return QString::fromUtf8("Attenzione !!  Il carico ha più di 32767 righe: nulla è stato registrato.");
     case receiptdoc::Outcome::NumberTaken:
       // The next free number is proposed for another try.
-      Modulo1.numdoc = res.proposed;
-      numerow->setText(QString::number(res.proposed));
-      numulw->setText(QString::number(res.proposed - 1));
+      proponi(res.proposed);
       button->setVisible(true);
       return QString::fromUtf8("Attenzione!   Il carico numero %1 dell'anno %2 esiste già: il carico non è "
                                "stato confermato. Il prossimo numero libero è %3.")

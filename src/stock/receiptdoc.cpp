@@ -11,8 +11,6 @@
 namespace receiptdoc {
 namespace {
 
-const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
-
 bool receiptExists(db::Database& d, int32_t anno, qint64 numero) {
   return !d.scalar(QStringLiteral("SELECT 1 FROM testaof WHERE anno = ? AND numero = ? LIMIT 1"),
                    {db::Value(qlonglong(anno)), db::Value(qlonglong(numero))})
@@ -89,33 +87,19 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
     if (colli == 0 && quantita == 0) continue;
     const qlonglong codcasa = row[0].toLongLong();
 
-    db::Value unitam = QStringLiteral("00"), descrizione = posting::fixed(kNotFound, 35);
-    db::Value desgru = posting::fixed(QString(), 20);
-    double imballo = 0, costo = 0;
-    int iva = 0;
-    db::Recordset a = d->query(
-        QStringLiteral("SELECT desart, umart, imbart, przart, ivart, desgru FROM listi01 WHERE codart = ? "
-                       "ORDER BY rowid LIMIT 1"),
-        {db::Value(codcasa)});
-    const bool found = !a.eof();
-    if (found) {
-      descrizione = posting::fixed(a.field(0).toString(), 35);
-      unitam = posting::fixed(a.field(1).toString(), 2);
-      imballo = posting::number(a.field(2), QStringLiteral("imbart"));
-      costo = posting::currency(a.field(3), QStringLiteral("przart"));
-      iva = posting::integer(a.field(4), QStringLiteral("ivart"));
-      desgru = posting::fixed(a.field(5).toString(), 20);
+    const posting::LineArticle a = posting::lineArticle(*d, codcasa);
+    if (a.found)
       d->execute(QStringLiteral("UPDATE listi01 SET qultcar = ?, dultcar = ? WHERE codart = ?"),
                  {db::Value(colli), db::Value(today), db::Value(codcasa)});
-    }
     ++line;
     const QString ean = posting::lineEan(row[1].toString());
     d->execute(kLine, {db::Value(int(r.utente)), db::Value(qlonglong(r.anno)), db::Value(qlonglong(r.numero)),
-                       db::Value(line), db::Value(today), db::Value(codcasa), unitam, db::Value(imballo),
-                       db::Value(costo), db::Value(costo), db::Value(quantita), db::Value(quantita),
-                       db::Value(colli), db::Value(colli), descrizione, db::Value(iva), desgru, db::Value(ean),
-                       db::Value(num::roundEven(colli * costo * imballo, 4))});
-    if (found) stock::moveArticle(*d, codcasa, quantita, 0);
+                       db::Value(line), db::Value(today), db::Value(codcasa), db::Value(a.unitam),
+                       db::Value(a.imballo), db::Value(a.costo), db::Value(a.costo), db::Value(quantita),
+                       db::Value(quantita), db::Value(colli), db::Value(colli), db::Value(a.descrizione),
+                       db::Value(a.iva), db::Value(a.desgru), db::Value(ean),
+                       db::Value(num::roundEven(colli * a.costo * a.imballo, 4))});
+    if (a.found) stock::moveArticle(*d, codcasa, quantita, 0);
     stock::moveEan(*d, ean, quantita, 0);
     ++res.lines;
   }

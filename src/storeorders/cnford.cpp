@@ -1,9 +1,6 @@
 #include "storeorders/cnford.h"
 
-#include <exception>
-
 #include "data/modulo1.h"
-#include "platform/msgbox.h"
 #include "base/numfmt.h"
 
 using posting::currency;
@@ -13,7 +10,6 @@ using posting::number;
 namespace {
 
 const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
-const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
 
 // clang-format off
 PostingLayout screenLayout() {
@@ -64,7 +60,7 @@ void cnford::load() {
 
   annow->setText(QString::number(oggi.year()));
   Modulo1.annodoc = int32_t(num::val(annow->text()));
-  proponiNumero(storedocs::nextNumber(*Data1->recordset().database(), Modulo1.annodoc));
+  proponi(storedocs::nextNumber(*Data1->recordset().database(), Modulo1.annodoc));
 
   ProgressBar1->setVisible(false);
   Check2->setValue(1);
@@ -86,33 +82,17 @@ bool cnford::righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) con
 void cnford::avanza(posting::Progress& p) { ProgressBar1->setValue(p.advance()); }
 
 void cnford::posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run) {
-  const bool c1 = Command1->isVisible(), c2 = Command2->isVisible();
-  QString failure;
-  std::optional<QString> refusal;
-  try {
-    auto d = db::Database::open(Modulo1.dbconf);
-    db::Transaction tx(d);
-    storedocs::Posting p(d);
-    refusal = run(p);
-    if (!refusal) tx.commit();
-  } catch (const db::Error& e) {
-    failure = e.report();
-  } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
-  }
-  if (refusal) {
-    forms::msgBox(*refusal, forms::vbOKOnly);
-    return;
-  }
-  if (failure.isNull()) return;
-  // Everything was undone: the screen goes back to how it was, ready to try again.
-  ProgressBar1->setVisible(false);
-  Command1->setVisible(c1);
-  Command2->setVisible(c2);
-  forms::msgBox(QStringLiteral("ATTENZIONE !! L'ordine non è stato registrato: nessuna modifica è stata "
-                               "salvata e la lista è rimasta com'era.\n\n") +
-                    failure,
-                forms::vbCritical);
+  esegui(
+      [&]() -> std::optional<QString> {
+        auto d = db::Database::open(Modulo1.dbconf);
+        db::Transaction tx(d);
+        storedocs::Posting p(d);
+        std::optional<QString> refusal = run(p);
+        if (!refusal) tx.commit();
+        return refusal;
+      },
+      QStringLiteral("ATTENZIONE !! L'ordine non è stato registrato: nessuna modifica è stata salvata e la "
+                     "lista è rimasta com'era.\n"));
 }
 
 void cnford::perRiga(storedocs::Posting& p, const std::vector<storedocs::WorkingRow>& rows,
@@ -152,7 +132,7 @@ void cnford::nuovoOrdine() {
     if (!righeDelReparto(rows)) return kNoRows;
     // Another terminal may have posted under this number since it was shown.
     if (storedocs::headerExists(p.database(), anno, numero)) {
-      proponiNumero(storedocs::nextNumber(p.database(), anno));
+      proponi(storedocs::nextNumber(p.database(), anno));
       return numeroPreso(numero, anno);
     }
 
@@ -235,7 +215,7 @@ void cnford::aggiunta() {
         p.recordLastOrder(code, db::Value(colli), oggi);
       } else {
         l.unitam = QStringLiteral("00");
-        l.descrizione = posting::fixed(kNotFound, 35);
+        l.descrizione = posting::fixed(posting::kNotFound, 35);
         l.desgru = posting::fixed(QString(), 20);
       }
       // Merged rows take a number too: the next new line skips it.
@@ -265,12 +245,6 @@ void cnford::aggiunta() {
     ProgressBar1->setVisible(false);
     return std::nullopt;
   });
-}
-
-void cnford::proponiNumero(qint64 numero) {
-  Modulo1.numdoc = numero;
-  numerow->setText(QString::number(numero));
-  numulw->setText(QString::number(numero - 1));
 }
 
 QString cnford::numeroPreso(qint64 numero, int anno) {

@@ -21,8 +21,7 @@ class cnford : public PostingFrame {
   // when the posting must not go on: nothing is then written, and the message
   // is shown once the transaction is over.
   void posta(const std::function<std::optional<QString>(storedocs::Posting&)>& run);
-  // Shows `numero` as the number of the next new order.
-  void proponiNumero(qint64 numero);
+  // What a new order says when another terminal took `numero` first.
   static QString numeroPreso(qint64 numero, int anno);
   // Whether the working list has rows of the department.
   bool righeDelReparto(const std::vector<storedocs::WorkingRow>& rows) const;

@@ -14,19 +14,17 @@ const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli ins
 const QString kPosted = QStringLiteral("Ordine Fornitore creato con successo ");
 const QString kClosed = QString::fromUtf8("ATTENZIONE !!!. L'Ordine è chiuso e non può essere modificato");
 
-// clang-format off
 PostingLayout screenLayout() {
-  return {.name = QStringLiteral("cnfordf"), .caption = QStringLiteral("Conferma Ordine "), .height = 5700,
-          .label1 = {120, 120, 2400, 375}, .annow = {120, 480, 2400, 495}, .label10 = {4800, 120, 2400, 375},
-          .datorw = {4800, 480, 2400, 495}, .check1 = {120, 1200, 3000, 495}, .numulw = {4800, 1200, 2400, 495},
-          .check2 = {120, 1860, 3000, 495}, .numerow = {4800, 1860, 2400, 495}, .progressBar1 = {120, 2640, 8655, 375},
-          .command1 = {3000, 3240, 2800, 1215}, .command2 = {120, 3240, 2800, 1215}, .annulla = {5975, 3240, 2800, 1215},
-          .dateCaption = QStringLiteral("Data Ordine"), .newCaption = QStringLiteral("Primo Libero"),
-          .confirmCaption = QStringLiteral("Confermi nuovo Ordine"), .appendCaption = QStringLiteral("Aggiunge a Ordine"),
-          .exitPicture = 48, .appendFollowsMode = false, .lastCaption = QStringLiteral("Ultimo ordine"),
-          .modeShowsButton = true};
+  PostingLayout l = goodsPostingLayout();
+  l.name = QStringLiteral("cnfordf");
+  l.caption = QStringLiteral("Conferma Ordine ");
+  l.dateCaption = QStringLiteral("Data Ordine");
+  l.newCaption = QStringLiteral("Primo Libero");
+  l.confirmCaption = QStringLiteral("Confermi nuovo Ordine");
+  l.appendCaption = QStringLiteral("Aggiunge a Ordine");
+  l.lastCaption = QStringLiteral("Ultimo ordine");
+  return l;
 }
-// clang-format on
 
 }  // namespace
 
@@ -51,45 +49,15 @@ void cnfordf::load() {
   auto d = db::Database::open(Modulo1.dbord);
   proponi(supplierorderdoc::nextFree(*d, anno_));
   ProgressBar1->setVisible(false);
-  Check2->setValue(1);
-  Command1->setVisible(true);
-  Command2->setVisible(false);
-}
-
-void cnfordf::proponi(qint64 numero) {
-  Modulo1.numdoc = numero;
-  numerow->setText(QString::number(numero));
-  numulw->setText(QString::number(numero - 1));
+  offriNuovo();
 }
 
 void cnfordf::conferma(bool append) {
-  if (!datiValidi() || !numeroValido()) return;
-
-  std::optional<QString> refusal;
-  QString failure;
-  try {
-    refusal = scrivi(append);
-  } catch (const db::Error& e) {
-    failure = e.report();
-  } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
-  }
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!failure.isNull()) {
-    // Rolled back: the screen goes back to where it was before the press.
-    button->setVisible(true);
-    ProgressBar1->setVisible(false);
-    forms::msgBox(QString::fromUtf8("Attenzione !!  L'ordine non è stato registrato: nulla è stato salvato e "
-                                    "la lista è rimasta com'era.\n") +
-                      failure,
-                  forms::vbCritical);
+  if (!posta([this, append] { return scrivi(append); },
+             QString::fromUtf8("Attenzione !!  L'ordine non è stato registrato: nulla è stato salvato e la "
+                               "lista è rimasta com'era.")))
     return;
-  }
-  // Said once the transaction is over: no other terminal waits on a box.
-  if (refusal) {
-    forms::msgBox(*refusal, forms::vbOKOnly);
-    return;
-  }
   button->setVisible(false);
   if (!append) forms::msgBox(kPosted, forms::vbInformation);
   unload();
@@ -115,11 +83,7 @@ std::optional<QString> cnfordf::scrivi(bool append) {
   r.append = append;
 
   forms::CommandButton* button = append ? Command2 : Command1;
-  ProgressBar1->setValue(0);
-  ProgressBar1->setVisible(true);
-  button->setVisible(false);
-  const supplierorderdoc::Result res =
-      supplierorderdoc::post(d, r, [this](int value) { ProgressBar1->setValue(value); });
+  const supplierorderdoc::Result res = supplierorderdoc::post(d, r, avvia(button));
 
   const QString which = QStringLiteral("n. %1 dell'anno %2").arg(r.numero).arg(r.anno);
   switch (res.outcome) {

@@ -20,7 +20,6 @@ class cnfordf : public PostingFrame {
   // Has the order written; a refusal is the message to show once the write
   // transaction is over (nothing written).
   std::optional<QString> scrivi(bool append);
-  void proponi(qint64 numero);
 
   // The year the proposal was made for: typing in the year box changes
   // nothing, and no other screen's choice of year reaches this posting.

@@ -53,13 +53,8 @@ void cnfordr::load() {
   auto d = db::Database::open(Modulo1.dbord);
   const qint64 open = returndoc::openReturn(*d, Modulo1.annodoc, Modulo1.forsel);
   if (open == 0) {
-    const qint64 next = returndoc::nextFree(*d, Modulo1.annodoc);
-    numerow->setText(QString::number(next));
-    Modulo1.numdoc = next;
-    numulw->setText(QString::number(next - 1));
-    Check2->setValue(1);
-    Command1->setVisible(true);
-    Command2->setVisible(false);
+    proponi(returndoc::nextFree(*d, Modulo1.annodoc));
+    offriNuovo();
   } else {
     // While the supplier has an open return, the rows can only go into it.
     numulw->setText(QString::number(open));
@@ -75,7 +70,7 @@ void cnfordr::load() {
 
 void cnfordr::conferma(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
-  if (!posta(button, [this, append] { return scrivi(append); },
+  if (!posta([this, append] { return scrivi(append); },
              QString::fromUtf8("Attenzione !!  Il reso non è stato confermato: nulla è stato registrato."),
              append ? kNoAppendNumber : QString()))
     return;
@@ -124,9 +119,7 @@ std::optional<QString> cnfordr::scrivi(bool append) {
       return QString::fromUtf8("Attenzione !!  Il reso ha più di 32767 righe: nulla è stato registrato.");
     case returndoc::Outcome::NumberTaken:
       // The next free number is proposed for another try.
-      Modulo1.numdoc = res.proposed;
-      numerow->setText(QString::number(res.proposed));
-      numulw->setText(QString::number(res.proposed - 1));
+      proponi(res.proposed);
       button->setVisible(true);
       return QString::fromUtf8("Attenzione!   Il reso numero %1 dell'anno %2 esiste già: il reso non è stato "
                                "confermato. Il prossimo numero libero è %3.")

@@ -11,7 +11,6 @@
 namespace returndoc {
 namespace {
 
-const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
 // Returns are written by user 1 whoever is logged in.
 constexpr int kUser = 1;
 constexpr size_t kMaxLines = size_t(std::numeric_limits<int16_t>::max());
@@ -148,7 +147,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
     const ArticleData a = articleData(*d, codcasa);
     const double units = colli * a.imballo;
     const QString ean = posting::lineEan(row[1].toString());
-    const db::Value descrizione(posting::fixed(a.found ? a.desart : kNotFound, 35));
+    const db::Value descrizione(posting::fixed(a.found ? a.desart : posting::kNotFound, 35));
     const db::Value unitam(a.found ? posting::fixed(a.umart, 2) : QStringLiteral("00"));
     ++line;
 

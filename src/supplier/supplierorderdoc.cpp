@@ -12,7 +12,6 @@
 namespace supplierorderdoc {
 namespace {
 
-const QString kNotFound = QStringLiteral("Articolo non Trovato !!!!!!!");
 constexpr size_t kMaxLines = size_t(std::numeric_limits<int16_t>::max());
 
 const QString kLine = QStringLiteral(
@@ -25,33 +24,6 @@ struct Row {
   QString eanrig;
   double colli = 0;
 };
-
-// What a line takes from the article master; the placeholders when the
-// article is not on file.
-struct ArticleValues {
-  bool found = false;
-  QString descrizione = posting::fixed(kNotFound, 35);
-  QString unitam = QStringLiteral("00");
-  QString desgru = posting::fixed(QString(), 20);
-  double imballo = 0, costo = 0;
-  int iva = 0;
-};
-
-ArticleValues article(db::Database& d, qlonglong codcasa) {
-  ArticleValues a;
-  db::Recordset rs = d.query(
-      QStringLiteral("SELECT desart, umart, imbart, przart, ivart, desgru FROM listi01 WHERE codart = ?"),
-      {db::Value(codcasa)});
-  if (rs.eof()) return a;
-  a.found = true;
-  a.descrizione = posting::fixed(rs.field(0).toString(), 35);
-  a.unitam = posting::fixed(rs.field(1).toString(), 2);
-  a.imballo = posting::number(rs.field(2), QStringLiteral("imbart"));
-  a.costo = posting::currency(rs.field(3), QStringLiteral("przart"));
-  a.iva = posting::integer(rs.field(4), QStringLiteral("ivart"));
-  a.desgru = posting::fixed(rs.field(5).toString(), 20);
-  return a;
-}
 
 double lineTotal(double colli, double costo, double imballo) { return num::roundEven(colli * costo * imballo, 4); }
 
@@ -130,7 +102,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   for (const Row& row : rows) {
     if (progress) progress(bar.advance());
     if (row.colli == 0) continue;
-    const ArticleValues a = article(*d, row.codcasa);
+    const posting::LineArticle a = posting::lineArticle(*d, row.codcasa);
     if (a.found)
       d->execute(QStringLiteral("UPDATE listi01 SET colliuo = ?, datauo = ? WHERE codart = ?"),
                  {db::Value(row.colli), db::Value(today), db::Value(row.codcasa)});

@@ -8,13 +8,14 @@
 #include "customerorders/cnfddt.h"
 #include "data/modulo1.h"
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 using testing_support::TestDrive;
 using testing_support::click;
+using testing_support::expectFields;
+using testing_support::Fields;
 
 namespace {
-
-using Fields = std::vector<std::pair<const char*, db::Value>>;
 
 const QString kNoDate = " Attenzione !!     Devi Inserire la data dell' Ordine ";
 const QString kNoNumber = " Attenzione !!     Devi Inserire il numero dell' Ordine ";
@@ -22,24 +23,6 @@ const QString kNoRows = " Attenzione !! Non esisteno articoli inseriti ";
 const QString kNoType = "Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC";
 
 using testing_support::pad;
-
-// Compares a row with what it should hold: texts exactly, numbers by value,
-// Null as Null.
-void expectFields(const db::Recordset& rs, const Fields& want) {
-  for (const auto& [name, v] : want) {
-    SCOPED_TRACE(name);
-    const db::Value got = rs[name];
-    if (v.isNull()) {
-      EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
-    } else if (v.isText()) {
-      EXPECT_TRUE(got.isText());
-      EXPECT_EQ(got.toString(), v.toString());
-    } else {
-      ASSERT_TRUE(got.isNumber()) << got.toString().toStdString();
-      EXPECT_DOUBLE_EQ(got.toDouble(), v.toDouble());
-    }
-  }
-}
 
 struct WorkRow {
   db::Value eanrig, descrizione, unitam, prezzo, colli, imballo, quantita, iva, desgru, codrep, codgru;

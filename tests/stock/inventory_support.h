@@ -11,30 +11,15 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 namespace inventory_support {
 
 using testing_support::TestDrive;
-using Fields = std::vector<std::pair<const char*, db::Value>>;
+using testing_support::expectFields;
+using testing_support::Fields;
 
 inline QString pad(const QString& s, int n) { return s.leftJustified(n, ' ', true); }
-
-// A row holds what it should: texts exactly, numbers by value, Null as Null.
-inline void expectFields(const db::Recordset& rs, const Fields& want) {
-  for (const auto& [name, v] : want) {
-    SCOPED_TRACE(name);
-    const db::Value got = rs[name];
-    if (v.isNull()) {
-      EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
-    } else if (v.isText()) {
-      EXPECT_TRUE(got.isText()) << got.toString().toStdString();
-      EXPECT_EQ(got.toString(), v.toString());
-    } else {
-      ASSERT_TRUE(got.isNumber()) << got.toString().toStdString();
-      EXPECT_DOUBLE_EQ(got.toDouble(), v.toDouble());
-    }
-  }
-}
 
 // Every row of every table, values typed, in table order: two snapshots are
 // equal only when nothing was written in between.

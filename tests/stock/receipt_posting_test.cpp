@@ -75,16 +75,9 @@ class Receipt : public ::testing::Test, public InventoryData {
  protected:
   Receipt() {
     d->insert("tipodoc", {{"coddoc", "FATTACQIMM  "}, {"numeratore", "CF"}});
-    // Rows the posting must leave alone.
-    d->insert("numeri", {{"codutente", 1}, {"tipo", "CF"}, {"anno", year - 1}, {"ultnum", 300}});
-    d->insert("numeri", {{"codutente", 2}, {"tipo", "CF"}, {"anno", year}, {"ultnum", 77}});
+    cf.neighbours();
   }
-  void cfNumbering(const db::Value& ultnum) {
-    d->insert("numeri", {{"codutente", 1}, {"tipo", "CF"}, {"anno", year}, {"ultnum", ultnum}});
-  }
-  db::Value cfUltnum() {
-    return d->scalar("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'CF' AND anno = ?", {year});
-  }
+  const testing_support::Series cf{d, "CF", year};
   // The article of the edge case: counted 10, received 5, returned 1, sold 4 at 2.5.
   void stockedArticle(int code, const QString& ean) {
     article(code, ean,
@@ -129,7 +122,7 @@ class Receipt : public ::testing::Test, public InventoryData {
 };
 
 TEST_F(Receipt, WritesHeaderLinesNumberAndCountersFieldByField) {
-  cfNumbering(57);
+  cf.numbering(57);
   stockedArticle(100, kEanA);
   article(200, kEanB, {});
   d->execute("DELETE FROM listi01 WHERE codart = 200");
@@ -150,7 +143,7 @@ TEST_F(Receipt, WritesHeaderLinesNumberAndCountersFieldByField) {
                    {"fl2ts", ""}, {"dataco", today}, {"tipodoc", "FATTACQIMM"}});
   h.moveNext();
   EXPECT_TRUE(h.eof());
-  EXPECT_EQ(cfUltnum().toLongLong(), 58);
+  EXPECT_EQ(cf.ultnum().toLongLong(), 58);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE codutente = 2 AND tipo = 'CF'").toLongLong(), 77);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'CF' AND anno = ?", {year - 1}).toLongLong(), 300);
 
@@ -186,7 +179,7 @@ TEST_F(Receipt, WritesHeaderLinesNumberAndCountersFieldByField) {
 }
 
 TEST_F(Receipt, RowsWithNeitherPacksNorUnitsLeaveNoLineAndNoGap) {
-  cfNumbering(0);
+  cf.numbering(0);
   stockedArticle(100, kEanA);
   received(1, 100, kEanA, 0.0, 0.0);
   received(1, 100, kEanA, 0.0, 6.0);  // units without packs: posted
@@ -205,7 +198,7 @@ TEST_F(Receipt, RowsWithNeitherPacksNorUnitsLeaveNoLineAndNoGap) {
 }
 
 TEST_F(Receipt, NothingToPostWritesNothing) {
-  cfNumbering(4);
+  cf.numbering(4);
   stockedArticle(100, kEanA);
   {
     const auto before = snapshot(*d);
@@ -219,7 +212,7 @@ TEST_F(Receipt, NothingToPostWritesNothing) {
 }
 
 TEST_F(Receipt, NumberUsedMeanwhileIsRefusedWithTheNextFree) {
-  cfNumbering(4);
+  cf.numbering(4);
   stockedArticle(100, kEanA);
   received(1, 100, kEanA, 1.0, 12.0);
   d->insert("testaof", {{"anno", year}, {"numero", 5}});
@@ -244,7 +237,7 @@ TEST_F(Receipt, MissingNumberingRowStillPosts) {
 }
 
 TEST_F(Receipt, AppendAddsLinesAfterTheLastOneWithoutHeaderOrNumber) {
-  cfNumbering(3);
+  cf.numbering(3);
   stockedArticle(100, kEanA);
   received(1, 100, kEanA, 1.0, 12.0);
   ASSERT_EQ(post(3 + 1).outcome, Outcome::Posted);
@@ -252,7 +245,7 @@ TEST_F(Receipt, AppendAddsLinesAfterTheLastOneWithoutHeaderOrNumber) {
   const auto res = post(4, true);
   ASSERT_EQ(res.outcome, Outcome::Posted);
   EXPECT_EQ(TestDrive::count(d, "testaof"), 1);
-  EXPECT_EQ(cfUltnum().toLongLong(), 4);
+  EXPECT_EQ(cf.ultnum().toLongLong(), 4);
   auto l = lines(4);
   l.moveNext();
   expectFields(l, {{"bns", 2}, {"Colli", 2.0}, {"quantita", 24.0}});
@@ -265,7 +258,7 @@ TEST_F(Receipt, AppendAddsLinesAfterTheLastOneWithoutHeaderOrNumber) {
 }
 
 TEST_F(Receipt, FailureInTheMiddleLeavesEveryTableAsItWas) {
-  cfNumbering(4);
+  cf.numbering(4);
   stockedArticle(100, kEanA);
   for (int i = 0; i < 5; ++i) received(1, 100, kEanA, 1.0, 12.0);
   d->execute(
@@ -281,7 +274,7 @@ TEST_F(Receipt, FailureInTheMiddleLeavesEveryTableAsItWas) {
 }
 
 TEST_F(Receipt, VatThatIsNoNumberStopsThePostingWholly) {
-  cfNumbering(4);
+  cf.numbering(4);
   article(100, kEanA, {{"ivart", "esente"}});
   received(1, 100, kEanA, 1.0, 1.0);
   const auto before = snapshot(*d);

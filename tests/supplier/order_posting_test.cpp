@@ -12,6 +12,7 @@
 #include "supplier/supplierentry.h"
 #include "supplier/supplierorderdoc.h"
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 using namespace inventory_support;
 using testing_support::click;
@@ -41,9 +42,7 @@ class OrderPosting : public ::testing::Test {
     Modulo1.nomfor = kSupplier;
     Modulo1.listino = "01";
     Modulo1.utente = 0;
-    // Numbering rows no supplier order may touch.
-    d->insert("numeri", {{"codutente", 1}, {"tipo", "OF"}, {"anno", year - 1}, {"ultnum", 300}});
-    d->insert("numeri", {{"codutente", 2}, {"tipo", "OF"}, {"anno", year}, {"ultnum", 77}});
+    of.neighbours();
     d->insert("numeri", {{"codutente", 1}, {"tipo", "CF"}, {"anno", year}, {"ultnum", 41}});
     // 4 packs of 6 at 2,00; a description and group longer than a line keeps.
     d->insert("listi01", {{"codart", 100}, {"desart", "MOZZARELLA DI BUFALA CAMPANA DOP 250 GRAMMI"},
@@ -62,12 +61,6 @@ class OrderPosting : public ::testing::Test {
     d->insert("ordine", {{"codcasa", codcasa}, {"eanrig", ean}, {"descrizione", "RIGA"}, {"colli", colli},
                          {"codfor", 7}, {"desfor", desfor.left(35)}});
   }
-  void ofNumbering(int ultnum) {
-    d->insert("numeri", {{"codutente", 1}, {"tipo", "OF"}, {"anno", year}, {"ultnum", ultnum}});
-  }
-  db::Value ofUltnum() {
-    return d->scalar("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'OF' AND anno = ?", {year});
-  }
   void order(int numero, int codfor = 7, const QString& fl1ts = " ", int anno = 0) {
     d->insert("testao", {{"codutente", 1}, {"anno", anno ? anno : year}, {"numero", numero}, {"codfor", codfor},
                          {"fl1ts", fl1ts}});
@@ -85,6 +78,7 @@ class OrderPosting : public ::testing::Test {
   std::shared_ptr<db::Database> d = drive.data();
   const int year = QDate::currentDate().year();
   const QString today = QDate::currentDate().toString(Qt::ISODate);
+  const testing_support::Series of{d, "OF", year};
 };
 
 // ---- the proposal and the mode boxes ----------------------------------------------------
@@ -163,7 +157,7 @@ TEST_F(OrderPosting, ModeBoxesTheLastClickedDecidesNumberAndButton) {
 }
 
 TEST_F(OrderPosting, OpeningOnAnEmptyListOffersBothButtonsThatRefuseForWantOfANumber) {
-  ofNumbering(5);
+  of.numbering(5);
   auto* s = openScreen<cnfordf>();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(drive.msg.count(), 0u);
@@ -187,7 +181,7 @@ TEST_F(OrderPosting, OpeningOnAnEmptyListOffersBothButtonsThatRefuseForWantOfANu
 }
 
 TEST_F(OrderPosting, BadDateIsRefusedAndNothingWritten) {
-  ofNumbering(5);
+  of.numbering(5);
   row(100, kEanA, 4.0);
   auto* s = openScreen<cnfordf>();
   const auto before = snapshot(*d);
@@ -204,7 +198,7 @@ TEST_F(OrderPosting, BadDateIsRefusedAndNothingWritten) {
 // ---- posting a new order -----------------------------------------------------------------
 
 TEST_F(OrderPosting, NewOrderWritesHeaderLinesNumberingAndLastOrderFieldByField) {
-  ofNumbering(5);
+  of.numbering(5);
   order(12, 3);  // another supplier's order: the number still counts
   d->insert("codean", {{"eanare", "0000000012345"}, {"codare", 300}});
   row(100, kEanA, 4.0);
@@ -235,7 +229,7 @@ TEST_F(OrderPosting, NewOrderWritesHeaderLinesNumberingAndLastOrderFieldByField)
                    {"commesso", db::Value()}});
   EXPECT_EQ(TestDrive::count(d, "testao"), 2);
 
-  EXPECT_EQ(ofUltnum().toLongLong(), 13);
+  EXPECT_EQ(of.ultnum().toLongLong(), 13);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE codutente = 2 AND tipo = 'OF'").toLongLong(), 77);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'OF' AND anno = ?", {year - 1}).toLongLong(), 300);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'CF'").toLongLong(), 41);
@@ -315,7 +309,7 @@ TEST_F(OrderPosting, WithoutANumberingRowTheOrderIsPostedAndNoRowCreated) {
 }
 
 TEST_F(OrderPosting, NewOrderWritesItsHeaderWhateverTheBoxesWereLeft) {
-  ofNumbering(5);
+  of.numbering(5);
   row(100, kEanA, 1.0);
   auto* s = openScreen<cnfordf>();
   s->Check2->click();  // unticks "Primo Libero": the new order is still offered
@@ -326,7 +320,7 @@ TEST_F(OrderPosting, NewOrderWritesItsHeaderWhateverTheBoxesWereLeft) {
   EXPECT_EQ(drive.msg.lastText(), kPosted);
   EXPECT_EQ(TestDrive::count(d, "testao", "numero = 1 AND codfor = 7"), 1);
   EXPECT_EQ(TestDrive::count(d, "ordini", "bnumer = 1"), 1);
-  EXPECT_EQ(ofUltnum().toLongLong(), 1);
+  EXPECT_EQ(of.ultnum().toLongLong(), 1);
 }
 
 TEST_F(OrderPosting, AnotherScreenChangingTheSharedNumberAndYearDoesNotMoveThePosting) {
@@ -345,7 +339,7 @@ TEST_F(OrderPosting, AnotherScreenChangingTheSharedNumberAndYearDoesNotMoveThePo
 }
 
 TEST_F(OrderPosting, NothingWithPacksWritesNothing) {
-  ofNumbering(5);
+  of.numbering(5);
   row(100, kEanA, 0.0);
   row(200, kEanB, db::Value());
   auto* s = openScreen<cnfordf>();
@@ -360,7 +354,7 @@ TEST_F(OrderPosting, NothingWithPacksWritesNothing) {
 }
 
 TEST_F(OrderPosting, NumberTakenMeanwhileIsRefusedWithTheNextFreeProposed) {
-  ofNumbering(5);
+  of.numbering(5);
   order(12);
   row(100, kEanA, 1.0);
   auto* s = openScreen<cnfordf>();
@@ -383,11 +377,11 @@ TEST_F(OrderPosting, NumberTakenMeanwhileIsRefusedWithTheNextFreeProposed) {
   EXPECT_EQ(TestDrive::count(d, "testao", "numero = 14 AND codfor = 7"), 1);
   EXPECT_EQ(TestDrive::count(d, "ordini", "bnumer = 14"), 1);
   EXPECT_EQ(TestDrive::count(d, "ordini", "bnumer = 13"), 0);
-  EXPECT_EQ(ofUltnum().toLongLong(), 14);
+  EXPECT_EQ(of.ultnum().toLongLong(), 14);
 }
 
 TEST_F(OrderPosting, FailureMidPostingLeavesEveryTableAsItWas) {
-  ofNumbering(5);
+  of.numbering(5);
   for (int i = 0; i < 5; ++i) row(i % 2 ? 200 : 100, QString("80010000000%1").arg(i, 2, 10, QChar('0')), 1.0);
   d->execute("CREATE TRIGGER guasto BEFORE INSERT ON ordini WHEN NEW.bns = 4 "
              "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
@@ -411,7 +405,7 @@ TEST_F(OrderPosting, FailureMidPostingLeavesEveryTableAsItWas) {
 // ---- adding to the last order -----------------------------------------------------------
 
 TEST_F(OrderPosting, AppendMergesByEanAndAddsNewLinesAfterTheLast) {
-  ofNumbering(12);
+  of.numbering(12);
   order(12);
   // Line 1 was ordered at a pack of 6 and 1,50 and has been received in part.
   d->insert("ordini", {{"codutente", 1}, {"bannoc", year}, {"bnumer", 12}, {"bns", 1}, {"articoli", 100},
@@ -436,7 +430,7 @@ TEST_F(OrderPosting, AppendMergesByEanAndAddsNewLinesAfterTheLast) {
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_TRUE(gone());
   EXPECT_EQ(TestDrive::count(d, "testao"), 1);
-  EXPECT_EQ(ofUltnum().toLongLong(), 12);
+  EXPECT_EQ(of.ultnum().toLongLong(), 12);
 
   auto l = lines(12);
   ASSERT_FALSE(l.eof());
@@ -513,7 +507,7 @@ TEST_F(OrderPosting, AppendBeyondTheLastLineNumberIsRefused) {
 }
 
 TEST_F(OrderPosting, ExitWritesNothing) {
-  ofNumbering(5);
+  of.numbering(5);
   row(100, kEanA, 3.0);
   auto* s = openScreen<cnfordf>();
   const auto before = snapshot(*d);

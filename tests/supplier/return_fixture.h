@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "stock/inventory_support.h"
+#include "support/posting_rows.h"
 
 namespace return_testing {
 
@@ -22,16 +23,9 @@ class ReturnData : public InventoryData {
  public:
   ReturnData() {
     d->insert("tipodoc", {{"coddoc", "DDTRESFOR   "}, {"numeratore", "RF"}});
-    // Rows no return may touch.
-    d->insert("numeri", {{"codutente", 1}, {"tipo", "RF"}, {"anno", year - 1}, {"ultnum", 300}});
-    d->insert("numeri", {{"codutente", 2}, {"tipo", "RF"}, {"anno", year}, {"ultnum", 77}});
+    rf.neighbours();
   }
-  void rfNumbering(const db::Value& ultnum) {
-    d->insert("numeri", {{"codutente", 1}, {"tipo", "RF"}, {"anno", year}, {"ultnum", ultnum}});
-  }
-  db::Value rfUltnum() {
-    return d->scalar("SELECT ultnum FROM numeri WHERE codutente = 1 AND tipo = 'RF' AND anno = ?", {year});
-  }
+  const testing_support::Series rf{d, "RF", year};
   // Counted 10, received 5, returned 1, sold 4 at an average cost of 2.5;
   // its EAN: counted 20, received 2, returned 0, sold 3.
   void stockedArticle(int code, const QString& ean, double imbart = 3) {

@@ -33,7 +33,7 @@ class Return : public ::testing::Test, public ReturnData {
 // ---- a new return -----------------------------------------------------------------------
 
 TEST_F(Return, NewReturnWritesHeaderLinesNumberAndCountersFieldByField) {
-  rfNumbering(57);
+  rf.numbering(57);
   stockedArticle(100, kEanA);
   // In codean only: its line moves no units, its stock is counted again.
   d->insert("codean", {{"eanare", kEanB}, {"codare", 200}, {"einv", 1.0}, {"eacq", 1.0}, {"eres", 0.0},
@@ -61,7 +61,7 @@ TEST_F(Return, NewReturnWritesHeaderLinesNumberAndCountersFieldByField) {
                    {"tipodoc", "DDTRESFOR   "}, {"codtipdoc", "RF"}});
   h.moveNext();
   EXPECT_TRUE(h.eof());
-  EXPECT_EQ(rfUltnum().toLongLong(), 58);
+  EXPECT_EQ(rf.ultnum().toLongLong(), 58);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE codutente = 2 AND tipo = 'RF'").toLongLong(), 77);
   EXPECT_EQ(d->scalar("SELECT ultnum FROM numeri WHERE tipo = 'RF' AND anno = ?", {year - 1}).toLongLong(), 300);
 
@@ -105,7 +105,7 @@ TEST_F(Return, NewReturnWritesHeaderLinesNumberAndCountersFieldByField) {
 }
 
 TEST_F(Return, NothingToPostWritesNothing) {
-  rfNumbering(4);
+  rf.numbering(4);
   stockedArticle(100, kEanA);
   for (bool append : {false, true}) {
     SCOPED_TRACE(append ? "append" : "new");
@@ -125,7 +125,7 @@ TEST_F(Return, NothingToPostWritesNothing) {
 }
 
 TEST_F(Return, MissingDocumentTypeIsRefusedAndNothingWritten) {
-  rfNumbering(4);
+  rf.numbering(4);
   stockedArticle(100, kEanA);
   header(3);
   returned(100, kEanA, 1.0);
@@ -139,7 +139,7 @@ TEST_F(Return, MissingDocumentTypeIsRefusedAndNothingWritten) {
 }
 
 TEST_F(Return, NumberUsedMeanwhileIsRefusedWithTheNextFree) {
-  rfNumbering(4);
+  rf.numbering(4);
   stockedArticle(100, kEanA);
   returned(100, kEanA, 1.0);
   header(5, 9, "R");  // another supplier's, closed: the number is taken all the same
@@ -167,7 +167,7 @@ TEST_F(Return, MissingNumberingRowStillPosts) {
 // ---- an addition to the open return ---------------------------------------------------------
 
 TEST_F(Return, AppendMergesByEanAndNumbersNewLinesAfterTheLast) {
-  rfNumbering(3);
+  rf.numbering(3);
   header(3);
   stockedArticle(100, kEanA, 6);
   article(300, kEanC,
@@ -181,7 +181,7 @@ TEST_F(Return, AppendMergesByEanAndNumbersNewLinesAfterTheLast) {
   returned(100, kEanA, 3.0);
   returned(300, kEanC, 2.0);
   const auto reste = snapshot(*d)["reste"];
-  const db::Value ultnum = rfUltnum();
+  const db::Value ultnum = rf.ultnum();
 
   const auto res = post(3, true);
   ASSERT_EQ(res.outcome, Outcome::Posted);
@@ -211,7 +211,7 @@ TEST_F(Return, AppendMergesByEanAndNumbersNewLinesAfterTheLast) {
   expectFields(articleRow(300), {{"qres", 8.0}, {"qgia", 2.0}, {"valgia", 1.0}, {"colliuo", db::Value()},
                                  {"datauo", db::Value()}});
   EXPECT_EQ(snapshot(*d)["reste"], reste);
-  EXPECT_EQ(rfUltnum().toLongLong(), ultnum.toLongLong());
+  EXPECT_EQ(rf.ultnum().toLongLong(), ultnum.toLongLong());
   EXPECT_EQ(TestDrive::count(d, "resi"), 0);
 }
 
@@ -280,7 +280,7 @@ TEST_F(Return, AppendBeyondTheLastLineNumberIsRefused) {
 }
 
 TEST_F(Return, FailureInTheMiddleLeavesEveryTableAsItWas) {
-  rfNumbering(4);
+  rf.numbering(4);
   stockedArticle(100, kEanA);
   header(3);
   for (bool append : {false, true}) {

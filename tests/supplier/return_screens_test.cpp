@@ -132,7 +132,7 @@ TEST_F(ReturnScreens, ABadDateIsRefusedAndNothingWritten) {
 }
 
 TEST_F(ReturnScreens, NewReturnIsWrittenUnderTheTypedDateAndTheScreenCloses) {
-  rfNumbering(0);
+  rf.numbering(0);
   returned(100, kEanA, 2.0, 3, "GRANDI MOLINI");
   cnfordr* s = openScreen<cnfordr>();
   ASSERT_NE(s, nullptr);
@@ -148,7 +148,7 @@ TEST_F(ReturnScreens, NewReturnIsWrittenUnderTheTypedDateAndTheScreenCloses) {
   auto h = d->query("SELECT * FROM reste");
   expectFields(h, {{"numero", 1}, {"anno", year}, {"dataor", QDate(year, 1, 15).toString(Qt::ISODate)},
                    {"dsccliente", pad("GRANDI MOLINI", 35)}, {"cliente", kSupplier}, {"regis", "P"}});
-  EXPECT_EQ(rfUltnum().toLongLong(), 1);
+  EXPECT_EQ(rf.ultnum().toLongLong(), 1);
   expectFields(lines(1), {{"bns", 1}, {"colli", 2.0}, {"quantita", 6.0}});
   EXPECT_EQ(Modulo1.tipdoc.str(), "DDTRESFOR   ");
   EXPECT_EQ(Modulo1.serie.str(), "RF");
