@@ -420,4 +420,14 @@ std::optional<QDate> parseDate(const QString& s)
     return date;
 }
 
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 }  // namespace num

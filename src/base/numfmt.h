@@ -29,6 +29,10 @@ double val(const QString& s);
 std::optional<double> regional(const QString& s);
 inline bool isNumeric(const QString& s) { return regional(s).has_value(); }
 
+// Whether the text is one or more of the digits 0 to 9 and nothing else (no
+// blank, no sign, no digit of another script).
+bool allDigits(const QString& s);
+
 // Plain text of a number: decimal comma, no grouping, no trailing zeros, no
 // exponent, 15 significant digits ("12", "12,5", "-0,05").
 QString plain(double v);

@@ -128,18 +128,11 @@ TillCode::Kind tillCodeKind(const QString& text) {
 
 namespace {
 
-bool allDigits(const QString& s) {
-  if (s.isEmpty()) return false;
-  for (QChar c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // The article of the first EAN, in the order the table keeps them, that
 // begins with `head`.
 qint32 firstWithHead(db::Database& d, const QString& head) {
   db::Value v;
-  if (allDigits(head)) {
+  if (num::allDigits(head)) {
     // A range the EAN index can answer; the digits' successor bounds it.
     QString next = head;
     next[next.size() - 1] = QChar(next.back().unicode() + 1);
@@ -163,7 +156,7 @@ std::pair<qint32, double> specialCodeArticle(db::Database& data, const QString& 
       return {firstWithHead(data, QStringLiteral("990000000000")), 0.0};
     case TillCode::Price: {
       const QString cents = t.mid(7, 5);
-      return {firstWithHead(data, t.left(7)), allDigits(cents) ? cents.toInt() / 100.0 : 0.0};
+      return {firstWithHead(data, t.left(7)), num::allDigits(cents) ? cents.toInt() / 100.0 : 0.0};
     }
     case TillCode::Ordinary:
       break;

@@ -69,7 +69,15 @@ class GridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
     switch (role) {
-      case Qt::DisplayRole: return text(index.row(), index.column());
+      case Qt::DisplayRole: {
+        // The blanks that pad a fixed-width text would show as an ellipsis
+        // after a whole name; the cell's text keeps them.
+        QString t = text(index.row(), index.column());
+        qsizetype n = t.size();
+        while (n > 0 && t[n - 1] == ' ') --n;
+        t.truncate(n);
+        return t;
+      }
       case Qt::TextAlignmentRole: {
         size_t row, col;
         const bool number = source(index.row(), index.column(), row, col) && rs_->isNumber(row, col);

@@ -33,32 +33,17 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const ListSo
   ord->bind(ordine);
 
   Command5 = nullptr;
-  if (source.entryButton) {
-    Command5 = new forms::CommandButton(this, "Command5", QString(), 120, 9840, 4300, 1455);
-    Command5->setPicture(pictures::magnifier(64));
-    Command5->setToolTipText(QStringLiteral("Vedo articolo"));
-    Command5->setBackColor(screens::kButtonFace);
-  }
+  if (source.entryButton)
+    Command5 = screens::pictureButton(this, "Command5", pictures::magnifier(64), QStringLiteral("Vedo articolo"), 120,
+                                      9840, 4300, 1455);
   Command1 = new forms::CommandButton(this, "Command1", QString(), 4560, 9840, 4300, 1455);
   Command1->setPicture(pictures::exitDoor(64));
   Command1->setToolTipText(QStringLiteral("Uscita programma"));
 
-  setTabOrder(eanw, ricw);
-  setTabOrder(ricw, totqw);
-  setTabOrder(totqw, ord);
-  if (Command5) {
-    setTabOrder(ord, Command5);
-    setTabOrder(Command5, Command1);
-  } else {
-    setTabOrder(ord, Command1);
-  }
+  if (Command5) screens::tabOrder({eanw, ricw, totqw, ord, Command5, Command1});
+  else screens::tabOrder({eanw, ricw, totqw, ord, Command1});
 
-  ord->onClick = [this] {
-    // Only a click on the header sorts; a click on a row just picks it.
-    if (ord->mouseRow() != 0) return;
-    if (ord->col() == 1) sort1();
-    else if (ord->col() == 2) sort2();
-  };
+  ord->onClick = [this] { screens::sortsByHeader(this); };
 
   screens::paintOnFocus(ricw, [this] { chiaro(); });
   ricw->onChange = [this] { search(); };
@@ -137,10 +122,7 @@ void ListScreen::chiaro() {
 }
 
 void ListScreen::vedo() {
-  ord->setColWidth(0, 0);
-  ord->setColWidth(1, source_.eanWidth);
-  ord->setColWidth(2, source_.descriptionWidth);
-  ord->setColWidth(3, source_.quantityWidth);
+  screens::columnWidths(ord, {source_.eanWidth, source_.descriptionWidth, source_.quantityWidth});
 }
 
 void ListScreen::search() {
@@ -173,3 +155,13 @@ void ListScreen::vedoArticolo() {
   Modulo1.eansel = ord->textMatrix(ord->row(), 1);
   showEntry();
 }
+
+namespace screens {
+
+void columnWidths(forms::Grid* grid, std::initializer_list<int> twips) {
+  grid->setColWidth(0, 0);
+  int col = 1;
+  for (int w : twips) grid->setColWidth(col++, w);
+}
+
+}  // namespace screens

@@ -7,6 +7,7 @@
 // screen it opens; a screen whose EAN box browses otherwise says how. A list
 // of other rows than a working list's (the marked shelf labels) names its
 // table, fields and the rows it keeps to in its ListSource.
+#include <initializer_list>
 #include <vector>
 
 #include "db/database.h"
@@ -87,3 +88,20 @@ class ListScreen : public forms::Form {
   QString where(const QString& condition) const;
   ListSource source_;
 };
+
+namespace screens {
+
+// A click on a list's header row sorts it: column 1 by `sort1`, column 2 by
+// `sort2`. False for a click on any other row, which only picks it.
+template <class Screen>
+bool sortsByHeader(Screen* screen) {
+  if (screen->ord->mouseRow() != 0) return false;
+  if (screen->ord->col() == 1) screen->sort1();
+  else if (screen->ord->col() == 2) screen->sort2();
+  return true;
+}
+
+// The grid's fixed column out of sight, then the widths of columns 1 on, in twips.
+void columnWidths(forms::Grid* grid, std::initializer_list<int> twips);
+
+}  // namespace screens

@@ -103,12 +103,34 @@ std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen) {
   return {label, box};
 }
 
-forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,
-                                 int height, uint32_t colour, int points) {
-  auto* b = new forms::CommandButton(parent, name, caption, 120, top, 8775, height);
+forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                                   int width, int height, uint32_t colour, int points) {
+  auto* b = new forms::CommandButton(parent, name, caption, left, top, width, height);
   b->setBackColor(colour);
   b->setFontSize(points, true);
   return b;
+}
+
+forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,
+                                 int height, uint32_t colour, int points) {
+  return colourButton(parent, name, caption, 120, top, 8775, height, colour, points);
+}
+
+forms::CommandButton* pictureButton(QWidget* parent, const QString& name, const QPixmap& picture, const QString& tip,
+                                    int left, int top, int width, int height) {
+  auto* b = new forms::CommandButton(parent, name, QString(), left, top, width, height);
+  b->setPicture(picture);
+  b->setToolTipText(tip);
+  b->setBackColor(kButtonFace);
+  return b;
+}
+
+void tabOrder(std::initializer_list<QWidget*> chain) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : chain) {
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 }  // namespace screens

@@ -1,8 +1,10 @@
 #pragma once
 // How the screens look and speak alike: the focus colours, the messages every
 // entry and list screen gives, and the menus' full-width buttons.
+#include <QPixmap>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 #include "db/database.h"
 #include "platform/forms.h"
@@ -77,8 +79,17 @@ void bigBold(QWidget* w, int points);
 // "Operatore", in bold 12-point type; yellow once it has the focus.
 std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen);
 
+// A button in its colour, its caption in bold type of `points`.
+forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                                   int width, int height, uint32_t colour, int points);
 // A menu button across the whole screen, in its colour and large bold type.
 forms::CommandButton* menuButton(QWidget* parent, const QString& name, const QString& caption, int top,
                                  int height, uint32_t colour, int points);
+// A button that shows only its picture, at rest in the buttons' colour.
+forms::CommandButton* pictureButton(QWidget* parent, const QString& name, const QPixmap& picture, const QString& tip,
+                                    int left, int top, int width, int height);
+
+// Tab goes from each control to the next in `chain`.
+void tabOrder(std::initializer_list<QWidget*> chain);
 
 }  // namespace screens

@@ -60,11 +60,7 @@ norb09::norb09() : forms::Form(QStringLiteral("norb09"), QString(), 9000, 8700) 
   quanciw = c.box("quanciw", 5760, 4920, 3120, 735, false, 16);
   for (forms::Label* l : {Label8, Label9}) screens::bigBold(l, 12);
   auto button = [this](const QString& name, const QPixmap& picture, int left) {
-    auto* b = new forms::CommandButton(this, name, QString(), left, 6240, 2760, 1935);
-    b->setPicture(picture);
-    b->setToolTipText(QStringLiteral("Uscita programma"));
-    b->setBackColor(screens::kButtonFace);
-    return b;
+    return screens::pictureButton(this, name, picture, QStringLiteral("Uscita programma"), left, 6240, 2760, 1935);
   };
   Command1 = button("Command1", pictures::exitDoor(72), 120);
   Command2 = button("Command2", pictures::wasteBin(72), 3120);
@@ -87,10 +83,7 @@ norb09::norb09() : forms::Form(QStringLiteral("norb09"), QString(), 9000, 8700) 
   };
   Command2->onClick = [this] { escludi(); };
   Command1->onClick = [this] { unload(); };
-  setTabOrder(eanw, lottofw);
-  setTabOrder(lottofw, collicw);
-  setTabOrder(collicw, quanciw);
-  setTabOrder(quanciw, Command5);
+  screens::tabOrder({eanw, lottofw, collicw, quanciw, Command5});
 }
 
 void norb09::load() {
@@ -145,9 +138,7 @@ bool norb09::deliveredAccepted(double limit) {
 
 void norb09::carica() {
   if (Modulo1.dbord.trimmed().isEmpty()) return;
-  // A scanner's prefix before the code is dropped, as on the order detail.
-  const QString typed = eanw->text();
-  Modulo1.eansel = typed.size() == 14 ? typed.mid(1) : typed.size() > 14 ? typed.mid(3, 13) : typed;
+  Modulo1.eansel = supplierorders::withoutScannerPrefix(eanw->text());
   // Untouched boxes: delivered as ordered.
   if (collicw->text().isEmpty()) collicw->setText(colliw->text());
   if (quanciw->text().isEmpty()) quanciw->setText(quanw->text());

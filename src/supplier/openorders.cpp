@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "platform/rawprinter.h"
+#include "screens/listscreen.h"
 #include "screens/look.h"
 #include "supplier/norb09.h"
 #include "supplier/orderlabels.h"
@@ -49,15 +50,6 @@ db::Database& orderDb() { return *db::Database::open(Modulo1.dbord); }
 
 bool noArchive() { return Modulo1.dbord.trimmed().isEmpty(); }
 
-forms::CommandButton* pictureButton(QWidget* parent, const QString& name, const QPixmap& picture,
-                                    const QString& tip, int left, int top, int width, int height) {
-  auto* b = new forms::CommandButton(parent, name, QString(), left, top, width, height);
-  b->setPicture(picture);
-  b->setToolTipText(tip);
-  b->setBackColor(kButtonFace);
-  return b;
-}
-
 void toggleVerso() {
   Modulo1.verso = Modulo1.verso == "DESC" ? QStringLiteral("ASC ") : QStringLiteral("DESC");
 }
@@ -76,16 +68,12 @@ norb08::norb08() : forms::Form(QStringLiteral("norb08"), QStringLiteral("Elenco 
   ord = new forms::Grid(this, "ord", 120, 1320, 8760, 8280);
   ordine = new forms::DataControl(this, "ordine");
   ord->bind(ordine);
-  Command5 = pictureButton(this, "Command5", pictures::magnifier(64), QStringLiteral("Vedo articolo"), 120, 9840,
-                           4300, 1455);
-  Command1 = pictureButton(this, "Command1", pictures::exitDoor(64), QStringLiteral("Uscita programma"), 4560, 9840,
-                           4300, 1455);
+  Command5 = screens::pictureButton(this, "Command5", pictures::magnifier(64), QStringLiteral("Vedo articolo"), 120,
+                                    9840, 4300, 1455);
+  Command1 = screens::pictureButton(this, "Command1", pictures::exitDoor(64), QStringLiteral("Uscita programma"), 4560,
+                                    9840, 4300, 1455);
 
-  ord->onClick = [this] {
-    if (ord->mouseRow() != 0) return;
-    if (ord->col() == 1) sort1();
-    else if (ord->col() == 2) sort2();
-  };
+  ord->onClick = [this] { screens::sortsByHeader(this); };
   screens::paintOnFocus(ricw, [this] { chiaro(); });
   ricw->onChange = [this] { search(); };
   Command5->onClick = [this] { vedoArticolo(); };
@@ -131,15 +119,7 @@ void norb08::chiaro() {
 }
 
 // Wide enough for the terminals' type: the whole name, number and date.
-void norb08::vedo() {
-  ord->setColWidth(0, 0);
-  ord->setColWidth(1, 800);
-  ord->setColWidth(2, 3400);
-  ord->setColWidth(3, 1500);
-  ord->setColWidth(4, 500);
-  ord->setColWidth(5, 900);
-  ord->setColWidth(6, 1300);
-}
+void norb08::vedo() { screens::columnWidths(ord, {800, 3400, 1500, 500, 900, 1300}); }
 
 void norb08::search() {
   if (noArchive()) return;
@@ -188,23 +168,20 @@ norb10::norb10() : forms::Form(QStringLiteral("norb10"), QStringLiteral("Ordine 
   ordine = new forms::DataControl(this, "ordine");
   ord->bind(ordine);
   const int top = 9840, h = 1455, w = 1650, step = 1777;
-  Command5 = pictureButton(this, "Command5", pictures::magnifier(56), QStringLiteral("Vedo articolo"), 120, top, w, h);
-  Command3 = pictureButton(this, "Command3", pictures::printer(56), QStringLiteral("Stampa etichette"),
-                           120 + step, top, w, h);
-  Command4 = pictureButton(this, "Command4", pictures::wasteBin(56), QStringLiteral("Cancello ordine"),
-                           120 + 2 * step, top, w, h);
-  Command2 = pictureButton(this, "Command2", pictures::tick(56), QStringLiteral("Chiudo ordine"), 120 + 3 * step,
-                           top, w, h);
-  Command1 = pictureButton(this, "Command1", pictures::exitDoor(56), QStringLiteral("Uscita programma"),
-                           120 + 4 * step, top, w, h);
+  Command5 = screens::pictureButton(this, "Command5", pictures::magnifier(56), QStringLiteral("Vedo articolo"), 120,
+                                    top, w, h);
+  Command3 = screens::pictureButton(this, "Command3", pictures::printer(56), QStringLiteral("Stampa etichette"),
+                                    120 + step, top, w, h);
+  Command4 = screens::pictureButton(this, "Command4", pictures::wasteBin(56), QStringLiteral("Cancello ordine"),
+                                    120 + 2 * step, top, w, h);
+  Command2 = screens::pictureButton(this, "Command2", pictures::tick(56), QStringLiteral("Chiudo ordine"),
+                                    120 + 3 * step, top, w, h);
+  Command1 = screens::pictureButton(this, "Command1", pictures::exitDoor(56), QStringLiteral("Uscita programma"),
+                                    120 + 4 * step, top, w, h);
 
   ord->onClick = [this] {
+    if (screens::sortsByHeader(this)) return;
     const int r = ord->mouseRow();
-    if (r == 0) {
-      if (ord->col() == 1) sort1();
-      else if (ord->col() == 2) sort2();
-      return;
-    }
     if (r >= ord->rows()) return;
     Modulo1.numrig = ord->textMatrix(r, 1).toLongLong();
     Modulo1.eansel = ord->textMatrix(r, 2);
@@ -265,24 +242,13 @@ void norb10::chiaro() {
 
 // The whole EAN and description in the terminals' type; the order's own
 // columns follow past the edge.
-void norb10::vedo() {
-  ord->setColWidth(0, 0);
-  ord->setColWidth(1, 500);
-  ord->setColWidth(2, 2100);
-  ord->setColWidth(3, 3900);
-  ord->setColWidth(4, 800);
-  ord->setColWidth(5, 500);
-}
+void norb10::vedo() { screens::columnWidths(ord, {500, 2100, 3900, 800, 500}); }
 
 void norb10::scan() {
   const QString t = eanw->text();
   Modulo1.rigsel = qint16(ord->mouseRow());
-  QString code = t;
-  if (t.startsWith('2')) code = t.left(6) + QStringLiteral("0000000");
-  // A scanner's prefix: one character before a 13-digit code, three before a longer one.
-  if (t.size() == 14) code = t.mid(1);
-  else if (t.size() > 14) code = t.mid(3, 13);
-  Modulo1.eansel = code;
+  // A weighed-goods code is sought as it joins the EAN table; a prefixed code is never reduced.
+  Modulo1.eansel = t.size() < 14 ? supplierorders::registeredEan(t) : supplierorders::withoutScannerPrefix(t);
   if (Modulo1.eansel.str().left(5).trimmed().isEmpty() || noArchive()) return;
   auto refuse = [this](const QString& text) {
     forms::msgBox(text, forms::vbInformation);

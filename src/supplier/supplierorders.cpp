@@ -50,6 +50,12 @@ QString registeredEan(const QString& eanrig) {
   return eanrig.startsWith('2') ? eanrig.left(6) + QStringLiteral("0000000") : eanrig;
 }
 
+QString withoutScannerPrefix(const QString& scanned) {
+  if (scanned.size() == 14) return scanned.mid(1);
+  if (scanned.size() > 14) return scanned.mid(3, 13);
+  return scanned;
+}
+
 bool confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery) {
   db::Transaction tx(d.shared_from_this());
   db::Recordset line = d.query(QStringLiteral("SELECT articoli FROM ordini") + kLine, {order.numero, order.anno, bns});

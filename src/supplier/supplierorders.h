@@ -49,4 +49,8 @@ bool excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 // weighed-goods code ("2...") by its first six characters and seven zeros.
 QString registeredEan(const QString& eanrig);
 
+// A code as the goods carry it, without the scanner's prefix: one character
+// before a 13-character code, three before a longer one.
+QString withoutScannerPrefix(const QString& scanned);
+
 }  // namespace supplierorders

@@ -5,6 +5,7 @@
 #include "base/numfmt.h"
 #include "data/modulo1.h"
 #include "platform/msgbox.h"
+#include "screens/listscreen.h"
 #include "screens/look.h"
 #include "tills/prereceipt.h"
 
@@ -14,9 +15,8 @@ PreReceiptList::PreReceiptList(const QString& name, const QString& caption, bool
   ord = new forms::Grid(this, "ord", 0, 1200, 8655, 6735);
   Data1 = new forms::DataControl(this, "Data1");
   ord->bind(Data1);
-  Command1 = new forms::CommandButton(this, "Command1", QStringLiteral("USCITA"), exitLeft, 8280, exitWidth, 1575);
-  Command1->setBackColor(0xFF8080);
-  Command1->setFontSize(16, true);
+  Command1 =
+      screens::colourButton(this, "Command1", QStringLiteral("USCITA"), exitLeft, 8280, exitWidth, 1575, 0xFF8080, 16);
   Command1->onClick = [this] { unload(); };
 
   ord->onClick = [this] {
@@ -48,9 +48,4 @@ void PreReceiptList::load() {
   vedo();
 }
 
-void PreReceiptList::vedo() {
-  ord->setColWidth(0, 0);
-  ord->setColWidth(1, 900);
-  ord->setColWidth(2, 5000);
-  ord->setColWidth(3, 2000);
-}
+void PreReceiptList::vedo() { screens::columnWidths(ord, {900, 5000, 2000}); }

@@ -5,21 +5,15 @@
 #include <QFileInfo>
 
 #include "base/drives.h"
+#include "base/numfmt.h"
 
 namespace scaleticket {
 namespace {
 
-bool digits(const QString& s) {
-  if (s.isEmpty()) return false;
-  for (QChar c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // Columns `first` to `first + width - 1` (from 1) when they are all digits.
 std::optional<qlonglong> number(const QString& line, int first, int width) {
   const QString s = line.mid(first - 1, width);
-  if (s.size() != width || !digits(s)) return std::nullopt;
+  if (s.size() != width || !num::allDigits(s)) return std::nullopt;
   return s.toLongLong();
 }
 
@@ -42,7 +36,7 @@ std::vector<QString> lines(const QByteArray& bytes) {
 
 QString pathOf(const QString& scaleCode) {
   const QString name = scaleCode.leftJustified(13, ' ', true).mid(3, 4);
-  if (!digits(name)) return QString();
+  if (!num::allDigits(name)) return QString();
   return kFolder + QStringLiteral("sco1") + name + QStringLiteral(".dat");
 }
 

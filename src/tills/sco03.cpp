@@ -17,9 +17,7 @@ sco03::sco03() : PreReceiptList(QStringLiteral("sco03"), QStringLiteral("Consult
   eanw->onKeyPress = [this](int&) { Modulo1.eansel = eanw->text(); };
   screens::takesCodeOnClick(eanw);
   ricw->onChange = [this] { search(); };
-  setTabOrder(eanw, ricw);
-  setTabOrder(ricw, ord);
-  setTabOrder(ord, Command1);
+  screens::tabOrder({eanw, ricw, ord, Command1});
   eanw->setFocus();
 }
 

@@ -5,7 +5,9 @@
 #include "data/modulo1.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
+#include "screens/listscreen.h"
 #include "screens/look.h"
+#include "tills/heading.h"
 #include "tills/sco01.h"
 #include "tills/sco02.h"
 #include "tills/sco03.h"
@@ -22,34 +24,27 @@ sco04::sco04() : forms::Form(QStringLiteral("sco04"), QStringLiteral("Consultazi
   operw = new forms::TextBox(this, "operw", 0, 360, 1575, 720);
   Label2 = new forms::Label(this, "Label2", QStringLiteral("Descrizione"), 1560, 0, 7095, 345);
   descliw = new forms::TextBox(this, "descliw", 1560, 360, 7095, 720);
-  for (forms::TextBox* b : {operw, descliw}) screens::bigBold(b, 14);
-  operw->setAlignment(Qt::AlignCenter);
+  tills::headingType(operw, descliw);
   ord = new forms::Grid(this, "ord", 0, 1200, 8655, 6735);
   Data1 = new forms::DataControl(this, "Data1");
   ord->bind(Data1);
 
-  auto button = [this](QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                       int height, uint32_t colour, int points) {
-    auto* b = new forms::CommandButton(parent, name, QString::fromUtf8(caption), left, top, width, height);
-    b->setBackColor(colour);
-    b->setFontSize(points, true);
-    return b;
-  };
-  Command5 = button(this, "Command5", "INSERISCO\nARTICOLI", 120, 8280, 2655, 1575, 0xFFC0C0, 14);
-  Command2 = button(this, "Command2", "CONFERMA\nSCONTRINO", 2880, 8280, 2655, 1575, 0xC0E0FF, 14);
-  Command1 = button(this, "Command1", "USCITA", 5760, 8280, 2895, 1575, 0xC0C0FF, 16);
+  using screens::colourButton;
+  Command5 = colourButton(this, "Command5", "INSERISCO\nARTICOLI", 120, 8280, 2655, 1575, 0xFFC0C0, 14);
+  Command2 = colourButton(this, "Command2", "CONFERMA\nSCONTRINO", 2880, 8280, 2655, 1575, 0xC0E0FF, 14);
+  Command1 = colourButton(this, "Command1", "USCITA", 5760, 8280, 2895, 1575, 0xC0C0FF, 16);
 
   // Lies over the bottom row once shown: only the till choice is in reach.
   Frame1 = new forms::Frame(this, "Frame1", QStringLiteral("SELEZIONE CASSA"), 0, 6120, 8655, 3735);
   Frame1->setAutoFillBackground(true);
   Frame1->hide();
-  Command4 = button(Frame1, "Command4", "1", 240, 720, 1815, 1335, 0xFFC0C0, 28);
-  Command3 = button(Frame1, "Command3", "2", 2280, 720, 1815, 1335, 0xFFC0C0, 28);
-  Command6 = button(Frame1, "Command6", "3", 4320, 720, 1815, 1335, 0xFFC0C0, 28);
-  Command7 = button(Frame1, "Command7", "4", 6360, 720, 1815, 1335, 0xFFC0C0, 28);
-  Command9 = button(Frame1, "Command9", "Scontrino Confermato", 240, 720, 8055, 1335, 0xC0FFC0, 20);
+  Command4 = colourButton(Frame1, "Command4", "1", 240, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command3 = colourButton(Frame1, "Command3", "2", 2280, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command6 = colourButton(Frame1, "Command6", "3", 4320, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command7 = colourButton(Frame1, "Command7", "4", 6360, 720, 1815, 1335, 0xFFC0C0, 28);
+  Command9 = colourButton(Frame1, "Command9", "Scontrino Confermato", 240, 720, 8055, 1335, 0xC0FFC0, 20);
   Command9->hide();
-  Command8 = button(Frame1, "Command8", "USCITA", 5280, 2160, 2895, 1335, 0xC0C0FF, 16);
+  Command8 = colourButton(Frame1, "Command8", "USCITA", 5280, 2160, 2895, 1335, 0xC0C0FF, 16);
 
   Command5->onClick = [] { forms::show<sco02>(); };
   Command2->onClick = [this] {
@@ -68,9 +63,7 @@ sco04::sco04() : forms::Form(QStringLiteral("sco04"), QStringLiteral("Consultazi
 void sco04::load() {
   screens::resetOnOpening();
   if (!screens::archiveSelected(Modulo1.dbdati)) return;
-  operw->setText(QString::number(Modulo1.numope));
-  descliw->setText(Modulo1.nomcli.str());
-  descliw->home(false);  // the blanks that pad it stay out of sight
+  tills::showHeading(operw, descliw);
   Data1->set(Modulo1.dbdati,
              // In the order the lines were entered.
              QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM scontrini WHERE oper = ? "
@@ -80,12 +73,7 @@ void sco04::load() {
   vedo();
 }
 
-void sco04::vedo() {
-  ord->setColWidth(0, 0);
-  ord->setColWidth(1, 2500);
-  ord->setColWidth(2, 5000);
-  ord->setColWidth(3, 800);
-}
+void sco04::vedo() { screens::columnWidths(ord, {2500, 5000, 800}); }
 
 void sco04::openLine() {
   if (ord->mouseRow() <= 0 || ord->row() <= 0) return;

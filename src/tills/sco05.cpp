@@ -3,6 +3,7 @@
 #include "data/modulo1.h"
 #include "db/database.h"
 #include "screens/look.h"
+#include "tills/heading.h"
 
 sco05::sco05()
     : PreReceiptList(QStringLiteral("sco05"), QStringLiteral("Cancellazione Scontrini"), false, 5520, 3135) {
@@ -10,23 +11,16 @@ sco05::sco05()
   numerow = new forms::TextBox(this, "numerow", 0, 360, 1935, 720);
   Label2 = new forms::Label(this, "Label2", QStringLiteral("Descrizione"), 1920, 0, 5175, 345);
   desw = new forms::TextBox(this, "desw", 1920, 360, 5175, 720);
-  for (forms::TextBox* b : {numerow, desw}) screens::bigBold(b, 14);
-  numerow->setAlignment(Qt::AlignCenter);
-  Command4 = new forms::CommandButton(this, "Command4", QStringLiteral("ELIMINA ORDINE"), 120, 8280, 3135, 1575);
-  Command4->setBackColor(0xC0C0FF);
-  Command4->setFontSize(16, true);
+  tills::headingType(numerow, desw);
+  Command4 =
+      screens::colourButton(this, "Command4", QStringLiteral("ELIMINA ORDINE"), 120, 8280, 3135, 1575, 0xC0C0FF, 16);
   Command4->onClick = [this] { elimina(); };
-  setTabOrder(numerow, desw);
-  setTabOrder(desw, ord);
-  setTabOrder(ord, Command4);
-  setTabOrder(Command4, Command1);
+  screens::tabOrder({numerow, desw, ord, Command4, Command1});
 }
 
 void sco05::picked() {
   chosen_ = Modulo1.numope;
-  numerow->setText(QString::number(Modulo1.numope));
-  desw->setText(Modulo1.nomcli.str());
-  desw->home(false);  // the blanks that pad it stay out of sight
+  tills::showHeading(numerow, desw);
 }
 
 void sco05::elimina() {

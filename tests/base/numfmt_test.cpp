@@ -146,6 +146,21 @@ TEST(Val, LeadingNumber)
     EXPECT_EQ(num::plain(num::val("-0")), "0");
 }
 
+// ---------------------------------------------------------------- digits
+
+TEST(Digits, OnlyTheAsciiDigitsMakeACode)
+{
+    const struct {
+        QString text;
+        bool digits;
+    } cases[] = {
+        {"0", true}, {"0123456789", true}, {"", false}, {" 12", false}, {"12 ", false}, {"-1", false},
+        {"1,5", false}, {"1a", false}, {QString::fromUtf8("\u0663"), false}, {QString::fromUtf8("1\uFF12"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(num::allDigits(c.text), c.digits) << '"' << c.text.toStdString() << '"';
+}
+
 // ---------------------------------------------------------------- regional
 
 TEST(Regional, NumbersUnderItalianSettings)

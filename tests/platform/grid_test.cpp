@@ -112,6 +112,17 @@ TEST_F(GridTest, HeaderRowHoldsTheNamesAndCellsTheValuesAsText) {
   EXPECT_THROW(ord.textMatrix(1, 4), std::out_of_range);
 }
 
+TEST_F(GridTest, PaddingBlanksAreNotShownButStayInTheCellsText) {
+  const QString padded = QString("PASTA").leftJustified(35, ' ');
+  insert({{"  8001", padded, 1}, {"8002", "RISO  DI  CASA", 2}});
+  refresh();
+  EXPECT_EQ(ord.textMatrix(1, 2), padded);
+  EXPECT_EQ(ord.model()->index(0, 2).data().toString(), "PASTA");  // the view has no header row
+  // Only the trailing blanks: a leading or inner one is part of what is shown.
+  EXPECT_EQ(ord.model()->index(0, 1).data().toString(), "  8001");
+  EXPECT_EQ(ord.model()->index(1, 2).data().toString(), "RISO  DI  CASA");
+}
+
 TEST_F(GridTest, RefreshStartsOnTheFirstDataRowOrOnTheHeaderWhenEmpty) {
   refresh();
   EXPECT_EQ(ord.rows(), 1);

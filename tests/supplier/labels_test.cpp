@@ -8,10 +8,7 @@
 #include "support/cupsserver.h"
 
 using namespace orders_testing;
-using testing_support::click;
 using testing_support::CupsServer;
-using testing_support::openScreen;
-using testing_support::pad;
 
 namespace {
 
@@ -55,14 +52,12 @@ class PrintedLabels : public OrdersTest {
   void SetUp() override {
     OrdersTest::SetUp();
     ASSERT_TRUE(cups.running()) << cups.error().toStdString();
-    header(12, kYear, 7, "PASTIFICIO ROSSI", " ");
+    currentOrder(12);
     line(12, kYear, {.bns = 5, .ean = "8001234567890", .desc = "A PASTA", .article = 4711, .collic = 3.0});
     line(12, kYear, {.bns = 2, .ean = "80099", .desc = "B BISCOTTI", .article = 4712, .collic = 0.0});
     line(12, kYear, {.bns = 7, .ean = "8001000000011", .desc = "C IGNOTO", .article = 9999, .collic = 2.0});
     article(4711, "PASTA DI SEMOLA");
     article(4712, "BISCOTTI \"ORO\"");
-    Modulo1.numdoc = 12;
-    Modulo1.annodoc = kYear;
   }
   std::vector<QByteArray> expectedJobs() {
     return {expectedLabel("800123456789000120050000000", "PASTA DI SEMOLA", "4711").repeated(3),

@@ -7,10 +7,6 @@
 #include "supplier/openorders.h"
 
 using namespace orders_testing;
-using testing_support::click;
-using testing_support::gridColumn;
-using testing_support::openScreen;
-using testing_support::pad;
 
 namespace {
 

@@ -5,11 +5,6 @@
 #include "supplier/openorders.h"
 
 using namespace orders_testing;
-using testing_support::click;
-using testing_support::gridColumn;
-using testing_support::openScreen;
-using testing_support::pad;
-using testing_support::typeEnter;
 
 namespace {
 
@@ -25,7 +20,7 @@ class OrderDetail : public OrdersTest {
  protected:
   void SetUp() override {
     OrdersTest::SetUp();
-    header(12, kYear, 7, "PASTIFICIO ROSSI", " ");
+    currentOrder(12);
     line(12, kYear, {.bns = 1, .ean = "8001000000011", .desc = "ZUCCHERO", .article = 101});
     line(12, kYear, {.bns = 2, .ean = "8001000000028", .desc = "BISCOTTI", .article = 102, .bflag1 = "C"});
     line(12, kYear, {.bns = 3, .ean = "8001000000035", .desc = "AMARETTI", .article = 103, .bflag1 = "E"});
@@ -39,14 +34,18 @@ class OrderDetail : public OrdersTest {
     ean("8001000000066", 105);
     ean("2001230000000", 101);   // a weighed article's code
     ean("800123456789 ", 103);   // twelve digits, as the scan pads them
-    Modulo1.numdoc = 12;
-    Modulo1.annodoc = kYear;
     Modulo1.nomcli = "PASTIFICIO ROSSI";
   }
   norb10* open() {
     norb10* s = openScreen<norb10>();
     EXPECT_NE(s, nullptr);
     return s;
+  }
+  // The button asks `question` with Yes and No before it does anything.
+  void asks(forms::CommandButton* button, const QString& question) {
+    click(button);
+    EXPECT_EQ(drive.msg.lastText(), question);
+    EXPECT_EQ(drive.msg.lastStyle(), 4);
   }
 };
 
@@ -137,9 +136,7 @@ TEST_F(OrderDetail, VedoArticoloChecksTheCurrentLine) {
 TEST_F(OrderDetail, DeleteRemovesTheHeaderAndEveryLineAfterAYes) {
   norb10* s = open();
   ASSERT_NE(s, nullptr);
-  click(s->Command4);
-  EXPECT_EQ(drive.msg.lastText(), kDelete);
-  EXPECT_EQ(drive.msg.lastStyle(), 4);
+  asks(s->Command4, kDelete);
   EXPECT_EQ(rows("ordini", "bnumer = 12 AND bannoc = ?", {kYear}), 5);
   EXPECT_EQ(rows("testao"), 1);
 
@@ -156,8 +153,7 @@ TEST_F(OrderDetail, DeleteRemovesTheHeaderAndEveryLineAfterAYes) {
 }
 
 TEST_F(OrderDetail, AnOrderWithoutLinesIsNotDeleted) {
-  Modulo1.numdoc = 14;
-  header(14, kYear, 7, "PASTIFICIO ROSSI", " ");
+  currentOrder(14);
   norb10* s = open();
   ASSERT_NE(s, nullptr);
   drive.msg.answer(forms::vbYes);
@@ -169,9 +165,7 @@ TEST_F(OrderDetail, AnOrderWithoutLinesIsNotDeleted) {
 TEST_F(OrderDetail, ConfirmedCloseClosesTheOrder) {
   norb10* s = open();
   ASSERT_NE(s, nullptr);
-  click(s->Command2);
-  EXPECT_EQ(drive.msg.lastText(), kClose);
-  EXPECT_EQ(drive.msg.lastStyle(), 4);
+  asks(s->Command2, kClose);
   EXPECT_EQ(headerField(12, kYear, "fl1ts").toString(), " ");
   EXPECT_EQ(forms::loaded<norb10>(), s);
 

@@ -8,10 +8,7 @@
 #include "support/cupsserver.h"
 
 using namespace orders_testing;
-using testing_support::click;
 using testing_support::CupsServer;
-using testing_support::gridColumn;
-using testing_support::typeEnter;
 
 namespace {
 

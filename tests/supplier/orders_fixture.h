@@ -8,7 +8,12 @@
 
 namespace orders_testing {
 
+using testing_support::click;
+using testing_support::gridColumn;
+using testing_support::openScreen;
+using testing_support::pad;
 using testing_support::TestDrive;
+using testing_support::typeEnter;
 
 inline const int kYear = QDate::currentDate().year();
 
@@ -48,6 +53,12 @@ class OrdersTest : public ::testing::Test {
     db::Value collic = 0.0;
     db::Value bflag1 = db::Value();
   };
+  // Open order `numero` of this year, supplier 7's, is the one the screens are on.
+  void currentOrder(qlonglong numero) {
+    header(numero, kYear, 7, "PASTIFICIO ROSSI", " ");
+    Modulo1.numdoc = numero;
+    Modulo1.annodoc = kYear;
+  }
   void line(qlonglong numero, int anno, const Line& l) {
     data()->insert("ordini", {{"codutente", 1}, {"bannoc", anno}, {"bnumer", numero}, {"bns", l.bns},
                               {"eanrig", l.ean}, {"descrizione", l.desc}, {"articoli", l.article},

@@ -6,11 +6,6 @@
 #include "supplier/openorders.h"
 
 using namespace orders_testing;
-using testing_support::click;
-using testing_support::gridColumn;
-using testing_support::openScreen;
-using testing_support::pad;
-using testing_support::typeEnter;
 
 namespace {
 
@@ -22,14 +17,12 @@ class ReceivingCheck : public OrdersTest {
  protected:
   void SetUp() override {
     OrdersTest::SetUp();
-    header(12, kYear, 7, "PASTIFICIO ROSSI", " ");
+    currentOrder(12);
     line(12, kYear, {.bns = 1, .ean = "8001000000028", .desc = "BISCOTTI", .article = 102});
     line(12, kYear, {.bns = 2, .ean = "8001000000011", .desc = "PASTA DI SEMOLA", .article = 101, .colli = 3,
                      .imballo = 12});
     article(101, "PASTA DI SEMOLA", 40);
     ean("8001000000011", 101);
-    Modulo1.numdoc = 12;
-    Modulo1.annodoc = kYear;
     detail = openScreen<norb10>();
   }
   norb09* open(qlonglong bns = 2) {
