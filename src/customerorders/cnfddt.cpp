@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kNoType =
     QStringLiteral("Attenzione!   manca il tipo documento -DDTVEN- Vedi tabella TIPODOC");
 
@@ -118,7 +117,7 @@ std::optional<QString> cnfddt::scrivi() {
     case deliverynote::Outcome::NoType:
       return kNoType;
     case deliverynote::Outcome::NoRows:
-      return kNoRows;
+      return kNoArticlesEntered;
     case deliverynote::Outcome::NumberTaken:
       // The next free number is proposed for another try.
       proponi(r.proposed);

@@ -39,6 +39,9 @@ struct PostingLayout {
   QString numberMessage = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 };
 
+// Every posting screen's refusal of an empty working list.
+inline const QString kNoArticlesEntered = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
+
 // The goods side's posting screen, goods receipt and supplier return alike:
 // its places and behaviour; each screen gives its name and texts.
 PostingLayout goodsPostingLayout();

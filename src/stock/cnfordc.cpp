@@ -11,7 +11,6 @@
 namespace {
 
 const QString kNothingToConfirm = QStringLiteral(" Attenzione !!     Non ci sono carichi da confermare");
-const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kNoReceipt = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 
 PostingLayout screenLayout() {
@@ -84,7 +83,7 @@ std::optional<QString> cnfordc::scrivi(bool append) {
       return std::nullopt;
     case receiptdoc::Outcome::NoRows:
       // Nothing left to post: only the exit remains.
-      return kNoRows;
+      return kNoArticlesEntered;
     case receiptdoc::Outcome::NoReceipt:
       button->setVisible(true);
       return kNoReceipt;

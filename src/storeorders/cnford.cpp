@@ -9,7 +9,6 @@ using posting::number;
 
 namespace {
 
-const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 
 // clang-format off
 PostingLayout screenLayout() {
@@ -129,7 +128,7 @@ void cnford::nuovoOrdine() {
   posta([&](storedocs::Posting& p) -> std::optional<QString> {
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
     // Nothing of the department: no document at all, not an empty one.
-    if (!righeDelReparto(rows)) return kNoRows;
+    if (!righeDelReparto(rows)) return kNoArticlesEntered;
     // Another terminal may have posted under this number since it was shown.
     if (storedocs::headerExists(p.database(), anno, numero)) {
       proponi(storedocs::nextNumber(p.database(), anno));
@@ -195,7 +194,7 @@ void cnford::aggiunta() {
           .arg(numero)
           .arg(anno);
     const std::vector<storedocs::WorkingRow> rows = p.workingRows();
-    if (!righeDelReparto(rows)) return kNoRows;
+    if (!righeDelReparto(rows)) return kNoArticlesEntered;
     Modulo1.numrig = storedocs::lastLine(p.database(), anno, numero);
 
     qint64 riga = Modulo1.numrig;

@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kPosted = QStringLiteral("Ordine Fornitore creato con successo ");
 const QString kClosed = QString::fromUtf8("ATTENZIONE !!!. L'Ordine è chiuso e non può essere modificato");
 
@@ -91,7 +90,7 @@ std::optional<QString> cnfordf::scrivi(bool append) {
       return std::nullopt;
     case supplierorderdoc::Outcome::NoRows:
       // Nothing left to post: only the exit remains.
-      return kNoRows;
+      return kNoArticlesEntered;
     case supplierorderdoc::Outcome::NumberTaken:
       proponi(res.proposed);
       button->setVisible(true);

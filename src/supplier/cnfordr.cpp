@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kNoRows = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 const QString kPosted = QStringLiteral("DDT - Reso Fornitore creato con successo ");
 const QString kAdded = QStringLiteral(" Attenzione !! DDT Reso Fornitore creato con successo ");
 const QString kNoAppendNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero del reso ");
@@ -103,7 +102,7 @@ std::optional<QString> cnfordr::scrivi(bool append) {
       return std::nullopt;
     case returndoc::Outcome::NoRows:
       // Nothing left to post: only the exit remains.
-      return kNoRows;
+      return kNoArticlesEntered;
     case returndoc::Outcome::NoType:
       button->setVisible(true);
       return QString::fromUtf8("Attenzione !!  Manca il tipo documento DDTRESFOR nella tabella dei documenti: "
