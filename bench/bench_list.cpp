@@ -7,18 +7,10 @@
 // with the list open, against the same list of a department without rows.
 //
 //   bench_list [--drive=FOLDER] [--rounds=N] [Google Benchmark flags]
-#include <QApplication>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QProcess>
 
-#include <chrono>
-
-#include "base/drives.h"
 #include "bench_common.h"
-#include "data/modulo1.h"
-#include "platform/forms.h"
-#include "platform/msgbox.h"
 #include "storeorders/velto03.h"
 
 namespace {
@@ -30,8 +22,6 @@ const char* const kEmpty = "E";  // a department without rows
 // The list screen's own query, as its load runs it.
 const char* const kListSql =
     "SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM ordine  WHERE tipord = ?";
-
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // kB of /proc/self/status's line `key` ("VmRSS", "VmHWM").
 long statusKb(const char* key) {
@@ -54,21 +44,11 @@ class PaintCount : public QObject {
   }
 };
 
-int childScreen(int argc, char** argv, const QString& folder, const QString& department) {
-  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-  QApplication app(argc, argv);
-  drives::setDriveFolder('C', folder);
-  drives::setCurrentDrive("c:");
-  Modulo1.utente = 1;
-  Modulo1.dbdati = "C:\\vimbo\\dati.mdb";
-  Modulo1.dbord = "C:\\vimbo\\ordini.mdb";
+int childScreen(int& argc, char** argv, const QString& folder, const QString& department) {
+  const auto app = bench::startApp(argc, argv);
+  bench::useDrive(folder);
   Modulo1.repsel = department;
-  int messages = 0;
-  forms::setMsgBoxResponder([&](const forms::MsgBoxCall& call) {
-    std::fprintf(stderr, "message box: %s\n", qPrintable(call.text));
-    ++messages;
-    return int(forms::vbOK);
-  });
+  bench::answerBoxes();
   {
     // The menu staff open the list from: Qt's first window is not the list's cost.
     forms::Form menu("menu", "Menu", 9000, 11490);
@@ -82,25 +62,25 @@ int childScreen(int argc, char** argv, const QString& folder, const QString& dep
   QApplication::processEvents();
   const long before = statusKb("VmRSS");
 
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   velto03* s = forms::show<velto03>();
   PaintCount painted;
   s->ord->viewport()->installEventFilter(&painted);
   for (int i = 0; i < 100 && !painted.paints; ++i) QApplication::processEvents();
-  const double openMs = ms(std::chrono::steady_clock::now() - t0);
+  const double openMs = bench::msSince(t0);
 
   std::printf("ms=%.3f rows=%d painted=%d messages=%d rss_before=%ld rss=%ld hwm=%ld total=%s\n", openMs,
-              s->ord->rows() - 1, painted.paints, messages, before, statusKb("VmRSS"), statusKb("VmHWM"),
+              s->ord->rows() - 1, painted.paints, bench::boxesShown(), before, statusKb("VmRSS"), statusKb("VmHWM"),
               qPrintable(s->totqw->text()));
   return 0;
 }
 
 int childRaw(const QString& folder, const QString& department) {
   const long before = statusKb("VmRSS");
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   int rows = 0;
   {
-    bench::Raw raw(folder + "/vimbo/ordini.mdb");
+    bench::Raw raw(bench::orderFile(folder));
     sqlite3_stmt* st = raw.prepare(kListSql);
     bench::bindText(st, 1, department);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -109,7 +89,7 @@ int childRaw(const QString& folder, const QString& department) {
     }
     sqlite3_finalize(st);
   }
-  const double openMs = ms(std::chrono::steady_clock::now() - t0);
+  const double openMs = bench::msSince(t0);
   std::printf("ms=%.3f rows=%d painted=0 messages=0 rss_before=%ld rss=%ld hwm=%ld total=-\n", openMs, rows, before,
               statusKb("VmRSS"), statusKb("VmHWM"));
   return 0;
@@ -122,23 +102,8 @@ QString g_self, g_folder;
 
 // The order database's working list: `kListRows` rows of one department.
 void fillList() {
-  bench::Raw r(g_folder + "/vimbo/ordini.mdb");
-  r.exec("BEGIN");
-  r.exec("DELETE FROM ordine");
-  sqlite3_stmt* st = r.prepare(
-      "INSERT INTO ordine (codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, quantita, iva, desfor, "
-      "desgru, tipord) VALUES (0, ?, ?, 'CT', 1.25, ?, 6, ?, '10', '.', '.', ?)");
-  for (int i = 0; i < kListRows; ++i) {
-    sqlite3_reset(st);
-    bench::bindText(st, 1, QString("9%1").arg(i, 12, 10, QChar('0')));
-    bench::bindText(st, 2, QString("ARTICOLO %1").arg(i));
-    sqlite3_bind_double(st, 3, 1 + i % 7);
-    sqlite3_bind_double(st, 4, 6 * (1 + i % 7));
-    bench::bindText(st, 5, kFull);
-    r.step(st);
-  }
-  sqlite3_finalize(st);
-  r.exec("COMMIT");
+  bench::fillOrderList(bench::orderFile(g_folder), kListRows,
+                       [](int i) { return QString("9%1").arg(i, 12, 10, QChar('0')); }, kFull);
 }
 
 struct Child {
@@ -151,11 +116,11 @@ struct Child {
 Child runChild(const char* mode, const char* department) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   p.start(g_self, {QString("--child=%1").arg(mode), g_folder, department});
   p.waitForFinished(-1);
   Child c;
-  c.wallMs = ms(std::chrono::steady_clock::now() - t0);
+  c.wallMs = bench::msSince(t0);
   for (const QByteArray& field : p.readAllStandardOutput().trimmed().split(' ')) {
     const QByteArray k = field.left(field.indexOf('=')), v = field.mid(field.indexOf('=') + 1);
     if (k == "ms") c.ms = v.toDouble();
@@ -226,7 +191,6 @@ BENCHMARK(BM_FirstOpenEmpty)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (argc == 4 && std::strncmp(argv[1], "--child=", 8) == 0) {
     const QString mode = QString::fromLocal8Bit(argv[1] + 8);
     const QString folder = QString::fromLocal8Bit(argv[2]), department = QString::fromLocal8Bit(argv[3]);

@@ -8,19 +8,13 @@
 // articles, 300 000 EANs) and on the small one (300 articles).
 //
 //   bench_posting [--drive=FOLDER] [--rounds=N] [Google Benchmark flags]
-#include <QApplication>
 #include <QDate>
-#include <QLocale>
 #include <QTest>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 
-#include "base/drives.h"
 #include "bench_common.h"
-#include "data/modulo1.h"
-#include "platform/msgbox.h"
 #include "storeorders/cnford.h"
 
 namespace {
@@ -32,58 +26,28 @@ struct Drive {
   std::string name;
   QString folder;
   std::vector<QString> eans;  // of articles on file, in a spread order
-  QString orderFile() const { return folder + "/vimbo/ordini.mdb"; }
+  QString orderFile() const { return bench::orderFile(folder); }
 };
 
 bench::Figures g_fig;
 std::vector<Drive> g_drives;
 
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void use(const Drive& d) {
-  drives::setDriveFolder('C', d.folder);
-  drives::setCurrentDrive("c:");
-}
+void use(const Drive& d) { bench::useDrive(d.folder); }
 
 // The department's working list as the order entry leaves it: 5 000 rows,
 // their EANs taken in turn from the spread (a small drive has fewer EANs
 // than rows, so some come twice).
 void fillList(const Drive& d) {
-  bench::Raw r(d.orderFile());
-  r.exec("BEGIN");
-  r.exec("DELETE FROM ordine");
-  sqlite3_stmt* st = r.prepare(
-      "INSERT INTO ordine (codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, quantita, iva, desfor, "
-      "desgru, tipord) VALUES (0, ?, ?, 'CT', 1.25, ?, 6, ?, '10', '.', '.', ?)");
-  for (int i = 0; i < kPostingRows; ++i) {
-    sqlite3_reset(st);
-    bench::bindText(st, 1, d.eans[size_t(i) % d.eans.size()]);
-    bench::bindText(st, 2, QString("ARTICOLO %1").arg(i));
-    sqlite3_bind_double(st, 3, 1 + i % 7);
-    sqlite3_bind_double(st, 4, 6 * (1 + i % 7));
-    bench::bindText(st, 5, kDepartment);
-    r.step(st);
-  }
-  sqlite3_finalize(st);
-  r.exec("COMMIT");
-}
-
-qint64 scalar(const Drive& d, const char* sql, std::initializer_list<qint64> params = {}) {
-  bench::Raw r(d.orderFile());
-  sqlite3_stmt* st = r.prepare(sql);
-  int i = 0;
-  for (qint64 p : params) sqlite3_bind_int64(st, ++i, p);
-  r.step(st);
-  const qint64 n = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
-  return n;
+  bench::fillOrderList(d.orderFile(), kPostingRows, [&d](int i) { return d.eans[size_t(i) % d.eans.size()]; },
+                       kDepartment);
 }
 
 // What every posting leaves: the document's lines, and no row of the list.
 bool posted(const Drive& d, qint64 number) {
-  return scalar(d, "SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?",
-                {QDate::currentDate().year(), number}) == kPostingRows &&
-         scalar(d, "SELECT count(*) FROM ordine") == 0;
+  const bench::Raw r(d.orderFile());
+  return r.scalar("SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?",
+                  {QDate::currentDate().year(), number}) == kPostingRows &&
+         r.scalar("SELECT count(*) FROM ordine") == 0;
 }
 
 // ---- the real screen ----------------------------------------------------------
@@ -95,11 +59,10 @@ double postThroughCnford(const Drive& d, std::string& error) {
   cnford* s = forms::show<cnford>();
   QApplication::processEvents();
   const qint64 number = Modulo1.numdoc;
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   QTest::mouseClick(s->Command1, Qt::LeftButton);
-  const double t = ms(std::chrono::steady_clock::now() - t0);
-  s->unload();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const double t = bench::msSince(t0);
+  bench::close(s);
   if (!forms::msgBoxLog().empty()) error = forms::msgBoxLog().back().text.toStdString();
   else if (!posted(d, number)) error = "the posting did not write every line";
   return t;
@@ -123,7 +86,7 @@ double postRaw(const Drive& d, std::string& error) {
   }
   const QString iso = today.toString(Qt::ISODate);
 
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   r.exec("BEGIN IMMEDIATE");
   struct Row {
     qint64 rowid;
@@ -136,9 +99,7 @@ double postRaw(const Drive& d, std::string& error) {
     sqlite3_stmt* st = r.prepare(
         "SELECT rowid, codcasa, eanrig, descrizione, unitam, prezzo, colli, imballo, iva, desgru, tipord "
         "FROM ordine ORDER BY rowid");
-    auto text = [st](int c) {
-      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-    };
+    auto text = [st](int c) { return bench::column(st, c); };
     while (sqlite3_step(st) == SQLITE_ROW)
       rows.push_back(Row{sqlite3_column_int64(st, 0), text(2), text(3), text(4), text(8), text(9), text(10),
                          sqlite3_column_double(st, 5), sqlite3_column_double(st, 6), sqlite3_column_double(st, 7),
@@ -231,34 +192,15 @@ double postRaw(const Drive& d, std::string& error) {
   }
   for (sqlite3_stmt* st : {code, article, lastOrder, line, remove}) sqlite3_finalize(st);
   r.exec("COMMIT");
-  const double t = ms(std::chrono::steady_clock::now() - t0);
+  const double t = bench::msSince(t0);
   if (!posted(d, number)) error = "the raw posting did not write every line";
   return t;
 }
 
-// Each iteration posts the list through the screen and raw, in turn first,
-// so that the ratio compares the two under the same load on the machine.
 void BM_Posting(benchmark::State& state, const Drive* d) {
-  int i = 0;
-  for (auto _ : state) {
-    std::string error;
-    double program = 0, raw = 0;
-    if (i++ % 2) {
-      program = postThroughCnford(*d, error);
-      if (error.empty()) raw = postRaw(*d, error);
-    } else {
-      raw = postRaw(*d, error);
-      if (error.empty()) program = postThroughCnford(*d, error);
-    }
-    if (!error.empty()) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-    state.SetIterationTime(program / 1000);
-    state.counters["raw_ms"] = raw;
-    g_fig.add("cnford posting, " + d->name, program);
-    g_fig.add("raw posting, " + d->name, raw);
-  }
+  bench::runPaired(state, g_fig,
+                   {"cnford posting, " + d->name, [d](std::string& error) { return postThroughCnford(*d, error); }},
+                   {"raw posting, " + d->name, [d](std::string& error) { return postRaw(*d, error); }});
 }
 
 Drive drive(const std::string& name, const QString& folder) {
@@ -274,42 +216,22 @@ Drive drive(const std::string& name, const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  const bench::Options opt = bench::takeOptions(argc, argv);
-  benchmark::Initialize(&argc, argv);
-
-  QTemporaryDir dir;
-  g_drives.push_back(drive("big", bench::makeDrive(dir, "big", opt.drive, 200000, 300000)));
-  g_drives.push_back(drive("small", bench::makeDrive(dir, "small", QString(), 300, 0)));
-  Modulo1.utente = 1;
-  Modulo1.unita = "c:";
-  Modulo1.dbdati = "C:\\vimbo\\dati.mdb";
-  Modulo1.dbord = Modulo1.dbconf = "C:\\vimbo\\ordini.mdb";
+  bench::Run run(argc, argv);
+  g_drives.push_back(drive("big", run.bigDrive()));
+  g_drives.push_back(drive("small", bench::makeDrive(run.dir(), "small", QString(), 300, 0)));
+  use(g_drives[0]);
   Modulo1.repsel = kDepartment;
-  // A box during a run is a failure to report, never a window to wait on.
-  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return 0; });
-  {
-    // The store's name, as the posting screen reads it for the header.
-    use(g_drives[0]);
-    cnford* s = forms::show<cnford>();
-    s->unload();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  bench::answerBoxes();
+  // The store's name, as the posting screen reads it for the header.
+  bench::close(forms::show<cnford>());
 
   for (const Drive& d : g_drives)
     benchmark::RegisterBenchmark(("BM_Posting/" + d.name).c_str(), BM_Posting, &d)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(6);
-  bench::runRounds(g_fig, opt.rounds);
-
-  std::printf("\nPosting %d rows of a working list whose EANs are spread over the table\n", kPostingRows);
-  g_fig.printTimes();
-  std::printf("\n");
+  run.measure(g_fig, QString("Posting %1 rows of a working list whose EANs are spread over the table")
+                         .arg(kPostingRows));
   for (const Drive& d : g_drives) g_fig.printRatio("cnford posting, " + d.name, "raw posting, " + d.name, 2);
-  benchmark::Shutdown();
   return 0;
 }

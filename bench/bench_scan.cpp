@@ -9,17 +9,11 @@
 // Also the description search, the program's and raw SQLite's.
 //
 //   bench_scan [--drive=FOLDER] [--rounds=N] [Google Benchmark flags]
-#include <QApplication>
-#include <QLocale>
 #include <QTest>
 
-#include <chrono>
 #include <random>
 
-#include "base/drives.h"
 #include "bench_common.h"
-#include "data/modulo1.h"
-#include "platform/msgbox.h"
 #include "storeorders/velto02.h"
 
 namespace {
@@ -28,23 +22,12 @@ bench::Figures g_fig;
 QString g_data, g_order;       // the two databases' files
 std::vector<QString> g_eans;   // EANs of articles on file, spread over the table
 velto02* g_screen = nullptr;
-int g_messages = 0;
-
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void setUp(const QString& folder) {
-  drives::setDriveFolder('C', folder);
-  drives::setCurrentDrive("c:");
-  g_data = folder + "/vimbo/dati.mdb";
-  g_order = folder + "/vimbo/ordini.mdb";
-  Modulo1.utente = 1;
-  Modulo1.dbdati = "C:\\vimbo\\dati.mdb";
-  Modulo1.dbord = "C:\\vimbo\\ordini.mdb";
+  g_data = bench::dataFile(folder);
+  g_order = bench::orderFile(folder);
   Modulo1.repsel = "T";
-  forms::setMsgBoxResponder([](const forms::MsgBoxCall& call) {
-    if (!g_messages++) std::fprintf(stderr, "message box: %s\n", qPrintable(call.text));
-    return int(forms::vbOK);
-  });
+  bench::answerBoxes();
 
   // EANs from anywhere in the table, of articles on file.
   bench::Raw raw(g_order);
@@ -55,11 +38,11 @@ void setUp(const QString& folder) {
   all.resize(std::min<size_t>(all.size(), 2000));
   g_eans = all;
 
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   g_screen = forms::show<velto02>();
   g_screen->activateWindow();
   QApplication::processEvents();
-  std::printf("velto02 loaded in %.1f ms\n", ms(std::chrono::steady_clock::now() - t0));
+  std::printf("velto02 loaded in %.1f ms\n", bench::msSince(t0));
 }
 
 // ---- raw SQLite: the same lookups ------------------------------------------------
@@ -140,15 +123,15 @@ void BM_ScanToFilledPanel(benchmark::State& state) {
     ++i;
     s->eanw->setText(ean);
     QApplication::processEvents();
-    const auto r0 = std::chrono::steady_clock::now();
+    const auto r0 = bench::Clock::now();
     raw.run(other);
-    g_fig.add("raw scan lookups, prepared once (paired)", ms(std::chrono::steady_clock::now() - r0));
+    g_fig.add("raw scan lookups, prepared once (paired)", bench::msSince(r0));
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     QTest::keyClick(s->eanw, Qt::Key_Return);
-    const double scan = ms(std::chrono::steady_clock::now() - t0);
+    const double scan = bench::msSince(t0);
     QApplication::processEvents();  // painted
-    const double painted = ms(std::chrono::steady_clock::now() - t0);
+    const double painted = bench::msSince(t0);
     state.PauseTiming();
     g_fig.add("velto02 scan", scan);
     g_fig.add("velto02 scan, then painted (for reference)", painted);
@@ -171,9 +154,9 @@ void search(benchmark::State& state, const QString& text, const std::string& nam
   velto02* s = g_screen;
   for (auto _ : state) {
     s->descrw->setText(text);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     QTest::mouseClick(s->Command35, Qt::LeftButton);
-    g_fig.add("velto02 search " + name, ms(std::chrono::steady_clock::now() - t0));
+    g_fig.add("velto02 search " + name, bench::msSince(t0));
     state.counters["rows"] = Modulo1.rigtot;
   }
   s->Frame2->hide();  // the panel in sight again for the next scans
@@ -186,9 +169,9 @@ void BM_RawLookupsPrepared(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const QByteArray ean = g_eans[i++ % g_eans.size()].toUtf8();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     const bool found = q.run(ean);
-    g_fig.add("raw scan lookups, prepared once", ms(std::chrono::steady_clock::now() - t0));
+    g_fig.add("raw scan lookups, prepared once", bench::msSince(t0));
     if (!found) {
       state.SkipWithError("an EAN without its article");
       break;
@@ -201,7 +184,7 @@ BENCHMARK(BM_RawLookupsPrepared)->Unit(benchmark::kMicrosecond);
 void BM_RawSearchWide(benchmark::State& state) {
   bench::Raw raw(g_order);
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     sqlite3_stmt* st = raw.prepare(
         "SELECT [codart] as Codice,[desart] as Descrizione,[umart] as UM FROM  articolo NOT INDEXED "
         "WHERE desart  like ? ESCAPE '\\' ORDER BY [desart]");
@@ -212,7 +195,7 @@ void BM_RawSearchWide(benchmark::State& state) {
       ++rows;
     }
     sqlite3_finalize(st);
-    g_fig.add("raw search PASTA", ms(std::chrono::steady_clock::now() - t0));
+    g_fig.add("raw search PASTA", bench::msSince(t0));
     state.counters["rows"] = rows;
   }
 }
@@ -221,24 +204,15 @@ BENCHMARK(BM_RawSearchWide)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-  QApplication app(argc, argv);
-  const bench::Options opt = bench::takeOptions(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir dir;
-  setUp(bench::makeDrive(dir, "big", opt.drive, 200000, 300000));
-  bench::runRounds(g_fig, opt.rounds);
-
-  std::printf("\nScan on velto02, big demo drive (200 000 articles, 300 000 EANs), %zu EANs spread over the table\n",
-              g_eans.size());
-  g_fig.printTimes();
-  std::printf("\n");
+  bench::Run run(argc, argv);
+  setUp(run.bigDrive());
+  run.measure(g_fig, QString("Scan on velto02, big demo drive (200 000 articles, 300 000 EANs), %1 EANs spread "
+                             "over the table")
+                         .arg(g_eans.size()));
   g_fig.printLimit("velto02 scan", 0.4);
   g_fig.printRatio("velto02 scan", "raw scan lookups, prepared once (paired)", 2.5);
   g_fig.printRatio("velto02 scan", "raw scan lookups, prepared once", 0);
   g_fig.printRatio("velto02 search PASTA", "raw search PASTA", 0);
-  if (g_messages) std::printf("message boxes shown: %d\n", g_messages);
-  benchmark::Shutdown();
+  bench::printBoxesShown();
   return 0;
 }
