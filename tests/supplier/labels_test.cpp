@@ -113,7 +113,7 @@ TEST_F(PrintedLabels, AQueueRefusingJobsAndNoServiceAreTold) {
   ASSERT_TRUE(cups.addQueue("ETICHETTE")) << cups.error().toStdString();
   QProcess reject;
   reject.start("/usr/sbin/cupsreject", {"-r", "carta finita", "ETICHETTE"});
-  ASSERT_TRUE(reject.waitForFinished());
+  ASSERT_TRUE(reject.waitForFinished(-1));
   ASSERT_EQ(reject.exitCode(), 0) << reject.readAllStandardError().toStdString();
   norb10* s = openScreen<norb10>();
   ASSERT_NE(s, nullptr);

@@ -3,7 +3,6 @@
 #include <cups/cups.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -39,7 +38,6 @@ void setServer(const QString& socket) {
   }
 }
 
-constexpr int kPatienceMs = 30000;
 
 // Whether the scheduler answers a request.
 bool answers() {
@@ -97,10 +95,10 @@ CupsServer::CupsServer() {
     return;
   }
   setServer(path("sock"));
-  QElapsedTimer t;
-  t.start();
+  // No deadline of our own: a scheduler that stopped is the failure, and
+  // the test runner's timeout is the guard against one that hangs.
   while (!answers()) {
-    if (cupsd_.state() != QProcess::Running || t.elapsed() > kPatienceMs) {
+    if (cupsd_.state() != QProcess::Running) {
       QFile log(path("log/error_log"));
       log.open(QIODevice::ReadOnly);
       error_ = QStringLiteral("cupsd is not listening: ") + QString::fromUtf8(log.readAll());
@@ -113,11 +111,9 @@ CupsServer::CupsServer() {
 CupsServer::~CupsServer() {
   setServer(QString());
   if (cupsd_.state() != QProcess::NotRunning) {
-    cupsd_.terminate();
-    if (!cupsd_.waitForFinished(kPatienceMs)) {
-      cupsd_.kill();
-      cupsd_.waitForFinished();
-    }
+    // Nothing of it is read any more: stopped at once, without a wait to time.
+    cupsd_.kill();
+    cupsd_.waitForFinished(-1);
   }
 }
 
@@ -125,7 +121,7 @@ bool CupsServer::addQueue(const QString& name) {
   QProcess lpadmin;
   lpadmin.start(QStringLiteral("/usr/sbin/lpadmin"),
                 {"-p", name, "-E", "-v", "capture:" + path("out/" + name + ".prn"), "-m", "raw"});
-  if (!lpadmin.waitForFinished(kPatienceMs) || lpadmin.exitStatus() != QProcess::NormalExit ||
+  if (!lpadmin.waitForFinished(-1) || lpadmin.exitStatus() != QProcess::NormalExit ||
       lpadmin.exitCode() != 0) {
     error_ = QStringLiteral("lpadmin refused the queue: ") + QString::fromUtf8(lpadmin.readAllStandardError());
     return false;
@@ -134,14 +130,15 @@ bool CupsServer::addQueue(const QString& name) {
 }
 
 bool CupsServer::waitIdle() {
-  QElapsedTimer t;
-  t.start();
   for (;;) {
     cups_job_t* list = nullptr;
     const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    bool stuck = false;  // a held or stopped job will not finish by waiting
+    for (int i = 0; i < active; ++i)
+      if (list[i].state == IPP_JSTATE_HELD || list[i].state == IPP_JSTATE_STOPPED) stuck = true;
     cupsFreeJobs(std::max(active, 0), list);
     if (active == 0) return true;
-    if (t.elapsed() > kPatienceMs) return false;
+    if (stuck || cupsd_.state() != QProcess::Running) return false;
     QThread::msleep(20);
   }
 }
