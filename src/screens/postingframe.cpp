@@ -21,8 +21,15 @@ qint64 boxNumber(const forms::TextBox* box) {
 
 }  // namespace
 
-PostingLayout goodsPostingLayout() {
+PostingLayout goodsPostingLayout(const GoodsPostingTexts& texts) {
   PostingLayout l{};
+  l.name = texts.name;
+  l.caption = texts.caption;
+  l.dateCaption = texts.dateCaption;
+  l.newCaption = QStringLiteral("Primo Libero");
+  l.confirmCaption = texts.confirmCaption;
+  l.appendCaption = texts.appendCaption;
+  l.lastCaption = texts.lastCaption;
   l.height = 5700;
   l.label1 = {120, 120, 2400, 375};
   l.annow = {120, 480, 2400, 495};

@@ -42,9 +42,15 @@ struct PostingLayout {
 // Every posting screen's refusal of an empty working list.
 inline const QString kNoArticlesEntered = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 
-// The goods side's posting screen, goods receipt and supplier return alike:
-// its places and behaviour; each screen gives its name and texts.
-PostingLayout goodsPostingLayout();
+// What one goods posting screen says; the new-document box is always
+// "Primo Libero".
+struct GoodsPostingTexts {
+  QString name, caption, dateCaption, confirmCaption, appendCaption, lastCaption;
+};
+
+// The goods side's posting screen, goods receipt, supplier order and return
+// alike: its places and behaviour, with the screen's texts.
+PostingLayout goodsPostingLayout(const GoodsPostingTexts& texts);
 
 class PostingFrame : public forms::Form {
   Q_OBJECT

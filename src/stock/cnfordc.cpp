@@ -14,14 +14,12 @@ const QString kNothingToConfirm = QStringLiteral(" Attenzione !!     Non ci sono
 const QString kNoReceipt = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 
 PostingLayout screenLayout() {
-  PostingLayout l = goodsPostingLayout();
-  l.name = QStringLiteral("cnfordc");
-  l.caption = QStringLiteral("Conferma Carico");
-  l.dateCaption = QStringLiteral("Data Ordine");
-  l.newCaption = QStringLiteral("Primo Libero");
-  l.confirmCaption = QStringLiteral("Confermi nuovo Carico");
-  l.appendCaption = QStringLiteral("Aggiunge a Carico");
-  l.lastCaption = QStringLiteral("Ultimo ordine");
+  PostingLayout l = goodsPostingLayout({.name = QStringLiteral("cnfordc"),
+                                          .caption = QStringLiteral("Conferma Carico"),
+                                          .dateCaption = QStringLiteral("Data Ordine"),
+                                          .confirmCaption = QStringLiteral("Confermi nuovo Carico"),
+                                          .appendCaption = QStringLiteral("Aggiunge a Carico"),
+                                          .lastCaption = QStringLiteral("Ultimo ordine")});
   return l;
 }
 

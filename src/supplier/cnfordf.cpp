@@ -14,14 +14,12 @@ const QString kPosted = QStringLiteral("Ordine Fornitore creato con successo ");
 const QString kClosed = QString::fromUtf8("ATTENZIONE !!!. L'Ordine è chiuso e non può essere modificato");
 
 PostingLayout screenLayout() {
-  PostingLayout l = goodsPostingLayout();
-  l.name = QStringLiteral("cnfordf");
-  l.caption = QStringLiteral("Conferma Ordine ");
-  l.dateCaption = QStringLiteral("Data Ordine");
-  l.newCaption = QStringLiteral("Primo Libero");
-  l.confirmCaption = QStringLiteral("Confermi nuovo Ordine");
-  l.appendCaption = QStringLiteral("Aggiunge a Ordine");
-  l.lastCaption = QStringLiteral("Ultimo ordine");
+  PostingLayout l = goodsPostingLayout({.name = QStringLiteral("cnfordf"),
+                                          .caption = QStringLiteral("Conferma Ordine "),
+                                          .dateCaption = QStringLiteral("Data Ordine"),
+                                          .confirmCaption = QStringLiteral("Confermi nuovo Ordine"),
+                                          .appendCaption = QStringLiteral("Aggiunge a Ordine"),
+                                          .lastCaption = QStringLiteral("Ultimo ordine")});
   return l;
 }
 

@@ -15,14 +15,12 @@ const QString kAdded = QStringLiteral(" Attenzione !! DDT Reso Fornitore creato 
 const QString kNoAppendNumber = QStringLiteral(" Attenzione !!     Devi Inserire il numero del reso ");
 
 PostingLayout screenLayout() {
-  PostingLayout l = goodsPostingLayout();
-  l.name = QStringLiteral("cnfordr");
-  l.caption = QStringLiteral("Conferma Resi");
-  l.dateCaption = QStringLiteral("Data Resi");
-  l.newCaption = QStringLiteral("Primo Libero");
-  l.confirmCaption = QStringLiteral("Confermi nuovo Resi");
-  l.appendCaption = QStringLiteral("Aggiunge a Ultimo");
-  l.lastCaption = QStringLiteral("Ultimo Numero");
+  PostingLayout l = goodsPostingLayout({.name = QStringLiteral("cnfordr"),
+                                          .caption = QStringLiteral("Conferma Resi"),
+                                          .dateCaption = QStringLiteral("Data Resi"),
+                                          .confirmCaption = QStringLiteral("Confermi nuovo Resi"),
+                                          .appendCaption = QStringLiteral("Aggiunge a Ultimo"),
+                                          .lastCaption = QStringLiteral("Ultimo Numero")});
   l.dateMessage = QStringLiteral(" Attenzione !!     Devi Inserire la data del reso ");
   l.numberMessage = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' resi ");
   return l;
