@@ -1,12 +1,10 @@
 #include <QTest>
 
-#include "demo/demo.h"
 #include "data/modulo1.h"
 #include "labels/velto07.h"
 #include "labels/velto08.h"
 #include "labels/velto10.h"
 #include "labels_fixture.h"
-#include "shell/veltom.h"
 
 namespace {
 
@@ -17,13 +15,7 @@ using testing_support::TestDrive;
 // with 3 labels and with 1, the list with its total, every mark cleared.
 TEST(LabelsOnTheDemoDrive, MarkListAndClear) {
   TestDrive drive;
-  demo::build(drive.folder() + "/c", 300, 0, true);
-  Modulo1 = Modulo1State{};
-  veltom* main = forms::show<veltom>();
-  ASSERT_TRUE(main);
-  click(main->Command3);  // ACCEDI
-  click(main->Command2);  // Frontalini
-  velto07* menu = forms::loaded<velto07>();
+  velto07* menu = labels_test::labelMenuOnDemo(drive);
   ASSERT_TRUE(menu);
 
   auto data = drive.data();

@@ -8,7 +8,10 @@
 #include <ostream>
 #include <vector>
 
+#include "data/modulo1.h"
 #include "db/database.h"
+#include "labels/velto07.h"
+#include "shell/veltom.h"
 #include "support/fixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -31,6 +34,18 @@ inline void PrintTo(const Mark& m, std::ostream* os) {
       << v(m.taglia) << "}";
 }
 // A row marked for `neti` labels as number `taglia`.
+// The demo drive, the program started on it and "Frontalini" pressed: the
+// label menu as a store opens it; null when a screen on the way did not open.
+inline velto07* labelMenuOnDemo(TestDrive& drive) {
+  drive.fillWithDemo();
+  Modulo1 = Modulo1State{};
+  veltom* main = forms::show<veltom>();
+  if (!main) return nullptr;
+  testing_support::click(main->Command3);  // ACCEDI
+  testing_support::click(main->Command2);  // Frontalini
+  return forms::loaded<velto07>();
+}
+
 inline Mark marked(double neti, qlonglong taglia) { return {"S", "S", neti, taglia}; }
 
 class LabelTest : public ::testing::Test {

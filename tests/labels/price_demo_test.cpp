@@ -2,12 +2,10 @@
 
 #include "data/modulo1.h"
 #include "base/numfmt.h"
-#include "demo/demo.h"
 #include "labels/velto07.h"
 #include "labels/velto08b.h"
 #include "labels/velto10.h"
 #include "labels_fixture.h"
-#include "shell/veltom.h"
 
 namespace {
 
@@ -19,13 +17,7 @@ using testing_support::TestDrive;
 // cents, confirmed, and every EAN of the article in the list of labels.
 TEST(PriceChangeOnTheDemoDrive, MarkupCommitAndLabelList) {
   TestDrive drive;
-  demo::build(drive.folder() + "/c", 300, 0, true);
-  Modulo1 = Modulo1State{};
-  veltom* main = forms::show<veltom>();
-  ASSERT_TRUE(main);
-  click(main->Command3);  // ACCEDI
-  click(main->Command2);  // Frontalini
-  velto07* menu = forms::loaded<velto07>();
+  velto07* menu = labels_test::labelMenuOnDemo(drive);
   ASSERT_TRUE(menu);
 
   auto data = drive.data();
