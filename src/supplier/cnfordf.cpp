@@ -82,6 +82,11 @@ std::optional<QString> cnfordf::scrivi(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
   const supplierorderdoc::Result res = supplierorderdoc::post(d, r, avvia(button));
 
+  if (res.outcome != supplierorderdoc::Outcome::Posted && res.outcome != supplierorderdoc::Outcome::NoRows) {
+    // Refused with nothing written: the run stays offered.
+    button->setVisible(true);
+    ProgressBar1->setVisible(false);
+  }
   const QString which = QStringLiteral("n. %1 dell'anno %2").arg(r.numero).arg(r.anno);
   switch (res.outcome) {
     case supplierorderdoc::Outcome::Posted:
@@ -91,29 +96,19 @@ std::optional<QString> cnfordf::scrivi(bool append) {
       return kNoArticlesEntered;
     case supplierorderdoc::Outcome::NumberTaken:
       proponi(res.proposed);
-      button->setVisible(true);
-      ProgressBar1->setVisible(false);
       return QString::fromUtf8("Attenzione !!  L'ordine %1 è stato appena registrato da un altro terminale: "
                                "l'ordine non è stato registrato. Il prossimo numero libero è %2.")
           .arg(which)
           .arg(res.proposed);
     case supplierorderdoc::Outcome::NoOrder:
-      button->setVisible(true);
-      ProgressBar1->setVisible(false);
       return QStringLiteral(" Attenzione !!     Non esiste l'Ordine %1 a cui aggiungere gli articoli ").arg(which);
     case supplierorderdoc::Outcome::OtherSupplier:
-      button->setVisible(true);
-      ProgressBar1->setVisible(false);
       return QString::fromUtf8(" Attenzione !!     L'Ordine %1 è di un altro fornitore: gli articoli non sono "
                                "stati aggiunti ")
           .arg(which);
     case supplierorderdoc::Outcome::Closed:
-      button->setVisible(true);
-      ProgressBar1->setVisible(false);
       return kClosed;
     case supplierorderdoc::Outcome::TooManyLines:
-      button->setVisible(true);
-      ProgressBar1->setVisible(false);
       return QString::fromUtf8("Attenzione !!  L'ordine avrebbe più di 32767 righe: nulla è stato registrato.");
   }
   return std::nullopt;
