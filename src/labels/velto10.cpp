@@ -5,16 +5,17 @@
 velto10::velto10()
     : ListScreen(QStringLiteral("velto10"), QStringLiteral("Consultazione Ordine"),
                  ListSource{.table = QStringLiteral("codean"),
-                            .totalCaption = {},  // its own Label3, below
+                            .totalCaption = QStringLiteral("Tot.Etichette"),
+                            .totalLabel = QStringLiteral("Label3"),
                             .ean = QStringLiteral("eanare"),
                             .description = QStringLiteral("Desart"),
                             .quantity = QStringLiteral("neti"),
                             .scope = QStringLiteral("flagean = 'S'"),
                             .eanWidth = 2700,
                             .entryButton = false}) {
-  // The search box has no caption; the total has one.
+  // The search box has no caption.
   Label2->hide();
-  Label3 = new forms::Label(this, "Label3", QStringLiteral("Tot.Etichette"), 7560, 120, 1320, 375);
+  Label3 = Label4;
   Command1->setGeometry(forms::px(120), forms::px(9840), forms::px(8760), forms::px(1455));
   Command1->setPicture(QPixmap());
   Command1->setText(QStringLiteral("USCITA"));

@@ -9,7 +9,7 @@ class velto10 : public ListScreen {
  public:
   velto10();
 
-  forms::Label* Label3;  // "Tot.Etichette"
+  forms::Label* Label3;  // "Tot.Etichette": the base's total label, by this screen's name
 
  protected:
   QString databasePath() const override;

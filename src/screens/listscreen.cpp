@@ -25,7 +25,7 @@ ListScreen::ListScreen(const QString& name, const QString& caption, const ListSo
   totqw = new forms::TextBox(this, "totqw", 7560, 480, 1320, 615);
   totqw->setAlignment(Qt::AlignRight);
   if (!source.totalCaption.isEmpty())
-    Label4 = new forms::Label(this, "Label4", source.totalCaption, 7560, 120, 1320, 375);
+    Label4 = new forms::Label(this, source.totalLabel, source.totalCaption, 7560, 120, 1320, 375);
 
   ord = new forms::Grid(this, "ord", 120, 1320, 8760, 8280);
   ordine = new forms::DataControl(this, source.source);

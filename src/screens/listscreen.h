@@ -20,6 +20,7 @@ struct ListSource {
   QString table = QStringLiteral("ordine");
   QString source = QStringLiteral("ordine");  // the name of the grid's data control
   QString totalCaption;                       // the label over the total; none when empty
+  QString totalLabel = QStringLiteral("Label4");  // that label's control name
   QString ean = QStringLiteral("eanrig");
   QString description = QStringLiteral("Descrizione");
   QString quantity = QStringLiteral("colli");
