@@ -1,8 +1,10 @@
 #include "tills/sco03.h"
 
 #include "data/modulo1.h"
+#include "db/database.h"
 #include "screens/look.h"
 #include "tills/sco04.h"
+#include "tills/transfer.h"
 
 sco03::sco03() : PreReceiptList(QStringLiteral("sco03"), QStringLiteral("Consultazione Scontrini"), true, 5640, 3015) {
   Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 0, 0, 1935, 240);
@@ -19,6 +21,20 @@ sco03::sco03() : PreReceiptList(QStringLiteral("sco03"), QStringLiteral("Consult
   ricw->onChange = [this] { search(); };
   screens::tabOrder({eanw, ricw, ord, Command1});
   eanw->setFocus();
+}
+
+void sco03::load() {
+  // A pre-receipt that a till took while its marks failed is completed
+  // first, so that the list shows only what no till has.
+  if (!Modulo1.dbdati.trimmed().isEmpty()) {
+    try {
+      for (const tilltransfer::Result& r : tilltransfer::completeAll(db::Database::open(Modulo1.dbdati)))
+        sco04::tellUndeleted(r.undeleted);
+    } catch (const db::Error& e) {
+      e.report();
+    }
+  }
+  PreReceiptList::load();
 }
 
 void sco03::chiaro() {

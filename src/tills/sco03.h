@@ -13,6 +13,7 @@ class sco03 : public PreReceiptList {
   forms::TextBox* eanw;
   forms::TextBox* ricw;
 
+  void load() override;
   void chiaro();
 
  protected:

@@ -64,6 +64,14 @@ void sco04::load() {
   screens::resetOnOpening();
   if (!screens::archiveSelected(Modulo1.dbdati)) return;
   tills::showHeading(operw, descliw);
+  // Left half-sent by an earlier attempt: if its till has it, it is
+  // completed here and shown as confirmed.
+  try {
+    const tilltransfer::Result r = tilltransfer::complete(db::Database::open(Modulo1.dbdati), Modulo1.numope);
+    if (r.outcome == tilltransfer::Outcome::Completed || r.outcome == tilltransfer::Outcome::NotMarked) confirmed(r);
+  } catch (const db::Error& e) {
+    e.report();
+  }
   Data1->set(Modulo1.dbdati,
              // In the order the lines were entered.
              QStringLiteral("SELECT [eanrig] as Ean,[Descrizione] as Descrizione,[colli] as Qta FROM scontrini WHERE oper = ? "
@@ -98,15 +106,20 @@ void sco04::Travaso_Scontrino(int till) {
   tilltransfer::Result r;
   try {
     r = tilltransfer::transfer(db::Database::open(Modulo1.dbdati),
-                               {Modulo1.numope, till, Modulo1.dbcassa, QDateTime::currentDateTime()});
+                               {Modulo1.numope, till, Modulo1.dbcassa, QDateTime::currentDateTime(), {}});
   } catch (const db::Error& e) {
-    // Both databases are as they were: the pre-receipt can be sent again.
-    forms::msgBox(QStringLiteral("Attenzione.... Scontrino non trasferito. %1").arg(e.report()), forms::vbCritical);
+    // Thrown only before the till holds anything: it can be sent again.
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino non trasferito: in cassa non è stato scritto nulla. %1")
+                      .arg(e.report()),
+                  forms::vbCritical);
     return;
   }
   switch (r.outcome) {
     case Outcome::Transferred:
-      break;
+    case Outcome::Completed:
+    case Outcome::NotMarked:
+      confirmed(r);
+      return;
     case Outcome::NoRows:
       return;
     case Outcome::NotConnected:
@@ -124,12 +137,38 @@ void sco04::Travaso_Scontrino(int till) {
                         .arg(r.detail),
                     forms::vbCritical);
       return;
+    case Outcome::Unverified:
+      forms::msgBox(QStringLiteral("Attenzione.... Scontrino già inviato alla cassa %1, che ora non risponde: "
+                                   "riprovare quando la cassa è raggiungibile. %2")
+                        .arg(r.till)
+                        .arg(r.detail),
+                    forms::vbCritical);
+      return;
   }
+}
+
+void sco04::confirmed(const tilltransfer::Result& r) {
+  using tilltransfer::Outcome;
   Modulo1.numrig = r.rows;
+  Frame1->move(0, 6120);
+  Frame1->show();
+  Frame1->raise();
   Command9->show();
   Command9->raise();
-  // Charged once: a ticket left behind would be charged again.
-  for (const QString& t : r.undeleted)
+  if (r.outcome == Outcome::Completed)
+    forms::msgBox(QStringLiteral("Scontrino già in cassa %1: ora segnato come trasferito").arg(r.till),
+                  forms::vbInformation);
+  else if (r.outcome == Outcome::NotMarked)
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino in cassa %1 ma non ancora segnato come trasferito: "
+                                 "sarà segnato al prossimo tentativo. %2")
+                      .arg(r.till)
+                      .arg(r.detail),
+                  forms::vbExclamation);
+  tellUndeleted(r.undeleted);
+}
+
+void sco04::tellUndeleted(const QStringList& tickets) {
+  for (const QString& t : tickets)
     forms::msgBox(QStringLiteral("Attenzione.... Scontrino bilancia %1 non cancellato: va cancellato a mano").arg(t),
                   forms::vbExclamation);
 }

@@ -6,6 +6,7 @@
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "tills/transfer.h"
 
 class sco04 : public forms::Form {
   Q_OBJECT
@@ -33,9 +34,14 @@ class sco04 : public forms::Form {
   void vedo();
   // Sends pre-receipt `numope` to the till whose database is `dbcassa`.
   void Travaso_Scontrino(int till);
+  // Tickets charged but still in the scales' folder: staff delete them, or
+  // they would be charged again.
+  static void tellUndeleted(const QStringList& tickets);
 
  private:
   void chooseTill(int till);
+  // The till holds the pre-receipt: the confirmation, and what staff must know.
+  void confirmed(const tilltransfer::Result& r);
   void leaveTillChoice();
   void openLine();
 };

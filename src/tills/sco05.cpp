@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "screens/look.h"
 #include "tills/heading.h"
+#include "tills/transfer.h"
 
 sco05::sco05()
     : PreReceiptList(QStringLiteral("sco05"), QStringLiteral("Cancellazione Scontrini"), false, 5520, 3135) {
@@ -28,6 +29,7 @@ void sco05::elimina() {
   const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
   db::Transaction tx(d);
   d->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(*chosen_))});
+  tilltransfer::forget(*d, *chosen_);
   tx.commit();
   unload();
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/drives.h"
 
@@ -57,8 +60,54 @@ class Transfer : public TillsTest {
     return out;
   }
   int open(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'P'", {oper}); }
+  int marked(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'T'", {oper}); }
+  // Copies of pre-receipt `oper` a till holds: its header records.
+  static int copies(const std::shared_ptr<db::Database>& till, int oper) {
+    return TestDrive::count(till, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper});
+  }
+  // A pre-receipt of a header, a scale code with its two-line ticket and an
+  // EAN: four till records.
+  void weighed(int oper) {
+    header(oper);
+    row(oper, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+    row(oper, "8000000000035", 2, 1.0, 3.0, "OLIO");
+    writeTicket(kTicket, ticketLine("000123", "00001250", "00001") + "\r\n" + ticketLine("000124", "00000990", "00001"));
+  }
+  void expectSentOnce(const std::shared_ptr<db::Database>& till, int oper) {
+    EXPECT_EQ(copies(till, oper), 1);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ?", {oper}), 4);
+    EXPECT_EQ(open(oper), 0);
+    EXPECT_EQ(marked(oper), 3);
+    EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+  }
 
   std::shared_ptr<db::Database> tillDb;
+};
+
+// Another terminal's connection to the data database, holding a lock.
+struct OtherTerminal {
+  sqlite3* h = nullptr;
+  OtherTerminal() {
+    sqlite3_open_v2(drives::localPath(TestDrive::dataPath).toUtf8().constData(), &h, SQLITE_OPEN_READWRITE,
+                    nullptr);
+  }
+  ~OtherTerminal() {
+    release();
+    sqlite3_close(h);
+  }
+  // A reader keeps a commit from finishing; a writer keeps a write from starting.
+  bool hold(bool writer) {
+    return sqlite3_exec(h, writer ? "BEGIN IMMEDIATE" : "BEGIN; SELECT count(*) FROM scontrini", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
+  }
+  void release() { sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr); }
+};
+
+// Waits briefly for another terminal, then gives up.
+struct ShortWait {
+  int saved = db::Database::busyTimeout();
+  ShortWait() { db::Database::setBusyTimeout(100); }
+  ~ShortWait() { db::Database::setBusyTimeout(saved); }
 };
 
 void expectValue(const db::Value& got, const db::Value& want, const char* field) {
@@ -274,7 +323,188 @@ TEST_F(Transfer, AFailureInTheTillLeavesEverythingAsItWasAndCanBeSentAgain) {
   tillDb->execute("DROP TRIGGER refuse");
   ASSERT_EQ(send(13).outcome, Outcome::Transferred);
   EXPECT_EQ(records().recordCount(), 3);
+  EXPECT_EQ(copies(tillDb, 13), 1);
+  EXPECT_EQ(marked(13), 3);
   EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+}
+
+// ---- the till holds it, the marks fail ----------------------------------------
+
+enum class MarkFault { Trigger, Reader, Writer };
+
+struct MarkFaultCase {
+  const char* what;
+  MarkFault fault;
+};
+
+TEST_F(Transfer, ATillThatTookThePreReceiptBeforeTheMarksFailedIsOnlyMarkedAtTheRetry) {
+  const MarkFaultCase cases[] = {
+      {"the data database refuses the marks", MarkFault::Trigger},
+      {"another terminal reads longer than the wait", MarkFault::Reader},
+      {"another terminal writes longer than the wait", MarkFault::Writer},
+  };
+  const QString till2Path = "C:\\casse\\cassa2.mdb";
+  auto till2 = till(2, till2Path);
+  int oper = 30;
+  for (const MarkFaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    OtherTerminal other;
+    tilltransfer::Request req{qint16(oper), 1, kTillPath, kNow, {}};
+    bool reached = false;
+    req.tillCommitted = [&] {
+      reached = true;
+      if (c.fault == MarkFault::Trigger)
+        data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+      else
+        ASSERT_TRUE(other.hold(c.fault == MarkFault::Writer));
+    };
+    tilltransfer::Result r;
+    {
+      ShortWait wait;
+      testing::internal::CaptureStderr();
+      r = tilltransfer::transfer(data(), req);
+      testing::internal::GetCapturedStderr();
+    }
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(r.outcome, Outcome::NotMarked);
+    EXPECT_EQ(r.till, 1);
+    EXPECT_FALSE(r.detail.isEmpty());
+    // The till has it and the tickets it was charged with are gone; here it
+    // is still open.
+    EXPECT_EQ(copies(tillDb, oper), 1);
+    EXPECT_EQ(open(oper), 3);
+    EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+
+    other.release();
+    data()->execute("DROP TRIGGER IF EXISTS refuse");
+    // The retry, even on another till, completes the marks and sends nothing.
+    const tilltransfer::Result again = send(oper, till2Path);
+    EXPECT_EQ(again.outcome, Outcome::Completed);
+    EXPECT_EQ(again.till, 1);
+    expectSentOnce(tillDb, oper);
+    EXPECT_EQ(TestDrive::count(till2, "movimentiT"), 0);
+    // Nothing left half-sent: a further press says it is already in a till.
+    EXPECT_EQ(send(oper).outcome, Outcome::AlreadyTransferred);
+    EXPECT_EQ(copies(tillDb, oper), 1);
+  }
+}
+
+// The till that took the pre-receipt can't be asked: nothing goes to another.
+TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
+  const QString till2Path = "C:\\casse\\cassa2.mdb";
+  auto till2 = till(2, till2Path);
+  weighed(40);
+  tilltransfer::Request req{40, 1, kTillPath, kNow, {}};
+  req.tillCommitted = [&] {
+    data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
+  data()->execute("DROP TRIGGER refuse");
+  const QString file = drives::localPath(kTillPath);
+  tillDb.reset();
+  ASSERT_TRUE(QFile::rename(file, file + ".via"));
+
+  const tilltransfer::Result r = send(40, till2Path);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.outcome, Outcome::Unverified);
+  EXPECT_EQ(r.till, 1);
+  EXPECT_EQ(TestDrive::count(till2, "movimentiT"), 0);
+  EXPECT_EQ(open(40), 3);
+
+  ASSERT_TRUE(QFile::rename(file + ".via", file));
+  tillDb = db::Database::open(kTillPath);
+  EXPECT_EQ(send(40, till2Path).outcome, Outcome::Completed);
+  expectSentOnce(tillDb, 40);
+}
+
+// The till said no: nothing of it is pending, and another till can take it
+// even when the first is gone.
+TEST_F(Transfer, APreReceiptATillRefusedGoesToAnotherEvenWithTheFirstGone) {
+  const QString till2Path = "C:\\casse\\cassa2.mdb";
+  auto till2 = till(2, till2Path);
+  weighed(45);
+  tillDb->execute("CREATE TRIGGER refuse BEFORE INSERT ON movimentiT BEGIN SELECT RAISE(ABORT, 'no'); END");
+  EXPECT_THROW(send(45), db::Error);
+  tillDb.reset();
+  ASSERT_TRUE(QFile::remove(drives::localPath(kTillPath)));
+  EXPECT_EQ(send(45, till2Path).outcome, Outcome::Transferred);
+  expectSentOnce(till2, 45);
+}
+
+// ---- the program stopped dead between the two databases ---------------------------
+
+// A stand-in for the power going off: the probe is killed outright.
+void killed(sqlite3_context*, int, sqlite3_value**) { raise(SIGKILL); }
+
+struct KillCase {
+  const char* what;
+  bool inTheTill;  // before the till's commit, or after it
+  int copiesBeforeRetry;
+};
+
+TEST_F(Transfer, AKilledTransferIsSentOnceByTheRetry) {
+  const KillCase cases[] = {
+      {"killed after the till took it", false, 1},
+      {"killed inside the till's transaction", true, 0},
+  };
+  int oper = 50;
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    if (c.inTheTill) tillDb->execute("CREATE TRIGGER stop BEFORE INSERT ON movimentiT BEGIN SELECT killed(); END");
+    // The probe opens both databases anew: connections don't cross a fork.
+    tillDb.reset();
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      try {
+        auto till = db::Database::open(kTillPath);
+        sqlite3_create_function_v2(till->handle(), "killed", 0, SQLITE_UTF8, nullptr, killed, nullptr, nullptr,
+                                   nullptr);
+        tilltransfer::Request req{qint16(oper), 1, kTillPath, kNow, {}};
+        req.tillCommitted = [] { raise(SIGKILL); };
+        tilltransfer::transfer(db::Database::openSeparate(TestDrive::dataPath), req);
+      } catch (...) {
+      }
+      _exit(0);  // not killed: the probe missed its moment
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    tillDb = db::Database::open(kTillPath);
+    if (c.inTheTill) tillDb->execute("DROP TRIGGER stop");
+    EXPECT_EQ(copies(tillDb, oper), c.copiesBeforeRetry);
+    EXPECT_EQ(open(oper), 3);
+    // Killed before the tickets went: the retry must not charge them again.
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+
+    const tilltransfer::Result r = send(oper);
+    EXPECT_EQ(r.outcome, c.inTheTill ? Outcome::Transferred : Outcome::Completed);
+    expectSentOnce(tillDb, oper);
+  }
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 8);
+}
+
+// ---- a number given again -----------------------------------------------------
+
+TEST_F(Transfer, ANumberGivenAgainAfterItsPreReceiptWasDeletedIsSentAsANewOne) {
+  header(60);
+  row(60, "8000000000011", 2, 1.0, 1.0, "A");
+  ASSERT_EQ(send(60).outcome, Outcome::Transferred);
+  data()->execute("DELETE FROM scontrini WHERE oper = 60");
+  header(60);
+  row(60, "8000000000035", 2, 2.0, 3.0, "B");
+  const tilltransfer::Result r = send(60);
+  EXPECT_EQ(r.outcome, Outcome::Transferred);
+  EXPECT_EQ(copies(tillDb, 60), 2);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 60 AND eanrig = '8000000000035'"), 1);
+  EXPECT_EQ(marked(60), 2);
 }
 
 TEST_F(Transfer, APreReceiptGoesToATillOnce) {

@@ -42,6 +42,7 @@ class View : public TillsTest {
                                  {"colli", q}, {"codcasa", article}});
   }
   int open(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'P'", {oper}); }
+  std::shared_ptr<db::Database> halfSent(int oper);
   // The open list, then a click on the pre-receipt's row.
   sco04* view(int oper) {
     sco03* l = testing_support::openScreen<sco03>();
@@ -171,9 +172,81 @@ TEST_F(View, AFailingTillIsToldAndThePreReceiptStaysOpen) {
   ASSERT_TRUE(v);
   click(v->Command2);
   click(v->Command3);
-  EXPECT_TRUE(drive.msg.lastText().startsWith("Attenzione.... Scontrino non trasferito."));
+  EXPECT_TRUE(drive.msg.lastText().startsWith(
+      "Attenzione.... Scontrino non trasferito: in cassa non è stato scritto nulla."));
   EXPECT_FALSE(v->Command9->isVisible());
   EXPECT_EQ(open(1), 3);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT"), 0);
+}
+
+// ---- taken by the till, not yet marked here -------------------------------------
+
+// Pre-receipt `oper` sent to till 2 while this database refuses the marks:
+// the screen says the till has it; then the refusal ends.
+std::shared_ptr<db::Database> View::halfSent(int oper) {
+  auto till = this->till(2, kTill2);
+  data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+  sco04* v = view(oper);
+  EXPECT_TRUE(v);
+  if (!v) return till;
+  click(v->Command2);
+  testing::internal::CaptureStderr();
+  click(v->Command3);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(drive.msg.lastText().startsWith(
+      "Attenzione.... Scontrino in cassa 2 ma non ancora segnato come trasferito: sarà segnato al prossimo "
+      "tentativo."))
+      << drive.msg.lastText().toStdString();
+  EXPECT_FALSE(drive.msg.lastText().contains("non trasferito"));
+  EXPECT_TRUE(v->Command9->isVisible());
+  EXPECT_GT(open(oper), 0);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper}), 1);
+  data()->execute("DROP TRIGGER refuse");
+  return till;
+}
+
+TEST_F(View, TheOpenListCompletesAPreReceiptItsTillHolds) {
+  auto till = halfSent(1);
+  click(forms::loaded<sco04>()->Command8);  // reloads the open list
+  sco03* l = forms::loaded<sco03>();
+  ASSERT_TRUE(l);
+  EXPECT_EQ(gridColumn(l->ord, 1), QStringList{"2"});
+  EXPECT_EQ(open(1), 0);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1"), 3);
+}
+
+TEST_F(View, TheViewCompletesAPreReceiptItsTillHoldsAndShowsItConfirmed) {
+  auto till = halfSent(1);
+  testing_support::unloadAllForms();
+  Modulo1.numope = 1;
+  sco04* v = testing_support::openScreen<sco04>();
+  EXPECT_EQ(drive.msg.lastText(), "Scontrino già in cassa 2: ora segnato come trasferito");
+  EXPECT_TRUE(v->Frame1->isVisible());
+  EXPECT_TRUE(v->Command9->isVisible());
+  EXPECT_EQ(open(1), 0);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1"), 3);
+}
+
+TEST_F(View, AHalfSentPreReceiptDeletedGivesItsNumberBackAsANewOne) {
+  // The last rows of the table: the new pre-receipt's rows take their places.
+  headerRow(7, "SIG. VERDI");
+  line(7, "8000000000011", 10, 1, 1.5);
+  auto till = halfSent(7);
+  testing_support::unloadAllForms();
+  sco05* d = testing_support::openScreen<sco05>();
+  d->ord->clickCell(4, 1);
+  ASSERT_EQ(d->numerow->text(), "7");
+  click(d->Command4);
+  headerRow(7, "SIG. BIANCHI");
+  line(7, "8000000000011", 10, 4, 1.5);
+  sco04* v = view(7);
+  ASSERT_TRUE(v);
+  click(v->Command2);
+  click(v->Command3);
+  EXPECT_TRUE(v->Command9->isVisible());
+  EXPECT_EQ(open(7), 0);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 7 AND tiporecord = 13"), 2);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 7 AND quantita = 4"), 1);
 }
 
 TEST_F(View, APreReceiptSentMeanwhileIsNotSentAgain) {
