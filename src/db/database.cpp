@@ -64,6 +64,13 @@ Error failure(sqlite3* h, const QString& detail) {
     case SQLITE_FULL:
       return Error(K::DiskFull, QString::fromUtf8("Il disco è pieno."), detail);
     case SQLITE_READONLY:
+      // Written through a connection whose file was replaced meanwhile.
+      if (sqlite3_extended_errcode(h) == SQLITE_READONLY_DBMOVED)
+        return Error(K::Gone,
+                     QString::fromUtf8("L'archivio è stato sostituito mentre la schermata era aperta: esci e "
+                                       "riaprila."),
+                     detail);
+      [[fallthrough]];
     case SQLITE_PERM:
     case SQLITE_AUTH:
       return Error(K::ReadOnly, QString::fromUtf8("L'archivio è in sola lettura."), detail);
@@ -217,7 +224,15 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   QString key = fi.canonicalFilePath();
   std::lock_guard<std::mutex> lock(g_mutex);
   if (auto it = g_open.find(key); it != g_open.end())
-    if (auto d = it->second.lock()) return d;
+    if (auto d = it->second.lock()) {
+      // A file put in the place of the one held (a restore, a copy) is
+      // opened anew, unless a transaction is still under way on the old one;
+      // whoever holds the old connection keeps it.
+      int moved = 0;
+      if (d->txDepth_ > 0 || sqlite3_file_control(d->db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+          !moved)
+        return d;
+    }
   sqlite3* h = nullptr;
   // A connection serves the thread that runs the screens, never two threads
   // at once: SQLite need not lock it around every call.

@@ -9,6 +9,8 @@
 
 namespace screens {
 
+QString notSaved(const QString& what, const db::Error& e) { return what + QStringLiteral(": ") + e.report(); }
+
 bool archiveSelected(const QString& path) {
   if (!path.trimmed().isEmpty()) return true;
   forms::msgBox(kNoArchive, forms::vbInformation);

@@ -21,6 +21,10 @@ inline const QString kBadEntry = QStringLiteral("ATTENZIONE ! Codice o Q.tà ins
 inline const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
 inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
 
+// A write the archive refused (another terminal's lock, a read-only file):
+// what was not saved, then why. The technical detail goes to standard error.
+QString notSaved(const QString& what, const db::Error& e);
+
 // Whether a screen's database is configured; says so when it is not.
 bool archiveSelected(const QString& path);
 

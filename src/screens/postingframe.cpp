@@ -184,6 +184,18 @@ std::function<void(int)> PostingFrame::avvia(forms::CommandButton* button) {
   return [this](int value) { ProgressBar1->setValue(value); };
 }
 
+void PostingFrame::rioffri(forms::CommandButton* button) {
+  button->setVisible(true);
+  ProgressBar1->setVisible(false);
+}
+
+QString PostingFrame::nonEsiste(const QString& document, qint64 numero, qint32 anno) {
+  return QStringLiteral(" Attenzione !!     Non esiste %1 n. %2 dell'anno %3 a cui aggiungere gli articoli ")
+      .arg(document)
+      .arg(numero)
+      .arg(anno);
+}
+
 void PostingFrame::proponi(qint64 numero) {
   Modulo1.numdoc = numero;
   numerow->setText(QString::number(numero));

@@ -90,6 +90,12 @@ class PostingFrame : public forms::Form {
   // The bar from 0, in place of the run's `button`; the value to show per row.
   std::function<void(int)> avvia(forms::CommandButton* button);
 
+  // A run refused with nothing written: its `button` is offered again.
+  void rioffri(forms::CommandButton* button);
+  // The append's refusal when the document it adds to is not on file
+  // (another terminal deleted it): `document` as staff name it ("l'Ordine").
+  static QString nonEsiste(const QString& document, qint64 numero, qint32 anno);
+
   // The number a new document takes, with the last one before it, in the
   // boxes and the shared state.
   void proponi(qint64 numero);

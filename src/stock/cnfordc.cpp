@@ -11,7 +11,6 @@
 namespace {
 
 const QString kNothingToConfirm = QStringLiteral(" Attenzione !!     Non ci sono carichi da confermare");
-const QString kNoReceipt = QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine ");
 
 PostingLayout screenLayout() {
   PostingLayout l = goodsPostingLayout({.name = QStringLiteral("cnfordc"),
@@ -76,6 +75,7 @@ std::optional<QString> cnfordc::scrivi(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
   const receiptdoc::Result res = receiptdoc::post(d, r, avvia(button));
 
+  if (res.outcome != receiptdoc::Outcome::Posted && res.outcome != receiptdoc::Outcome::NoRows) rioffri(button);
   switch (res.outcome) {
     case receiptdoc::Outcome::Posted:
       return std::nullopt;
@@ -83,15 +83,13 @@ std::optional<QString> cnfordc::scrivi(bool append) {
       // Nothing left to post: only the exit remains.
       return kNoArticlesEntered;
     case receiptdoc::Outcome::NoReceipt:
-      button->setVisible(true);
-      return kNoReceipt;
+      // Another terminal deleted it since the screen proposed it.
+      return nonEsiste(QStringLiteral("il Carico"), r.numero, r.anno);
     case receiptdoc::Outcome::TooManyLines:
-      button->setVisible(true);
       return QString::fromUtf8("Attenzione !!  Il carico ha più di 32767 righe: nulla è stato registrato.");
     case receiptdoc::Outcome::NumberTaken:
       // The next free number is proposed for another try.
       proponi(res.proposed);
-      button->setVisible(true);
       return QString::fromUtf8("Attenzione!   Il carico numero %1 dell'anno %2 esiste già: il carico non è "
                                "stato confermato. Il prossimo numero libero è %3.")
           .arg(r.numero)

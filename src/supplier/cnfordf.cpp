@@ -82,11 +82,8 @@ std::optional<QString> cnfordf::scrivi(bool append) {
   forms::CommandButton* button = append ? Command2 : Command1;
   const supplierorderdoc::Result res = supplierorderdoc::post(d, r, avvia(button));
 
-  if (res.outcome != supplierorderdoc::Outcome::Posted && res.outcome != supplierorderdoc::Outcome::NoRows) {
-    // Refused with nothing written: the run stays offered.
-    button->setVisible(true);
-    ProgressBar1->setVisible(false);
-  }
+  if (res.outcome != supplierorderdoc::Outcome::Posted && res.outcome != supplierorderdoc::Outcome::NoRows)
+    rioffri(button);
   const QString which = QStringLiteral("n. %1 dell'anno %2").arg(r.numero).arg(r.anno);
   switch (res.outcome) {
     case supplierorderdoc::Outcome::Posted:
@@ -101,7 +98,7 @@ std::optional<QString> cnfordf::scrivi(bool append) {
           .arg(which)
           .arg(res.proposed);
     case supplierorderdoc::Outcome::NoOrder:
-      return QStringLiteral(" Attenzione !!     Non esiste l'Ordine %1 a cui aggiungere gli articoli ").arg(which);
+      return nonEsiste(QStringLiteral("l'Ordine"), r.numero, r.anno);
     case supplierorderdoc::Outcome::OtherSupplier:
       return QString::fromUtf8(" Attenzione !!     L'Ordine %1 è di un altro fornitore: gli articoli non sono "
                                "stati aggiunti ")

@@ -6,24 +6,33 @@
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "screens/look.h"
+#include "screens/quantity.h"
 #include "supplier/openorders.h"
 #include "supplier/supplierorders.h"
 
 namespace {
 
 using screens::kBadQuantity;
+using supplierorders::Outcome;
 
 const QString kExclude = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...");
 const QString kLineGone = QStringLiteral("ATTENZIONE !!!. Riga non presente nell'ordine");
+const QString kBadEan = QStringLiteral("ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre");
+const QString kNotConfirmed = QStringLiteral("La riga non è stata confermata");
+const QString kNotExcluded = QStringLiteral("La riga non è stata esclusa");
 constexpr uint32_t kReadOnly = 0xE0E0E0;  // light grey
 constexpr uint32_t kBlue = 0xFF0000;
+// The confirm button takes a smaller quantity than Enter does.
+constexpr double kButtonLimit = 99999;
 
-// A typed quantity as it is read: its first 15 characters, a point taken
-// for the decimal comma.
-std::optional<double> delivered(const QString& text) {
-  QString t = text.left(15);
+// A delivered count as it is stored: the whole text, a point taken for the
+// decimal comma; none when it is no plain number, negative or not below `limit`.
+std::optional<double> count(const QString& text, double limit) {
+  QString t = text;
   t.replace('.', ',');
-  return num::regional(t);
+  const std::optional<double> q = screens::typedQuantity(t);
+  if (!q || *q < 0 || *q >= limit) return std::nullopt;
+  return q;
 }
 
 }  // namespace
@@ -71,16 +80,14 @@ norb09::norb09() : forms::Form(QStringLiteral("norb09"), QString(), 9000, 8700) 
   screens::paintOnFocus(quanciw, [this] { chiaro(); });
   screens::paintOnFocus(Command5, [this] { chiaro(); });
   screens::onEnter(collicw, [this] {
-    quanciw->setText(num::plain(screens::boxNumber(collicw) * screens::boxNumber(imbw)));
+    std::optional<double> packs = 0.0;
+    if (!collicw->text().trimmed().isEmpty() && !(packs = count(collicw->text(), supplierorders::kDeliveredLimit)))
+      return refuse(collicw, kBadQuantity);
+    quanciw->setText(num::plain(*packs * screens::boxNumber(imbw)));
     quanciw->setFocus();
   });
-  for (forms::TextBox* box : {quanw, quanciw})
-    screens::onEnter(box, [this] {
-      if (deliveredAccepted(999999)) carica();
-    });
-  Command5->onClick = [this] {
-    if (deliveredAccepted(99999)) carica();
-  };
+  for (forms::TextBox* box : {quanw, quanciw}) screens::onEnter(box, [this] { carica(); });
+  Command5->onClick = [this] { conferma(kButtonLimit); };
   Command2->onClick = [this] { escludi(); };
   Command1->onClick = [this] { unload(); };
   screens::tabOrder({eanw, lottofw, collicw, quanciw, Command5});
@@ -117,40 +124,55 @@ void norb09::chiaro() {
   Command5->setBackColor(screens::kButtonFace);
 }
 
-bool norb09::deliveredAccepted(double limit) {
-  auto refuse = [](forms::TextBox* box) {
-    forms::msgBox(kBadQuantity, forms::vbOKOnly);
-    box->setText(QString());
-    box->setFocus();
-    return false;
-  };
-  if (!collicw->text().trimmed().isEmpty()) {
-    const std::optional<double> packs = delivered(collicw->text());
-    if (!packs || *packs < 0) return refuse(collicw);
-  }
-  // An empty box stores the ordered quantity, which the posting already took.
-  if (!quanciw->text().trimmed().isEmpty()) {
-    const std::optional<double> units = delivered(quanciw->text());
-    if (!units || *units < 0 || *units >= limit) return refuse(quanciw);
-  }
-  return true;
+void norb09::refuse(forms::TextBox* box, const QString& message) {
+  forms::msgBox(message, forms::vbOKOnly);
+  // What was typed stays, ready to be typed over.
+  box->setFocus();
+  box->selectAll();
 }
 
-void norb09::carica() {
+std::optional<supplierorders::Delivery> norb09::delivery(double limit) {
+  supplierorders::Delivery d;
+  // An untouched box: delivered as ordered.
+  auto read = [this, limit](forms::TextBox* box, const forms::TextBox* ordered) -> std::optional<double> {
+    if (box->text().trimmed().isEmpty()) return screens::boxNumber(ordered);
+    const std::optional<double> q = count(box->text(), limit);
+    if (!q) refuse(box, kBadQuantity);
+    return q;
+  };
+  const std::optional<double> packs = read(collicw, colliw);
+  if (!packs) return std::nullopt;
+  const std::optional<double> units = read(quanciw, quanw);
+  if (!units) return std::nullopt;
+  const std::optional<QString> ean = supplierorders::goodsEan(eanw->text());
+  if (!ean) {
+    refuse(eanw, kBadEan);
+    return std::nullopt;
+  }
+  d.collic = *packs;
+  d.quanci = *units;
+  d.lotto = lottofw->text();
+  d.eanrig = *ean;
+  return d;
+}
+
+void norb09::carica() { conferma(supplierorders::kDeliveredLimit); }
+
+void norb09::conferma(double limit) {
   if (Modulo1.dbord.trimmed().isEmpty()) return;
-  Modulo1.eansel = supplierorders::withoutScannerPrefix(eanw->text());
-  // Untouched boxes: delivered as ordered.
-  if (collicw->text().isEmpty()) collicw->setText(colliw->text());
-  if (quanciw->text().isEmpty()) quanciw->setText(quanw->text());
-  supplierorders::Delivery delivery;
-  delivery.collic = delivered(collicw->text()).value_or(0);
-  delivery.quanci = delivered(quanciw->text()).value_or(0);
-  delivery.lotto = lottofw->text();
-  delivery.eanrig = Modulo1.eansel.str();
-  const bool written =
-      supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
-                                  Modulo1.numrig, delivery);
-  if (!written) forms::msgBox(kLineGone, forms::vbInformation);
+  const std::optional<supplierorders::Delivery> delivered = delivery(limit);
+  if (!delivered) return;
+  Modulo1.eansel = delivered->eanrig;
+  Outcome done;
+  try {
+    done = supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
+                                       Modulo1.numrig, *delivered);
+  } catch (const db::Error& e) {
+    // Nothing was written: the screen stays as typed for another try.
+    forms::msgBox(screens::notSaved(kNotConfirmed, e), forms::vbCritical);
+    return;
+  }
+  if (!leave(done, kNotConfirmed)) return;
   Modulo1.eansel.clear();
   Modulo1.artsel = 0;
   backToOrder();
@@ -159,10 +181,29 @@ void norb09::carica() {
 void norb09::escludi() {
   if (forms::msgBox(kExclude, forms::vbYesNo) != forms::vbYes) return;
   if (Modulo1.dbord.trimmed().isEmpty()) return;
-  if (!supplierorders::excludeLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
-                                   Modulo1.numrig))
-    forms::msgBox(kLineGone, forms::vbInformation);
-  backToOrder();
+  Outcome done;
+  try {
+    done = supplierorders::excludeLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
+                                       Modulo1.numrig);
+  } catch (const db::Error& e) {
+    forms::msgBox(screens::notSaved(kNotExcluded, e), forms::vbCritical);
+    return;
+  }
+  if (leave(done, kNotExcluded)) backToOrder();
+}
+
+bool norb09::leave(supplierorders::Outcome done, const QString& notDone) {
+  switch (done) {
+    case Outcome::Done:
+      return true;
+    case Outcome::LineGone:
+      // Nothing left to check here: the order's list shows what is left.
+      forms::msgBox(kLineGone, forms::vbInformation);
+      return true;
+    default:
+      forms::msgBox(supplierorders::refusal(notDone, done, {Modulo1.numdoc, Modulo1.annodoc}), forms::vbInformation);
+      return false;
+  }
 }
 
 void norb09::backToOrder() {

@@ -3,8 +3,11 @@
 // article's pack and stock, and what was delivered (packs, units, the
 // supplier's lot, the EAN on the goods). Confirming or excluding the line
 // goes back to the order detail, listed anew.
+#include <optional>
+
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
+#include "supplier/supplierorders.h"
 
 class norb09 : public forms::Form {
   Q_OBJECT
@@ -41,9 +44,14 @@ class norb09 : public forms::Form {
   void chiaro();
 
  private:
-  // The delivered boxes hold quantities that can be stored; says which one
-  // doesn't and gives false. The quantity may not reach `limit`.
-  bool deliveredAccepted(double limit);
+  // Checks what the boxes say was delivered, then writes it; a delivered
+  // count may not reach `limit`. A refusal leaves the boxes as typed.
+  void conferma(double limit);
+  // The boxes as they will be stored; says which box is wrong and gives none.
+  std::optional<supplierorders::Delivery> delivery(double limit);
+  void refuse(forms::TextBox* box, const QString& message);
   void escludi();
+  // Whether the screen goes back to the order after `done`; a refusal is said.
+  bool leave(supplierorders::Outcome done, const QString& notDone);
   void backToOrder();
 };

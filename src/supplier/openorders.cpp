@@ -26,6 +26,8 @@ const QString kNoEan = QStringLiteral("ATTENZIONE !!!. Codice EAN non presente i
 const QString kNotInOrder = QStringLiteral("ATTENZIONE !!!. Articolo non presente nell'ordine");
 const QString kDeleteOrder = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler eliminare questo Ordine ...");
 const QString kCloseOrder = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler chiudere questo Ordine ...");
+const QString kNotDeleted = QStringLiteral("L'ordine non è stato eliminato");
+const QString kNotClosed = QStringLiteral("L'ordine non è stato chiuso");
 const QString kPrinted = QStringLiteral("Le etichette sono state stampate ....");
 const QString kNoPrinter = QStringLiteral("ATTENZIONE !!!. Nessuna stampante installata: etichette non stampate");
 const QString kNoService =
@@ -327,20 +329,39 @@ void norb10::cancella() {
   // Read again: the labels, or another terminal, may have moved on since the list.
   ordine->refresh();
   printed_ = false;
-  if (ordine->recordset().rows().empty()) return;
-  supplierorders::deleteOrder(orderDb(), current());
-  backToList();
+  if (changed(kNotDeleted, [] { return supplierorders::deleteOrder(orderDb(), current()); })) backToList();
 }
 
 void norb10::chiudi() {
   if (noArchive()) return;
-  if (!supplierorders::headerState(orderDb(), current())) {
+  const std::optional<QString> state = supplierorders::headerState(orderDb(), current());
+  if (!state) {
     forms::msgBox(kNotOnFile, forms::vbInformation);
     return;
   }
+  if (state->compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0) {
+    forms::msgBox(supplierorders::refusal(kNotClosed, supplierorders::Outcome::OrderClosed, current()),
+                  forms::vbInformation);
+    return;
+  }
   if (forms::msgBox(kCloseOrder, forms::vbYesNo) != forms::vbYes) return;
-  supplierorders::closeOrder(orderDb(), current());
-  backToList();
+  // Another terminal may have closed or deleted it while the question was open.
+  if (changed(kNotClosed, [] { return supplierorders::closeOrder(orderDb(), current()); })) backToList();
+}
+
+bool norb10::changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change) {
+  supplierorders::Outcome done;
+  try {
+    done = change();
+  } catch (const db::Error& e) {
+    forms::msgBox(screens::notSaved(notDone, e), forms::vbCritical);
+    return false;
+  }
+  if (done == supplierorders::Outcome::Done) return true;
+  // An order without lines is not deleted, and nothing is said.
+  if (done != supplierorders::Outcome::NoLines)
+    forms::msgBox(supplierorders::refusal(notDone, done, current()), forms::vbInformation);
+  return false;
 }
 
 void norb10::esci() {

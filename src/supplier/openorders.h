@@ -3,9 +3,12 @@
 // that are not closed and opens one on norb10, which shows its lines with
 // their check state, reaches a line by scanning a delivered article, prints
 // the order's labels, deletes or closes the order.
+#include <functional>
+
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
+#include "supplier/supplierorders.h"
 
 class norb08 : public forms::Form {
   Q_OBJECT
@@ -67,6 +70,9 @@ class norb10 : public forms::Form {
   void vedoArticolo();
   void cancella();
   void chiudi();
+  // Runs `change` to the order; true when it was made. A refusal says
+  // `notDone` (what was not saved) and why.
+  bool changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change);
   void esci();
   void backToList();
   // The list's lines in `order`; the position starts on the first line again.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "supplier/supplierorders.h"
+
 namespace orderlabels {
 
 namespace {
@@ -52,7 +54,9 @@ QByteArray label(const QString& ean, qint64 order, qint64 line, const QString& d
 int Copies::next(const db::Value& collic) {
   if (!collic.isNull()) n_ = collic.toDouble();
   if (n_ == 0) n_ = 1;
-  return n_ >= 1 ? int(std::floor(std::min(n_, 1e9))) : 0;
+  // No line gets more labels than the packs a confirmation can store, whatever
+  // else reached the field.
+  return n_ >= 1 ? int(std::min(std::floor(n_), supplierorders::kDeliveredLimit - 1)) : 0;
 }
 
 }  // namespace orderlabels

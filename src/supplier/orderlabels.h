@@ -19,7 +19,8 @@ QByteArray label(const QString& ean, qint64 order, qint64 line, const QString& d
 
 // How many labels each line gets from its delivered packs: a line without a
 // value takes the previous line's count, 0 counts as one, a fraction is cut
-// down, a negative count prints none.
+// down, a negative count prints none, and none gets more than the most packs
+// a line can be confirmed with.
 class Copies {
  public:
   int next(const db::Value& collic);

@@ -1,5 +1,6 @@
 #include "supplier/supplierorders.h"
 
+#include "base/numfmt.h"
 #include "data/article.h"
 
 namespace supplierorders {
@@ -9,7 +10,35 @@ namespace {
 const QString kHeader = QStringLiteral(" WHERE numero = ? AND anno = ?");
 const QString kLine = QStringLiteral(" WHERE bnumer = ? AND bannoc = ? AND bns = ?");
 
+// Whether the order can still be changed, read inside the write transaction.
+Outcome stillOpen(db::Database& d, const OrderKey& order) {
+  const std::optional<QString> state = headerState(d, order);
+  if (!state) return Outcome::OrderGone;
+  if (state->compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0) return Outcome::OrderClosed;
+  return Outcome::Done;
+}
+
 }  // namespace
+
+QString refusal(const QString& notDone, Outcome why, const OrderKey& order) {
+  const QString which = QStringLiteral("Ordine n. %1 dell'anno %2").arg(order.numero).arg(order.anno);
+  QString reason;
+  switch (why) {
+    case Outcome::OrderGone:
+      reason = QStringLiteral("l'") + which + QStringLiteral(" non è più in archivio");
+      break;
+    case Outcome::OrderClosed:
+      reason = QStringLiteral("l'") + which + QStringLiteral(" è chiuso e non può essere modificato");
+      break;
+    case Outcome::LineGone:
+      reason = QStringLiteral("la riga non è più nell'") + which;
+      break;
+    case Outcome::Done:
+    case Outcome::NoLines:
+      return QString();
+  }
+  return QStringLiteral("ATTENZIONE !!!. ") + notDone + QStringLiteral(": ") + reason;
+}
 
 std::optional<QString> headerState(db::Database& d, const OrderKey& order) {
   db::Recordset rs = d.query(QStringLiteral("SELECT fl1ts FROM testao") + kHeader, {order.numero, order.anno});
@@ -24,10 +53,12 @@ void clearZeroClerks(db::Database& d, qint16 supplier) {
   tx.commit();
 }
 
-void closeOrder(db::Database& d, const OrderKey& order) {
+Outcome closeOrder(db::Database& d, const OrderKey& order) {
   db::Transaction tx(d.shared_from_this());
+  if (const Outcome o = stillOpen(d, order); o != Outcome::Done) return o;
   d.execute(QStringLiteral("UPDATE testao SET fl1ts = 'E'") + kHeader, {order.numero, order.anno});
   tx.commit();
+  return Outcome::Done;
 }
 
 void leaveOrder(db::Database& d, const OrderKey& order) {
@@ -37,13 +68,15 @@ void leaveOrder(db::Database& d, const OrderKey& order) {
   tx.commit();
 }
 
-int deleteOrder(db::Database& d, const OrderKey& order) {
+Outcome deleteOrder(db::Database& d, const OrderKey& order) {
   db::Transaction tx(d.shared_from_this());
-  d.execute(QStringLiteral("DELETE FROM testao") + kHeader, {order.numero, order.anno});
+  if (const Outcome o = stillOpen(d, order); o != Outcome::Done) return o;
   const int lines =
       d.execute(QStringLiteral("DELETE FROM ordini WHERE bnumer = ? AND bannoc = ?"), {order.numero, order.anno});
+  if (lines == 0) return Outcome::NoLines;
+  d.execute(QStringLiteral("DELETE FROM testao") + kHeader, {order.numero, order.anno});
   tx.commit();
-  return lines;
+  return Outcome::Done;
 }
 
 QString registeredEan(const QString& eanrig) {
@@ -56,10 +89,19 @@ QString withoutScannerPrefix(const QString& scanned) {
   return scanned;
 }
 
-bool confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery) {
+std::optional<QString> goodsEan(const QString& typed) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return QString(13, u' ');
+  const QString code = t.size() == 14 || t.size() == 16 ? withoutScannerPrefix(t) : t;
+  if (!num::allDigits(code) || (code.size() != 8 && code.size() != 12 && code.size() != 13)) return std::nullopt;
+  return code.leftJustified(13, u' ');
+}
+
+Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery) {
   db::Transaction tx(d.shared_from_this());
+  if (const Outcome o = stillOpen(d, order); o != Outcome::Done) return o;
   db::Recordset line = d.query(QStringLiteral("SELECT articoli FROM ordini") + kLine, {order.numero, order.anno, bns});
-  if (line.eof()) return false;
+  if (line.eof()) return Outcome::LineGone;
   const db::Value article = line["articoli"];
   d.execute(QStringLiteral("UPDATE ordini SET lotto = ?, bflag1 = 'C', eanrig = ?, collic = ?, quanci = ?") + kLine,
             {delivery.lotto.isEmpty() ? db::Value() : db::Value(delivery.lotto), delivery.eanrig, delivery.collic,
@@ -68,14 +110,16 @@ bool confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Deliv
   if (!code.trimmed().isEmpty() && !article::codeOfEan(d, code))
     d.insert(QStringLiteral("codean"), {{QStringLiteral("eanare"), code}, {QStringLiteral("codare"), article}});
   tx.commit();
-  return true;
+  return Outcome::Done;
 }
 
-bool excludeLine(db::Database& d, const OrderKey& order, qint64 bns) {
+Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns) {
   db::Transaction tx(d.shared_from_this());
-  const int n = d.execute(QStringLiteral("UPDATE ordini SET bflag1 = 'E'") + kLine, {order.numero, order.anno, bns});
+  if (const Outcome o = stillOpen(d, order); o != Outcome::Done) return o;
+  if (d.execute(QStringLiteral("UPDATE ordini SET bflag1 = 'E'") + kLine, {order.numero, order.anno, bns}) == 0)
+    return Outcome::LineGone;
   tx.commit();
-  return n > 0;
+  return Outcome::Done;
 }
 
 }  // namespace supplierorders

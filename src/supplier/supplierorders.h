@@ -22,12 +22,30 @@ std::optional<QString> headerState(db::Database& d, const OrderKey& order);
 // The listed headers of a supplier that held 0 as their clerk hold none.
 void clearZeroClerks(db::Database& d, qint16 supplier);
 
+// How a change to an order went. Every refusal is decided inside the write
+// transaction, where no other terminal can close or delete the order any
+// more, and leaves everything as it was.
+enum class Outcome {
+  Done,
+  OrderGone,    // the order is no longer on file
+  OrderClosed,  // the order is closed ("E")
+  LineGone,     // the line is no longer in the order
+  NoLines,      // an order without lines is not deleted
+};
+
+// What staff are told of a refused change to an order: `notDone` says what
+// was not saved, then why, naming the order.
+QString refusal(const QString& notDone, Outcome why, const OrderKey& order);
+
 // A confirmed close: the order is closed ("E").
-void closeOrder(db::Database& d, const OrderKey& order);
+Outcome closeOrder(db::Database& d, const OrderKey& order);
 // Leaving an order that the back office marked "A" puts it back to open.
 void leaveOrder(db::Database& d, const OrderKey& order);
-// Removes the header and every line; returns the lines removed.
-int deleteOrder(db::Database& d, const OrderKey& order);
+// Removes the header and every line.
+Outcome deleteOrder(db::Database& d, const OrderKey& order);
+
+// A delivered count, packs or units, is below this however it is confirmed.
+inline constexpr double kDeliveredLimit = 999999;
 
 // What was found on delivery of one line.
 struct Delivery {
@@ -39,11 +57,11 @@ struct Delivery {
 
 // Confirms line `bns` as delivered ("C") and registers its EAN for the
 // line's article when `codean` doesn't know it (a weighed-goods code by its
-// first six characters). A blank EAN is stored on the line and registered
-// nowhere. False when the line is not on file.
-bool confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery);
-// Excludes line `bns` from the delivery ("E"); false when it is not on file.
-bool excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
+// first six characters): both or neither. A blank EAN is stored on the line
+// and registered nowhere.
+Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery);
+// Excludes line `bns` from the delivery ("E").
+Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 
 // The code under which an EAN found on the goods joins `codean`: a
 // weighed-goods code ("2...") by its first six characters and seven zeros.
@@ -52,5 +70,11 @@ QString registeredEan(const QString& eanrig);
 // A code as the goods carry it, without the scanner's prefix: one character
 // before a 13-character code, three before a longer one.
 QString withoutScannerPrefix(const QString& scanned);
+
+// The EAN typed or scanned from the goods as a line keeps it, 13 characters
+// padded with blanks: a barcode of 8, 12 or 13 digits, or 13 digits after a
+// scanner's prefix (so a 14-digit code loses its first digit). An empty box
+// is no code (13 blanks). nullopt for a text that is no barcode.
+std::optional<QString> goodsEan(const QString& typed);
 
 }  // namespace supplierorders

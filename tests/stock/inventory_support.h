@@ -21,24 +21,7 @@ using testing_support::Fields;
 
 inline QString pad(const QString& s, int n) { return s.leftJustified(n, ' ', true); }
 
-// Every row of every table, values typed, in table order: two snapshots are
-// equal only when nothing was written in between.
-inline std::map<QString, QStringList> snapshot(db::Database& d) {
-  std::map<QString, QStringList> all;
-  auto tables = d.query("SELECT name FROM sqlite_master WHERE type = 'table'");
-  for (const auto& t : tables.rows()) {
-    const QString name = t[0].toString();
-    QStringList& rows = all[name];
-    auto rs = d.query(QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
-    for (const auto& r : rs.rows()) {
-      QStringList cells;
-      for (const db::Value& v : r)
-        cells << (v.isNull() ? QString("<null>") : (v.isText() ? "'" + v.toString() + "'" : v.toString()));
-      rows << cells.join('|');
-    }
-  }
-  return all;
-}
+using testing_support::snapshot;
 
 class InventoryData {
  public:

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
+#include <cstdio>
+
+#include "data/modulo1.h"
 #include "data/stock.h"
+#include "stock/cnfordc.h"
 #include "stock/inventory_support.h"
 #include "stock/receiptdoc.h"
 
@@ -280,6 +286,73 @@ TEST_F(Receipt, VatThatIsNoNumberStopsThePostingWholly) {
   const auto before = snapshot(*d);
   EXPECT_THROW(post(5), db::Error);
   EXPECT_EQ(snapshot(*d), before);
+}
+
+// ---- the posting screen -------------------------------------------------------------------
+
+// Goods receiving is reached after the supplier login: one file for all.
+class ReceiptScreen : public Receipt {
+ protected:
+  void SetUp() override {
+    Modulo1.dbord = Modulo1.dbconf = Modulo1.dbdati;
+    Modulo1.forsel = 12;
+    stockedArticle(100, kEanA);
+    received(1, 100, kEanA, 1.0, 12.0);
+  }
+  void TearDown() override {
+    testing_support::unloadAllForms();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(ReceiptScreen, AppendToAReceiptDeletedMeanwhileSaysSoAndWritesNothing) {
+  d->insert("testaof", {{"anno", year}, {"numero", 4}});
+  d->insert("ordinif", {{"bannoc", year}, {"bnumer", 4}, {"bns", 1}});
+  auto* s = testing_support::openScreen<cnfordc>();
+  ASSERT_NE(s, nullptr);
+  s->Check1->click();
+  ASSERT_TRUE(s->Command2->isVisible());
+  {
+    auto other = db::Database::openSeparate(TestDrive::dataPath);
+    other->execute("DELETE FROM ordinif WHERE bnumer = 4");
+    other->execute("DELETE FROM testaof WHERE numero = 4");
+  }
+  const auto before = snapshot(*d);
+  testing_support::click(s->Command2);
+  EXPECT_EQ(drive.msg.lastText(),
+            QString(" Attenzione !!     Non esiste il Carico n. 4 dell'anno %1 a cui aggiungere gli articoli ").arg(year));
+  EXPECT_EQ(snapshot(*d), before);
+  // Offered again, as before the press.
+  EXPECT_EQ(forms::loaded<cnfordc>(), s);
+  EXPECT_TRUE(s->Command2->isVisible());
+  EXPECT_FALSE(s->ProgressBar1->isVisible());
+}
+
+// A restore or a back-office copy put in the place of the file while the
+// screen was open: the posting goes into the file now there.
+TEST_F(ReceiptScreen, AFileReplacedUnderTheOpenScreenIsPostedIntoTheNewOne) {
+  auto* s = testing_support::openScreen<cnfordc>();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->numerow->text(), "1");
+  const QString file = drive.folder() + "/c/vimbo/dati.mdb";
+  ASSERT_TRUE(QFile::copy(file, file + ".copia"));
+  ASSERT_EQ(std::rename(QFile::encodeName(file + ".copia").constData(), QFile::encodeName(file).constData()), 0);
+  testing_support::click(s->Command1);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(forms::loaded<cnfordc>());
+  auto now = db::Database::openSeparate(TestDrive::dataPath);
+  EXPECT_EQ(TestDrive::count(now, "testaof", "numero = 1"), 1);
+  EXPECT_EQ(TestDrive::count(now, "ordinif"), 1);
+  EXPECT_EQ(TestDrive::count(now, "carico"), 0);
+  // Whoever still holds the old file is told it was replaced, not that it is read-only.
+  try {
+    d->execute("DELETE FROM carico");
+    ADD_FAILURE() << "the replaced file took a write";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::Gone);
+    EXPECT_EQ(e.text(), "L'archivio è stato sostituito mentre la schermata era aperta: esci e riaprila.");
+  }
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ TEST(OrderLabels, CopiesFollowTheDeliveredPacks) {
       {{0.0, db::Value()}, {1, 1}},
       {{-2.0, db::Value(), 1.0}, {0, 0, 1}},
       {{2.7, 0.5}, {2, 0}},
+      // Never more than the most packs a line can be confirmed with, whatever reached the field.
+      {{1e308, 999998.5, db::Value(), 12.0}, {999998, 999998, 999998, 12}},
+      {{"1e308", 5e8}, {999998, 999998}},
   };
   for (const Case& c : cases) {
     orderlabels::Copies copies;

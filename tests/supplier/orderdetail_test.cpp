@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "orders_fixture.h"
+#include "support/posting_rows.h"
 #include "supplier/norb09.h"
 #include "supplier/openorders.h"
 
 using namespace orders_testing;
+using testing_support::snapshot;
 
 namespace {
 
@@ -20,6 +22,16 @@ class OrderDetail : public OrdersTest {
  protected:
   void SetUp() override {
     OrdersTest::SetUp();
+    orders();
+    for (qlonglong a = 101; a <= 106; ++a) article(a, "ARTICOLO " + QString::number(a));
+    ean("8001000000011", 101);
+    ean("8001000000042", 104);
+    ean("8001000000066", 105);
+    ean("2001230000000", 101);   // a weighed article's code
+    ean("800123456789 ", 103);   // twelve digits, as the scan pads them
+    Modulo1.nomcli = "PASTIFICIO ROSSI";
+  }
+  void orders() {
     currentOrder(12);
     line(12, kYear, {.bns = 1, .ean = "8001000000011", .desc = "ZUCCHERO", .article = 101});
     line(12, kYear, {.bns = 2, .ean = "8001000000028", .desc = "BISCOTTI", .article = 102, .bflag1 = "C"});
@@ -28,13 +40,6 @@ class OrderDetail : public OrdersTest {
     line(12, kYear, {.bns = 5, .ean = "8001000000059", .desc = "FARINA", .article = 104});
     line(13, kYear, {.bns = 1, .ean = "8001000000066", .desc = "ALTRO ORDINE", .article = 105});
     line(12, kYear - 1, {.bns = 1, .ean = "8001000000073", .desc = "ANNO SCORSO", .article = 106});
-    for (qlonglong a = 101; a <= 106; ++a) article(a, "ARTICOLO " + QString::number(a));
-    ean("8001000000011", 101);
-    ean("8001000000042", 104);
-    ean("8001000000066", 105);
-    ean("2001230000000", 101);   // a weighed article's code
-    ean("800123456789 ", 103);   // twelve digits, as the scan pads them
-    Modulo1.nomcli = "PASTIFICIO ROSSI";
   }
   norb10* open() {
     norb10* s = openScreen<norb10>();
@@ -211,6 +216,61 @@ TEST_F(OrderDetail, ExitPutsTheBackOfficesMarkBackToOpen) {
     forms::loaded<norb08>()->unload();
   }
   EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+// Another terminal closes or deletes the order while the question is open:
+// the delete and the close refuse, naming the order, and change nothing.
+TEST_F(OrderDetail, DeleteOrCloseOfAnOrderChangedMeanwhileIsRefusedNamingIt) {
+  const struct Action {
+    const char* name;
+    forms::CommandButton* norb10::*button;
+    QString question, notDone;
+  } actions[] = {{"delete", &norb10::Command4, kDelete, "L'ordine non è stato eliminato"},
+                 {"close", &norb10::Command2, kClose, "L'ordine non è stato chiuso"}};
+  for (const ChangeMeanwhile& c : order12ChangedMeanwhile())
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(c.name) + " " + a.name);
+      data()->execute("DELETE FROM ordini");
+      data()->execute("DELETE FROM testao");
+      orders();
+      norb10* s = open();
+      ASSERT_NE(s, nullptr);
+      forms::msgBoxLog().clear();
+      std::map<QString, QStringList> byTheOther;
+      forms::setMsgBoxResponder([&](const forms::MsgBoxCall& call) {
+        if (call.text != a.question) return int(forms::vbOK);
+        auto other = db::Database::openSeparate(TestDrive::dataPath);
+        for (const char* sql : c.sql) other->execute(sql);
+        byTheOther = snapshot(*other);
+        return int(forms::vbYes);
+      });
+      click(s->*a.button);
+      ASSERT_FALSE(forms::msgBoxLog().empty());
+      EXPECT_EQ(forms::msgBoxLog().back().text, "ATTENZIONE !!!. " + a.notDone + ": " + c.reason);
+      EXPECT_EQ(forms::msgBoxLog().back().style, 64);
+      // Only the other terminal's change is on file.
+      EXPECT_EQ(snapshot(*data()), byTheOther);
+      EXPECT_EQ(forms::loaded<norb10>(), s);
+      s->unload();
+    }
+  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return int(forms::vbOK); });
+}
+
+// Another terminal holds the archive: the deletion says what was not saved
+// and why, and everything stays.
+TEST_F(OrderDetail, ADeletionTheArchiveRefusesSaysWhatWasNotSaved) {
+  norb10* s = open();
+  ASSERT_NE(s, nullptr);
+  const auto before = snapshot(*data());
+  {
+    HeldByAnother held;
+    drive.msg.answer(forms::vbYes);
+    click(s->Command4);
+  }
+  EXPECT_EQ(drive.msg.lastText(), "L'ordine non è stato eliminato: " + kHeldByAnother);
+  EXPECT_EQ(drive.msg.lastStyle(), 16);
+  EXPECT_EQ(snapshot(*data()), before);
+  EXPECT_EQ(forms::loaded<norb10>(), s);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Supplier orders on file for the screens of the orders under way: after
 // "ALTRI" every path names the data database; supplier 7 is chosen.
 #include <QDate>
+#include <memory>
+#include <vector>
 
 #include "data/modulo1.h"
 #include "support/fixture.h"
@@ -29,6 +31,39 @@ inline QByteArray expectedLabel(const QByteArray& barcode, const QByteArray& des
   for (const QByteArray& l : lines) out += l + "\r\n";
   return out;
 }
+
+// What another terminal does to order 12 of this year meanwhile, and the
+// reason staff are then given.
+struct ChangeMeanwhile {
+  const char* name;
+  std::vector<const char*> sql;
+  QString reason;
+};
+inline std::vector<ChangeMeanwhile> order12ChangedMeanwhile() {
+  return {{"closed", {"UPDATE testao SET fl1ts = 'E' WHERE numero = 12"},
+           QString("l'Ordine n. 12 dell'anno %1 è chiuso e non può essere modificato").arg(kYear)},
+          {"deleted", {"DELETE FROM ordini WHERE bnumer = 12", "DELETE FROM testao WHERE numero = 12"},
+           QString("l'Ordine n. 12 dell'anno %1 non è più in archivio").arg(kYear)}};
+}
+
+// Another terminal writing: the data database is held until this goes, and
+// the program waits for it only briefly.
+class HeldByAnother {
+ public:
+  HeldByAnother() : timeout_(db::Database::busyTimeout()), other_(db::Database::openSeparate(TestDrive::dataPath)) {
+    db::Database::setBusyTimeout(100);
+    other_->execute("BEGIN IMMEDIATE");
+  }
+  ~HeldByAnother() {
+    other_->execute("ROLLBACK");
+    db::Database::setBusyTimeout(timeout_);
+  }
+
+ private:
+  int timeout_;
+  std::shared_ptr<db::Database> other_;
+};
+inline const QString kHeldByAnother = "Un altro terminale sta usando l'archivio: riprova tra poco.";
 
 class OrdersTest : public ::testing::Test {
  protected:

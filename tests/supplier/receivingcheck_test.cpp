@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <functional>
+#include <optional>
+
 #include "orders_fixture.h"
 #include "screens/look.h"
+#include "support/posting_rows.h"
 #include "supplier/norb09.h"
 #include "supplier/openorders.h"
 
@@ -10,6 +15,8 @@ using namespace orders_testing;
 namespace {
 
 const QString kExclude = "ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...";
+const QString kBadEan = "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre";
+using testing_support::snapshot;
 
 // Line 2 of order 12: 3 packs of 12, article 101 with 40 on hand, already
 // known under its EAN; the order detail below it.
@@ -17,13 +24,33 @@ class ReceivingCheck : public OrdersTest {
  protected:
   void SetUp() override {
     OrdersTest::SetUp();
+    order12();
+    article(101, "PASTA DI SEMOLA", 40);
+    ean("8001000000011", 101);
+    detail = openScreen<norb10>();
+  }
+  void order12() {
     currentOrder(12);
     line(12, kYear, {.bns = 1, .ean = "8001000000028", .desc = "BISCOTTI", .article = 102});
     line(12, kYear, {.bns = 2, .ean = "8001000000011", .desc = "PASTA DI SEMOLA", .article = 101, .colli = 3,
                      .imballo = 12});
-    article(101, "PASTA DI SEMOLA", 40);
-    ean("8001000000011", 101);
-    detail = openScreen<norb10>();
+  }
+  // What staff typed: an unknown EAN that a confirmation would register.
+  struct Typed {
+    QString ean = "8001000000998", lot = "L24-118", packs = "2", units = "24";
+  };
+  void type(norb09* s, const Typed& t) {
+    s->eanw->setText(t.ean);
+    s->lottofw->setText(t.lot);
+    s->collicw->setText(t.packs);
+    s->quanciw->setText(t.units);
+  }
+  void expectStillTyped(norb09* s, const Typed& t) {
+    EXPECT_EQ(forms::loaded<norb09>(), s);
+    EXPECT_EQ(s->eanw->text(), t.ean);
+    EXPECT_EQ(s->lottofw->text(), t.lot);
+    EXPECT_EQ(s->collicw->text(), t.packs);
+    EXPECT_EQ(s->quanciw->text(), t.units);
   }
   norb09* open(qlonglong bns = 2) {
     Modulo1.numrig = bns;
@@ -127,7 +154,9 @@ TEST_F(ReceivingCheck, DeliveredQuantityIsCheckedAgainstTheLimitOfTheWayConfirme
       EXPECT_EQ(drive.msg.lastText(), screens::kBadQuantity);
       EXPECT_EQ(drive.msg.lastStyle(), 0);
       EXPECT_TRUE(l["bflag1"].isNull());
-      EXPECT_EQ(s->quanciw->text(), "");
+      // Kept for another try, ready to be typed over.
+      EXPECT_EQ(s->quanciw->text(), c.typed);
+      EXPECT_EQ(s->quanciw->selectedText(), c.typed);
       EXPECT_TRUE(s->quanciw->hasFocus());
       EXPECT_EQ(forms::loaded<norb09>(), s);
     }
@@ -146,6 +175,11 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
       {"8001000000011", "8001000000011", nullptr},  // already known
       {"2123450012345", "2123450012345", "2123450000000"},
       {"X8001000000981", "8001000000981", "8001000000981"},  // a scanner's prefix
+      {"]C18001000000974", "8001000000974", "8001000000974"},  // a three-character prefix
+      {"18001000000967", "8001000000967", "8001000000967"},  // fourteen digits
+      {"12345678", "12345678     ", "12345678     "},
+      {"012345678905", "012345678905 ", "012345678905 "},
+      {" 8001000000950 ", "8001000000950", "8001000000950"},
       {"", "             ", nullptr},  // an emptied box registers nothing
   };
   for (const Case& c : cases) {
@@ -234,6 +268,196 @@ TEST_F(ReceivingCheck, ALineGoneWritesNothingAndSaysSo) {
   EXPECT_EQ(rows("codean"), 1);
   EXPECT_EQ(rows("ordini", "bflag1 IS NOT NULL"), 0);
   EXPECT_TRUE(detailReloaded());
+}
+
+TEST_F(ReceivingCheck, LotIsStoredExactlyAsTyped) {
+  for (const char* lot : {"'\"", "caffè€", "R 1=1; DROP T"}) {
+    SCOPED_TRACE(lot);
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    s->lottofw->setText(QString::fromUtf8(lot));
+    click(s->Command5);
+    EXPECT_EQ(lineRow(12, kYear, 2)["lotto"].toString(), QString::fromUtf8(lot));
+    EXPECT_EQ(rows("ordini"), 2);
+  }
+}
+
+// Whatever a box holds that is no count or no barcode: a message, nothing
+// written anywhere, and the screen as it was typed for another try.
+TEST_F(ReceivingCheck, HostileInputWritesNothingAndKeepsWhatWasTyped) {
+  const char* const hostile[] = {"1e308",  "99999999999999999999999", "-5",      "abc",       "'\"",
+                                 "caffè€", "R 1=1; DROP T",           "1234567", "123456789", "123456789012345"};
+  struct Box {
+    const char* name;
+    QString Typed::*field;
+    forms::TextBox* norb09::*box;
+    QString message;
+  } const boxes[] = {{"collicw", &Typed::packs, &norb09::collicw, screens::kBadQuantity},
+                     {"quanciw", &Typed::units, &norb09::quanciw, screens::kBadQuantity},
+                     {"eanw", &Typed::ean, &norb09::eanw, kBadEan}};
+  const auto before = snapshot(*data());
+  for (const Box& b : boxes)
+    for (const char* value : hostile)
+      for (bool byButton : {true, false}) {
+        SCOPED_TRACE(std::string(b.name) + " " + value + (byButton ? " button" : " enter"));
+        drive.msg.clear();
+        norb09* s = open();
+        ASSERT_NE(s, nullptr);
+        Typed t;
+        t.*b.field = QString::fromUtf8(value);
+        type(s, t);
+        if (byButton) click(s->Command5);
+        else QTest::keyClick(s->quanciw, Qt::Key_Return);
+        EXPECT_EQ(drive.msg.count(), 1u);
+        EXPECT_EQ(drive.msg.lastText(), b.message);
+        EXPECT_EQ(snapshot(*data()), before);
+        expectStillTyped(s, t);
+        EXPECT_TRUE((s->*b.box)->hasFocus());
+        s->unload();
+      }
+  // Enter on the packs refuses them before any quantity is worked out.
+  for (const char* value : hostile) {
+    SCOPED_TRACE(value);
+    drive.msg.clear();
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    s->collicw->setText(QString::fromUtf8(value));
+    QTest::keyClick(s->collicw, Qt::Key_Return);
+    EXPECT_EQ(drive.msg.lastText(), screens::kBadQuantity);
+    EXPECT_EQ(s->collicw->text(), QString::fromUtf8(value));
+    EXPECT_EQ(s->quanciw->text(), "");
+    s->unload();
+  }
+  EXPECT_EQ(snapshot(*data()), before);
+}
+
+// Delivered packs are read and limited as the units are: what passes is
+// what is stored.
+TEST_F(ReceivingCheck, PacksAreStoredAsChecked) {
+  struct Case {
+    const char* packs;
+    bool byButton;
+    db::Value stored;  // Null: refused
+  } cases[] = {
+      {"2,5", true, 2.5},   {"1.5", false, 1.5},   {"99998", true, 99998.0}, {"99999", true, db::Value()},
+      {"99999", false, 99999.0}, {"999999", false, db::Value()}, {"1e3", false, db::Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.packs) + (c.byButton ? " button" : " enter"));
+    data()->execute("UPDATE ordini SET bflag1 = NULL, collic = 0 WHERE bns = 2");
+    drive.msg.clear();
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    s->collicw->setText(c.packs);
+    s->quanciw->setText("24");
+    if (c.byButton) click(s->Command5);
+    else QTest::keyClick(s->quanciw, Qt::Key_Return);
+    db::Recordset l = lineRow(12, kYear, 2);
+    if (c.stored.isNull()) {
+      EXPECT_EQ(drive.msg.lastText(), screens::kBadQuantity);
+      EXPECT_TRUE(l["bflag1"].isNull());
+      EXPECT_EQ(l["collic"].toDouble(), 0);
+      if (norb09* left = forms::loaded<norb09>()) left->unload();
+    } else {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      EXPECT_EQ(l["collic"].toDouble(), c.stored.toDouble());
+    }
+  }
+}
+
+// Another terminal closed or deleted the order while the line was open: the
+// confirmation and the exclusion say so, naming the order, write nothing and
+// keep what was typed.
+TEST_F(ReceivingCheck, AnOrderClosedOrDeletedMeanwhileIsRefusedNamingIt) {
+  enum Way { Button, Enter, Exclude };
+  for (const ChangeMeanwhile& c : order12ChangedMeanwhile())
+    for (Way way : {Button, Enter, Exclude}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(way));
+      data()->execute("DELETE FROM ordini");
+      data()->execute("DELETE FROM testao");
+      order12();
+      norb09* s = open();
+      ASSERT_NE(s, nullptr);
+      const Typed t;
+      type(s, t);
+      {
+        auto other = db::Database::openSeparate(TestDrive::dataPath);
+        for (const char* sql : c.sql) other->execute(sql);
+      }
+      const auto before = snapshot(*data());
+      drive.msg.clear();
+      if (way == Button) click(s->Command5);
+      if (way == Enter) QTest::keyClick(s->quanciw, Qt::Key_Return);
+      if (way == Exclude) {
+        drive.msg.answer(forms::vbYes);
+        click(s->Command2);
+      }
+      const QString notDone = way == Exclude ? "La riga non è stata esclusa" : "La riga non è stata confermata";
+      EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. " + notDone + ": " + c.reason);
+      EXPECT_EQ(snapshot(*data()), before);
+      expectStillTyped(s, t);
+      EXPECT_EQ(forms::loaded<norb10>(), detail);
+      s->unload();
+    }
+}
+
+// A write the archive refuses (another terminal holds it, a row it won't
+// take) leaves the line and the EAN table as they were, says what was not
+// saved and why, and keeps what was typed.
+TEST_F(ReceivingCheck, ARefusedWriteSaysWhatWasNotSavedAndKeepsWhatWasTyped) {
+  std::optional<HeldByAnother> held;
+  struct Case {
+    const char* name;
+    bool exclude;
+    std::function<void()> spoil, mend;
+    QString said;
+  } const cases[] = {
+      {"another terminal writes", false, [&] { held.emplace(); }, [&] { held.reset(); },
+       "La riga non è stata confermata: " + kHeldByAnother},
+      {"another terminal writes, exclusion", true, [&] { held.emplace(); }, [&] { held.reset(); },
+       "La riga non è stata esclusa: " + kHeldByAnother},
+      // The line is updated before the new EAN is added: both or neither.
+      {"the new EAN refused", false,
+       [&] {
+         data()->execute("CREATE TRIGGER refuse BEFORE INSERT ON codean BEGIN SELECT RAISE(ABORT, 'no'); END");
+       },
+       [&] { data()->execute("DROP TRIGGER refuse"); }, "La riga non è stata confermata: L'archivio ha rifiutato i dati."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    const Typed t;
+    type(s, t);
+    const auto before = snapshot(*data());
+    drive.msg.clear();
+    c.spoil();
+    if (c.exclude) {
+      drive.msg.answer(forms::vbYes);
+      click(s->Command2);
+    } else {
+      click(s->Command5);
+    }
+    c.mend();
+    EXPECT_EQ(drive.msg.lastText(), c.said);
+    EXPECT_EQ(drive.msg.lastStyle(), 16);
+    EXPECT_EQ(snapshot(*data()), before);
+    expectStillTyped(s, t);
+    // Tried again once the archive takes it.
+    drive.msg.clear();
+    if (c.exclude) {
+      drive.msg.answer(forms::vbYes);
+      click(s->Command2);
+    } else {
+      click(s->Command5);
+    }
+    EXPECT_EQ(drive.msg.count(), c.exclude ? 1u : 0u) << drive.msg.lastText().toStdString();
+    EXPECT_EQ(lineRow(12, kYear, 2)["bflag1"].toString(), c.exclude ? "E" : "C");
+    EXPECT_TRUE(detailReloaded());
+    detail = forms::loaded<norb10>();
+    data()->execute("UPDATE ordini SET bflag1 = NULL, collic = 0, quanci = 0, lotto = NULL, eanrig = '8001000000011'");
+    data()->execute("DELETE FROM codean WHERE eanare <> '8001000000011'");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // document numbering series with the rows a posting must leave alone.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,6 +30,25 @@ inline void expectFields(const db::Recordset& rs, const Fields& want) {
       EXPECT_DOUBLE_EQ(got.toDouble(), v.toDouble());
     }
   }
+}
+
+// Every row of every table, values typed, in table order: two snapshots are
+// equal only when nothing was written in between.
+inline std::map<QString, QStringList> snapshot(db::Database& d) {
+  std::map<QString, QStringList> all;
+  auto tables = d.query("SELECT name FROM sqlite_master WHERE type = 'table'");
+  for (const auto& t : tables.rows()) {
+    const QString name = t[0].toString();
+    QStringList& rows = all[name];
+    auto rs = d.query(QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+    for (const auto& r : rs.rows()) {
+      QStringList cells;
+      for (const db::Value& v : r)
+        cells << (v.isNull() ? QString("<null>") : (v.isText() ? "'" + v.toString() + "'" : v.toString()));
+      rows << cells.join('|');
+    }
+  }
+  return all;
 }
 
 // One series of `numeri` in a data database, seen from user 1 in `year`.
