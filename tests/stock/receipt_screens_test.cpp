@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyle>
 #include <QTest>
 
 #include "stock/cnfordc.h"
@@ -313,6 +314,21 @@ TEST_F(ReceiptScreens, ListShowsTheOperatorsPacks) {
   EXPECT_EQ(testing_support::gridColumn(l->ord, 3), (QStringList{"3", "2"}));
   EXPECT_EQ(l->totqw->text(), "5");
   EXPECT_EQ(l->Label4->text(), "Tot.Carico");
+}
+
+// A receipt row is read whole: its EAN, description and packs each fit their
+// column, as on the inventory list.
+TEST_F(ReceiptScreens, ListShowsEachCellWhole) {
+  d->insert("carico", {{"codcasa", 100}, {"eanrig", "8052170000011"}, {"descrizione", "PASTA SPAGHETTI N.5 500G"},
+                       {"colli", 321.5}, {"oper", 1}});
+  Modulo1.numope = 1;
+  auto* l = testing_support::openScreen<velto06b>();
+  ASSERT_EQ(l->ord->rows(), 2);
+  const int padding = 2 * (l->ord->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l->ord) + 1);
+  for (int c = 1; c <= 3; ++c) {
+    const QString cell = l->ord->textMatrix(1, c);
+    EXPECT_LE(l->ord->fontMetrics().horizontalAdvance(cell) + padding, l->ord->columnWidth(c)) << cell.toStdString();
+  }
 }
 
 }  // namespace
