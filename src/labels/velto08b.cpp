@@ -266,6 +266,7 @@ void velto08b::anagr() {
   ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
   giacew->setText(a["qgia"].isNull() ? QString() : percent(a["qgia"].toDouble()));
   if (!a["datasca"].isNull() && !a["datasca"].toString().isEmpty()) datascaw->setText(article::dateText(a["datasca"]));
+  expiryShown_ = datascaw->text();
   if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
   if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
     ricaw->setText(percent((a["przpub"].toDouble() - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
@@ -524,7 +525,8 @@ void velto08b::key(const QString& c) {
   }
   if (target_[Markup]) ricaw->setText(ricaw->text() + c);
   if (target_[NewPrice]) nuovopvw->setText(nuovopvw->text() + c);
-  if (target_[Expiry]) datascaw->setText(datascaw->text() + c);
+  // The first digit replaces the date the article brought; the next ones add.
+  if (target_[Expiry]) datascaw->setText((datascaw->text() == expiryShown_ ? QString() : datascaw->text()) + c);
 }
 
 void velto08b::chiaro() {

@@ -79,6 +79,7 @@ class velto08b : public forms::Form {
 
   bool target_[3] = {false, false, false};
   QString ricaSeen_;    // the markup text the last change left
+  QString expiryShown_;  // the expiry date the article brought into its box
   qint32 shown_ = 0;    // the article the panel shows; 0 for none
   screens::Connections connections_;
 };

@@ -216,7 +216,13 @@ bool TextBox::full() const {
 
 void TextBox::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (isNewFocus(this, e)) guarded(onGotFocus);
+  if (!isNewFocus(this, e)) return;
+  // The focus given by the program (or moved by it while a message box was
+  // up): what the box holds, a proposal or an old value, is selected, so that
+  // Enter keeps it and the first key typed replaces it. A click places the
+  // cursor where it lands.
+  if (e->reason() != Qt::MouseFocusReason && !isReadOnly()) selectAll();
+  guarded(onGotFocus);
 }
 
 void TextBox::mousePressEvent(QMouseEvent* e) {

@@ -40,6 +40,8 @@ class Form;
 class TextBox : public QLineEdit {
   Q_OBJECT
  public:
+  // The focus that comes to the box other than by a click selects its whole
+  // text: Enter keeps it, typing replaces it.
   TextBox(QWidget* parent, const QString& name, int left, int top, int width, int height);
   // Handlers; each runs inside the error boundary.
   std::function<void()> onGotFocus;

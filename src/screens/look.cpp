@@ -92,9 +92,11 @@ forms::Label* Controls::label(const QString& name, const QString& text, int left
 }
 
 std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen) {
-  auto* label = new forms::Label(screen, "Label1", "Operatore", 120, 840, 1215, 495);
+  // The box is narrower than the caption: an operator is a number of one or
+  // two digits, and the caption must show whole in bold 12-point type.
+  auto* label = new forms::Label(screen, "Label1", "Operatore", 120, 840, 1560, 495);
   label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-  auto* box = new forms::TextBox(screen, "operw", 1380, 840, 1200, 495);
+  auto* box = new forms::TextBox(screen, "operw", 1740, 840, 840, 495);
   for (QWidget* w : std::initializer_list<QWidget*>{label, box}) {
     QFont f = w->font();
     f.setPointSizeF(12);

@@ -48,10 +48,15 @@ std::array<forms::CommandButton*, 12> keypad(QWidget* frame, const std::array<QS
                                        margin + col * (keyW + margin), 120 + margin + row * (keyH + margin), keyW,
                                        keyH);
     k->setFontSize(i == 11 ? 12 : 18, true);
+    // A tap leaves the focus, and the proposal selected in it, in the box.
+    k->setFocusPolicy(Qt::NoFocus);
     if (i == 11)
       k->onClick = [quanw] { quanw->setText(QString()); };
     else
-      k->onClick = [quanw, c = QString::fromLatin1(captions[i])] { quanw->setText(quanw->text() + c); };
+      k->onClick = [quanw, c = QString::fromLatin1(captions[i])] {
+        const bool proposal = quanw->hasFocus() && quanw->selLength() == quanw->text().size();
+        quanw->setText(proposal ? c : quanw->text() + c);
+      };
     keys[size_t(i)] = k;
   }
   return keys;

@@ -30,9 +30,10 @@ void stepQuantity(forms::TextBox* quanw, int delta, Reading reading);
 // The on-screen keypad beside a quantity box, four keys to a row:
 //   "7" "8" "9" "0" / "4" "5" "6" "," / "1" "2" "3" "CANC".
 // Each digit and the comma append their character to the box, "CANC" empties
-// it; the keys check nothing (the confirmation does). `names` are the keys'
-// control names in that order. The keys fill `frame`; they are returned in
-// the same order.
+// it; the first key after a proposal selected in the box replaces it. The
+// keys take no focus and check nothing (the confirmation does). `names` are
+// the keys' control names in that order. The keys fill `frame`; they are
+// returned in the same order.
 std::array<forms::CommandButton*, 12> keypad(QWidget* frame, const std::array<QString, 12>& names,
                                              forms::TextBox* quanw);
 

@@ -69,8 +69,10 @@ void velto05b::scan() {
   colliw->setFocus();
 }
 
+// The packs and the pack size are read as the row stores them ("1,5" packs
+// are one and a half), so that the units proposed agree with the packs.
 void velto05b::proposeUnits() {
-  quanw->setText(num::plain(num::val(imballow->text()) * num::val(colliw->text())));
+  quanw->setText(num::plain(screens::boxNumber(imballow) * screens::boxNumber(colliw)));
   quanw->setFocus();
 }
 

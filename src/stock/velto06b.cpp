@@ -10,9 +10,6 @@ ListSource source() {
   s.table = QStringLiteral("carico");
   s.source = QStringLiteral("inventario");
   s.totalCaption = QStringLiteral("Tot.Carico");
-  s.eanWidth = 1000;
-  s.descriptionWidth = 1800;
-  s.quantityWidth = 400;
   return s;
 }
 

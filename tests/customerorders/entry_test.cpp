@@ -144,6 +144,32 @@ TEST_F(CustomerEntry, AnArticleCodeFindsThePriceListArticleWithThePacksOfTheOrde
   EXPECT_EQ(s->totqw->text(), "7");
 }
 
+// The packs proposed (1, or the order's own by article code) give way to the
+// first key typed; Enter alone orders them.
+TEST_F(CustomerEntry, TypingAfterTheProposedPacksReplacesThem) {
+  article(4711, "8000123456789", "PASTA PENNE");
+  const struct {
+    bool byCode;  // reached by its article code, with 4 packs on the order
+    const char* typed;
+    double colli;
+  } cases[] = {{false, "", 1}, {false, "3", 3}, {true, "", 4}, {true, "6", 6}};
+  velto02b* s = open();
+  ASSERT_TRUE(s);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("by code %1, typed '%2'").arg(c.byCode).arg(c.typed).toStdString());
+    data()->execute("DELETE FROM ordine");
+    if (c.byCode) {
+      listRow("8000123456789", 4);
+      type(s->codcasaw, "4711");
+    } else {
+      type(s->eanw, "8000123456789");
+    }
+    ASSERT_EQ(QApplication::focusWidget(), s->quanw);
+    testing_support::typeAtFocus(c.typed);
+    EXPECT_DOUBLE_EQ(row("8000123456789")["colli"].toDouble(), c.colli);
+  }
+}
+
 TEST_F(CustomerEntry, AnEanWithoutAPriceListRowSaysSo) {
   data()->insert("codean", {{"eanare", "8000000000011"}, {"codare", 99}});
   velto02b* s = open();

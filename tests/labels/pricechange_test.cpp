@@ -346,6 +346,19 @@ TEST_F(PriceChange, ConfermaWritesThePriceKeepsTheOldOneAndMarksEveryEan) {
   EXPECT_EQ(s->nuovopvw->text(), "");
 }
 
+// The expiry date the article brings gives way to the first digit tapped.
+TEST_F(PriceChange, KeypadDigitsReplaceTheExpiryDateShown) {
+  pasta();
+  velto08b* s = open();
+  scan(s, kA1);
+  ASSERT_EQ(s->datascaw->text(), "30/06/2026");
+  click(s->datascaw);
+  keys(s, "31122025");
+  EXPECT_EQ(s->datascaw->text(), "31/12/2025");
+  click(s->Command5);
+  EXPECT_EQ(stored(1).datasca.toString(), "2025-12-31");
+}
+
 TEST_F(PriceChange, EmptyStockMarginMarkupAndExpiryLeaveTheirFields) {
   pasta();
   velto08b* s = open();

@@ -352,6 +352,44 @@ TEST(TextBox, GotFocusRunsWhenTheFocusComesFromAnotherControl) {
   EXPECT_EQ(order.size(), 3u);
 }
 
+// The focus the program gives a box, even while another window is in front,
+// selects what it holds: Enter keeps it, the first key replaces it. A click
+// puts the cursor where it lands; a read-only box selects nothing.
+TEST(TextBox, FocusFromTheProgramSelectsTheTextAndTypingReplacesIt) {
+  Form form("velto05b", "Carico", 6000, 3000);
+  TextBox eanw(&form, "eanw", 120, 120, 3000, 400);
+  TextBox colliw(&form, "colliw", 120, 720, 3000, 400);
+  showAndActivate(&form);
+
+  colliw.setText("3");
+  colliw.setFocus();
+  EXPECT_EQ(colliw.selectedText(), "3");
+  QTest::keyClicks(&colliw, "2");
+  EXPECT_EQ(colliw.text(), "2");
+  QTest::keyClicks(&colliw, "5");
+  EXPECT_EQ(colliw.text(), "25");
+
+  // Moved while a message box was in front: selected once the screen is back.
+  eanw.setFocus();
+  QWidget other;
+  showAndActivate(&other);
+  colliw.setFocus();
+  showAndActivate(&form);
+  ASSERT_TRUE(colliw.hasFocus());
+  QTest::keyClicks(&colliw, "4");
+  EXPECT_EQ(colliw.text(), "4");
+
+  eanw.setFocus();
+  click(&colliw);
+  QTest::keyClicks(&colliw, "1");
+  EXPECT_EQ(colliw.text(), "41");
+
+  eanw.setFocus();
+  colliw.setLocked(true);
+  colliw.setFocus();
+  EXPECT_FALSE(colliw.hasSelectedText());
+}
+
 TEST(TextBox, SelectionStartAndLength) {
   Form form("velto02", "Ordini", 6000, 3000);
   TextBox eanw(&form, "eanw", 120, 120, 3000, 400);

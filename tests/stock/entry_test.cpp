@@ -206,6 +206,32 @@ TEST_F(CountEntry, WeighedCountsOfOneArticleAddUpInTheRowOfTheFirstCode) {
   EXPECT_EQ(s->totqw->text(), "1,5");
 }
 
+// The weight a code proposes gives way to the first key, tapped or typed;
+// the keys after it add to it, and Enter alone counts the weight.
+TEST_F(CountEntry, TheFirstKeyAfterAWeightReplacesIt) {
+  article({500, "2123456000000", "PROSCIUTTO COTTO", 12.90, 8.0, 30.0, 1});
+  const struct {
+    const char* tapped;  // on the keypad, then "Conferma"
+    const char* typed;   // on the keyboard, then Enter
+    double counted;
+  } cases[] = {{"2", "", 2}, {"2,5", "", 2.5}, {"", "3", 3}, {"", "", 0.5}};
+  velto05* s = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("tapped '%1' typed '%2'").arg(c.tapped, c.typed).toStdString());
+    data()->execute("DELETE FROM inventario");
+    type(s->eanw, "2123456006458");  // half a kilo
+    ASSERT_EQ(focused(), s->quanw);
+    if (*c.tapped) {
+      tap(s, c.tapped);
+      click(s->Command5);
+    } else {
+      testing_support::typeAtFocus(c.typed);
+    }
+    ASSERT_EQ(rows(), 1);
+    EXPECT_DOUBLE_EQ(rowOf(500)["colli"].toDouble(), c.counted);
+  }
+}
+
 TEST_F(CountEntry, AWeighedCodeTakesTheArticleWhoseEanHoldsItsFirstSevenDigits) {
   // Anywhere in the EAN; an EAN that begins with them, or is them
   // zero-filled, before one that holds them further on.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyle>
 #include <QTest>
 
 #include "stock/cnfordc.h"
@@ -216,6 +217,40 @@ TEST_F(ReceiptScreens, EntryProposesUnitsFromPacksAndAddsUpPerCode) {
   EXPECT_EQ(TestDrive::count(d, "carico"), 2);
 }
 
+// The packs kept from the last article, and the units proposed from the
+// packs, are selected when the focus comes to them: Enter keeps them, the
+// first key typed replaces them. Packs with decimals propose their units.
+TEST_F(ReceiptScreens, EntryTypingAfterAProposalReplacesIt) {
+  biscuits();  // 12 to a pack
+  Modulo1.numope = 3;
+  const struct {
+    const char* packs;  // typed after the scan
+    const char* units;  // typed after the packs
+    double colli, quantita;
+  } cases[] = {{"", "", 3, 36}, {"2", "", 2, 24}, {"1,5", "", 1.5, 18}, {"2", "20", 2, 20}, {"", "30", 3, 30}};
+  auto* e = testing_support::openScreen<velto05b>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("packs '%1', units '%2'").arg(c.packs, c.units).toStdString());
+    d->execute("DELETE FROM carico");
+    // The article before: 3 packs, which the packs box keeps.
+    typeEnter(e->eanw, kEanA);
+    typeEnter(e->colliw, "3");
+    typeEnter(e->quanw, "36");
+    ASSERT_EQ(e->colliw->text(), "3");
+
+    typeEnter(e->eanw, "12345678");
+    ASSERT_EQ(QApplication::focusWidget(), e->colliw);
+    testing_support::typeAtFocus(c.packs);
+    ASSERT_EQ(QApplication::focusWidget(), e->quanw);
+    testing_support::typeAtFocus(c.units);
+    const db::Recordset r =
+        d->query("SELECT colli, quantita FROM carico WHERE eanrig = ?", {db::Value(QStringLiteral("0000012345678"))});
+    ASSERT_FALSE(r.eof());
+    EXPECT_DOUBLE_EQ(r["colli"].toDouble(), c.colli);
+    EXPECT_DOUBLE_EQ(r["quantita"].toDouble(), c.quantita);
+  }
+}
+
 TEST_F(ReceiptScreens, EntryWritesOnlyForACodeLookedUpJustNow) {
   biscuits();
   Modulo1.numope = 1;
@@ -279,6 +314,21 @@ TEST_F(ReceiptScreens, ListShowsTheOperatorsPacks) {
   EXPECT_EQ(testing_support::gridColumn(l->ord, 3), (QStringList{"3", "2"}));
   EXPECT_EQ(l->totqw->text(), "5");
   EXPECT_EQ(l->Label4->text(), "Tot.Carico");
+}
+
+// A receipt row is read whole: its EAN, description and packs each fit their
+// column, as on the inventory list.
+TEST_F(ReceiptScreens, ListShowsEachCellWhole) {
+  d->insert("carico", {{"codcasa", 100}, {"eanrig", "8052170000011"}, {"descrizione", "PASTA SPAGHETTI N.5 500G"},
+                       {"colli", 321.5}, {"oper", 1}});
+  Modulo1.numope = 1;
+  auto* l = testing_support::openScreen<velto06b>();
+  ASSERT_EQ(l->ord->rows(), 2);
+  const int padding = 2 * (l->ord->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l->ord) + 1);
+  for (int c = 1; c <= 3; ++c) {
+    const QString cell = l->ord->textMatrix(1, c);
+    EXPECT_LE(l->ord->fontMetrics().horizontalAdvance(cell) + padding, l->ord->columnWidth(c)) << cell.toStdString();
+  }
 }
 
 }  // namespace

@@ -577,8 +577,7 @@ TEST_F(OrderEntry, EnterWritesTheRowOfTheDepartmentAndClearsThePanel) {
   ASSERT_TRUE(s);
   type(s->eanw, "8000000000011");
   ASSERT_EQ(QApplication::focusWidget(), s->quanw);
-  QTest::keyClicks(s->quanw, "2");  // the "1" stays: 12
-  QTest::keyClick(s->quanw, Qt::Key_Return);
+  testing_support::typeAtFocus("2");  // over the "1" proposed
 
   db::Recordset r = row("8000000000011");
   ASSERT_FALSE(r.eof());
@@ -587,16 +586,16 @@ TEST_F(OrderEntry, EnterWritesTheRowOfTheDepartmentAndClearsThePanel) {
   EXPECT_EQ(r["descrizione"].toString(), "PASSATA DI POMODORO EXTRA FINE IN B");
   EXPECT_EQ(r["unitam"].toString(), "PZ");
   EXPECT_DOUBLE_EQ(r["prezzo"].toDouble(), 1.37);
-  EXPECT_DOUBLE_EQ(r["colli"].toDouble(), 12);
+  EXPECT_DOUBLE_EQ(r["colli"].toDouble(), 2);
   EXPECT_DOUBLE_EQ(r["imballo"].toDouble(), 6);
-  EXPECT_DOUBLE_EQ(r["quantita"].toDouble(), 72);
+  EXPECT_DOUBLE_EQ(r["quantita"].toDouble(), 12);
   EXPECT_EQ(r["iva"].toString(), "10");
   EXPECT_EQ(r["desfor"].toString(), ".");
   EXPECT_EQ(r["desgru"].toString(), ".");
   EXPECT_EQ(r["tipord"].toString(), "T");
   EXPECT_TRUE(r["codrep"].isNull());
 
-  EXPECT_EQ(s->totqw->text(), "12");
+  EXPECT_EQ(s->totqw->text(), "2");
   EXPECT_EQ(s->quanw->text(), "1");
   EXPECT_EQ(s->eanw->text(), "");
   for (auto* b : {s->descrw, s->codcasaw, s->imballow, s->costow, s->Prezzow, s->margw, s->offew, s->umw,
@@ -604,6 +603,32 @@ TEST_F(OrderEntry, EnterWritesTheRowOfTheDepartmentAndClearsThePanel) {
     EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
   EXPECT_EQ(s->giacew->text(), "12,00");  // the stock stays
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
+}
+
+// The packages proposed (1, or those already listed) give way to the first
+// key typed; Enter alone orders them.
+TEST_F(OrderEntry, TypingAfterTheProposedPackagesReplacesThem) {
+  article(77, "8000000000011", "ART", 1.0, "10", 2.0);
+  const struct {
+    bool byCode;  // reached by its article code, with 7 packages listed
+    const char* typed;
+    double colli;
+  } cases[] = {{false, "", 1}, {false, "4", 4}, {true, "", 7}, {true, "3", 3}};
+  velto02* s = open();
+  ASSERT_TRUE(s);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("by code %1, typed '%2'").arg(c.byCode).arg(c.typed).toStdString());
+    order()->execute("DELETE FROM ordine");
+    if (c.byCode) {
+      listRow("8000000000011", 7, "T");
+      type(s->codcasaw, "77");
+    } else {
+      type(s->eanw, "8000000000011");
+    }
+    ASSERT_EQ(QApplication::focusWidget(), s->quanw);
+    testing_support::typeAtFocus(c.typed);
+    EXPECT_DOUBLE_EQ(row("8000000000011")["colli"].toDouble(), c.colli);
+  }
 }
 
 TEST_F(OrderEntry, QuantityLimitsOfEnter) {

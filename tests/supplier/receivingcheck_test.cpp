@@ -103,6 +103,25 @@ TEST_F(ReceivingCheck, PacksGiveTheQuantityByThePack) {
   }
 }
 
+// The units proposed from the packs give way to the first key typed; Enter
+// alone confirms them.
+TEST_F(ReceivingCheck, TypingAfterTheProposedUnitsReplacesThem) {
+  const struct {
+    const char* typed;
+    double quanci;
+  } cases[] = {{"", 24}, {"20", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    typeEnter(s->collicw, "2");
+    ASSERT_TRUE(s->quanciw->hasFocus());
+    testing_support::typeAtFocus(c.typed);
+    EXPECT_EQ(lineRow(12, kYear, 2)["quanci"].toDouble(), c.quanci);
+    testing_support::unloadAllForms();
+  }
+}
+
 TEST_F(ReceivingCheck, UntouchedLineIsDeliveredAsOrdered) {
   norb09* s = open();
   ASSERT_NE(s, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "base/numfmt.h"
 #include "data/modulo1.h"
 #include "screens/look.h"
@@ -207,6 +209,28 @@ TEST_F(SupplierSide, InternalCodeIsKeyedByTheArticlesEan) {
   EXPECT_EQ(drive.msg.lastText(), kNoArticle);
   EXPECT_EQ(rows("ordine"), 1);
   EXPECT_EQ(rows("ordine", "trim(eanrig) = ''"), 0);
+}
+
+// An article reached by its code proposes one pack: the first key typed
+// replaces it, Enter alone orders (or returns) the one pack.
+TEST_F(SupplierSide, TypingAfterTheProposedPackReplacesIt) {
+  const struct {
+    bool returns;
+    const char* typed;
+    double colli;
+  } cases[] = {{false, "", 1}, {false, "4", 4}, {true, "", 1}, {true, "25", 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 typed '%2'").arg(c.returns ? "resi" : "ordine", c.typed).toStdString());
+    SupplierEntry* s = c.returns ? static_cast<SupplierEntry*>(openScreen<velto02r>())
+                                 : static_cast<SupplierEntry*>(openScreen<velto02f>());
+    ASSERT_NE(s, nullptr);
+    typeEnter(s->codcasaw, "102");
+    ASSERT_EQ(s->quanw->text(), "1");
+    ASSERT_EQ(QApplication::focusWidget(), s->quanw);
+    testing_support::typeAtFocus(c.typed);
+    EXPECT_DOUBLE_EQ(row(c.returns ? "resi" : "ordine", "8001000000028")["colli"].toDouble(), c.colli);
+    testing_support::unloadAllForms();
+  }
 }
 
 TEST_F(SupplierSide, EliminaDeletesTheRowShownAndNothingWithoutACode) {

@@ -87,6 +87,11 @@ void typeEnter(forms::TextBox* box, const QString& text) {
   QTest::keyClick(box, Qt::Key_Return);
 }
 
+void typeAtFocus(const QString& keys) {
+  if (!keys.isEmpty()) QTest::keyClicks(QApplication::focusWidget(), keys);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 QStringList gridColumn(const forms::Grid* g, int col) {

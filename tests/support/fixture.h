@@ -87,6 +87,9 @@ T* openScreen() {
 
 // Empties a box, types a text into it and presses Enter.
 void typeEnter(forms::TextBox* box, const QString& text);
+// Types keys where the focus is, over whatever the box holds, and presses
+// Enter there, as staff do after a scan.
+void typeAtFocus(const QString& keys);
 // A click of the pointer's left button.
 void click(QWidget* w);
 

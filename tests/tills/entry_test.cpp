@@ -129,6 +129,38 @@ TEST_F(Entry, APriceCodeShowsItsArticleAndItsPrice) {
   EXPECT_EQ(r["descrizione"].toString(), "PROSCIUTTO COTTO");
 }
 
+// The quantity the screen proposes (1 after a price or scale code, the line's
+// own after a code already entered) gives way to the first key, tapped or
+// typed; the keys after it add to it.
+TEST_F(Entry, TheFirstKeyAfterAProposalReplacesIt) {
+  const struct {
+    const char* code;
+    const char* tapped;  // on the keypad, then "Conferma"
+    const char* typed;   // on the keyboard, then Enter
+    double quantita;
+  } cases[] = {{"2100001012347", "1", "", 1},    {"2100001012347", "12", "", 12}, {"9900120000005", "2", "", 2},
+               {"2100001012347", "", "3", 3},    {"2100001012347", "", "", 1},    {"8000000000011", "2", "", 2},
+               {"8000000000011", "", "25", 25}, {"8000000000011", "", "", 4}};
+  sco02* s = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 tapped '%2' typed '%3'").arg(c.code, c.tapped, c.typed).toStdString());
+    data()->execute("DELETE FROM scontrini WHERE codope = 2");
+    // A line of 4 already there: the ordinary code proposes it again.
+    enter(s, "8000000000011", "4");
+    type(s->eanw, c.code);
+    ASSERT_EQ(focused(), s->quanw);
+    if (*c.tapped) {
+      tap(s, c.tapped);
+      click(s->Command5);
+    } else {
+      testing_support::typeAtFocus(c.typed);
+    }
+    const db::Recordset r = lineOf(c.code);
+    ASSERT_FALSE(r.eof());
+    EXPECT_DOUBLE_EQ(r["quantita"].toDouble(), c.quantita);
+  }
+}
+
 TEST_F(Entry, AScaleCodeIsTheScaleArticleAtPriceZero) {
   sco02* s = open();
   type(s->eanw, "9900120000005");
