@@ -9,6 +9,20 @@
 
 namespace screens {
 
+bool saved(const QString& notSaved, const std::function<void()>& write) {
+  QString reason;
+  try {
+    write();
+    return true;
+  } catch (const db::Error& e) {
+    reason = e.report();
+  } catch (const std::exception& e) {
+    reason = QString::fromStdString(e.what());
+  }
+  forms::msgBox(notSaved + QStringLiteral(": ") + reason, forms::vbCritical);
+  return false;
+}
+
 bool archiveSelected(const QString& path) {
   if (!path.trimmed().isEmpty()) return true;
   forms::msgBox(kNoArchive, forms::vbInformation);

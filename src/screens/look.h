@@ -21,6 +21,12 @@ inline const QString kBadEntry = QStringLiteral("ATTENZIONE ! Codice o Q.tà ins
 inline const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
 inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
 
+// Runs `write`, a change staff asked for. When the database refuses it (a
+// lock, a read-only archive, ...) staff are told what was not saved and why:
+// "<notSaved>: <reason>" with the critical icon, the technical detail going
+// to standard error. False when it was refused.
+bool saved(const QString& notSaved, const std::function<void()>& write);
+
 // Whether a screen's database is configured; says so when it is not.
 bool archiveSelected(const QString& path);
 
