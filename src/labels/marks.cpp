@@ -20,7 +20,7 @@ qlonglong markedCount(db::Database& d) {
   return d.scalar(QStringLiteral("SELECT count(*) FROM codean WHERE flagean = 'S'")).toLongLong();
 }
 
-std::vector<qlonglong> rowsToMark(db::Database& d, const QString& ean, qlonglong& article) {
+std::vector<qlonglong> rowsToMark(db::Database& d, const QString& ean, qlonglong lookedUp, qlonglong& article) {
   article = 0;
   const db::Recordset own = d.query(
       QStringLiteral("SELECT rowid AS id, ifnull(codare, 0) AS code FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1"),
@@ -28,7 +28,7 @@ std::vector<qlonglong> rowsToMark(db::Database& d, const QString& ean, qlonglong
   if (own.eof()) return {};
   article = own["code"].toLongLong();
   std::vector<qlonglong> rows;
-  if (article != 0) {
+  if (article != 0 && lookedUp != 0) {
     const db::Value first = d.scalar(
         QStringLiteral("SELECT rowid FROM codean WHERE codare = ? ORDER BY rowid LIMIT 1"), {db::Value(article)});
     if (!first.isNull()) rows.push_back(first.toLongLong());

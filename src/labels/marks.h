@@ -22,9 +22,10 @@ int16_t storedSequence(db::Database& d, int16_t current);
 qlonglong markedCount(db::Database& d);
 
 // The rows a marking of `ean` writes, in order: the first EAN row of the
-// EAN's own article, then the EAN's row (the same row twice when they are
-// one). None when the EAN has no row. `article` learns the EAN's article.
-std::vector<qlonglong> rowsToMark(db::Database& d, const QString& ean, qlonglong& article);
+// EAN's own article when a lookup has chosen an article (`lookedUp` not 0),
+// then the EAN's row (the same row twice when they are one). None when the
+// EAN has no row. `article` learns the EAN's article.
+std::vector<qlonglong> rowsToMark(db::Database& d, const QString& ean, qlonglong lookedUp, qlonglong& article);
 
 // Marks each row in turn for `count` labels with the next number of
 // `sequence`. All of them or none: false, with nothing written, when the

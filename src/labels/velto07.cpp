@@ -52,6 +52,8 @@ void velto07::load() { Modulo1.eansel.clear(); }
 void velto07::annulloSelezione() {
   // No question: the labels are printed and the marks are done with. A
   // failure clears nothing and leaves the button for another try.
-  labels::clearMarks(*db::Database::open(Modulo1.dbdati));
+  if (!screens::saved(QStringLiteral("Le etichette non sono state annullate"),
+                      [] { labels::clearMarks(*db::Database::open(Modulo1.dbdati)); }))
+    return;
   Command3->hide();
 }

@@ -214,11 +214,13 @@ void velto08::carica() {
   // lookup without an EAN, and what is typed after them is the EAN.
   Modulo1.eansel = eanw->text().trimmed();
   if (!Modulo1.eansel.trimmed().isEmpty()) {
-    // The article is the one of the EAN in the box, never one looked up before.
+    // The article is the one of the EAN in the box, never one looked up
+    // before; its first EAN row goes with it only after a lookup.
     qlonglong code = 0;
-    const std::vector<qlonglong> rows = labels::rowsToMark(data(), Modulo1.eansel.str(), code);
+    const std::vector<qlonglong> rows = labels::rowsToMark(data(), Modulo1.eansel.str(), Modulo1.artsel, code);
     if (!rows.empty()) {
-      Modulo1.artsel = qint32(code);
+      // A marking without a lookup counts as none for the next one.
+      if (Modulo1.artsel != 0) Modulo1.artsel = qint32(code);
       if (!labels::mark(data(), rows, num::val(quanw->text()), Modulo1.numtaglia))
         msgBox(kSequenceFull, forms::vbCritical);
     }

@@ -11,6 +11,7 @@
 #include "labels/pricing.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
+#include "screens/quantity.h"
 
 namespace {
 
@@ -30,6 +31,19 @@ const QString kMarkupAbove1000 = QStringLiteral("ATTENZIONE!!! La ricarica non p
 const QString kMarkupIsZero = QStringLiteral("ATTENZIONE!!! La ricarica non può essere = 0 ...");
 const QString kMarkupNoPrice = QStringLiteral("ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...");
 const QString kMarginAbove100 = QStringLiteral("ATTENZIONE!!! Il margine deve essere minore del 100 % ...");
+const QString kPriceRange =
+    QStringLiteral("ATTENZIONE!!! Il nuovo prezzo di vendita deve essere maggiore di 0 e minore di 100.000,00 ...");
+const QString kStockRange =
+    QStringLiteral("ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...");
+const QString kBadExpiry = QStringLiteral("La data di scadenza non contiene dati validi !!!");
+const QString kOtherArticle = QStringLiteral(
+    "ATTENZIONE !!!! Il codice non è quello dell'articolo mostrato: il prezzo non è stato cambiato. "
+    "Premere Invio sul codice per vedere il suo articolo.");
+const QString kPriceNotChanged = QStringLiteral("Il prezzo non è stato cambiato");
+
+// What a selling price and a stock may be.
+constexpr double kPriceCeiling = 100000;
+constexpr double kStockLimit = 1e9;
 
 constexpr uint32_t kLightYellow = 0xC0FFFF;
 constexpr uint32_t kLightGreen = 0xC0FFC0;
@@ -433,77 +447,127 @@ void velto08b::carica() {
   } else {
     Modulo1.eansel = typed;
   }
-  if (shown_ == 0) {
+  // The article written is the one the code in the box names; with the box
+  // empty, the one a lookup by article code shows.
+  qlonglong code = shown_;
+  if (!typed.trimmed().isEmpty()) {
+    const std::optional<article::EanRow> row = article::eanRow(data(), Modulo1.eansel.str());
+    code = row ? row->code : 0;
+    // The panel shows another article: its price, stock and expiry are not
+    // this one's.
+    if (code != 0 && shown_ != 0 && code != shown_) {
+      msgBox(kOtherArticle, forms::vbOKOnly);
+      eanw->setFocus();
+      return;
+    }
+  }
+  if (code == 0) {
     msgBox(kNoArticle, forms::vbCritical);
-    clearPanel();
+    emptyPanel(false);
     return;
   }
-  // What would not convert is refused before anything is written; an empty
-  // box leaves its field as it is.
-  auto optionalNumber = [](forms::TextBox* box, const QString& message, std::optional<double>& out) {
-    if (box->text().trimmed().isEmpty()) return true;
-    out = num::regional(box->text());
-    if (out) return true;
-    msgBox(message, forms::vbInformation);
-    box->setFocus();
-    return false;
-  };
-  std::optional<double> marg, ricart, qgia;
-  if (!optionalNumber(margw, kBadMargin, marg) || !optionalNumber(ricaw, kBadMarkup, ricart) ||
-      !optionalNumber(giacew, kBadStock, qgia))
-    return;
-  const double price = screens::boxNumber(nuovopvw);
-  const std::optional<QDate> expiry = num::parseDate(datascaw->text());
+  const std::optional<Commit> c = checked();
+  if (!c) return;
 
-  Modulo1.artsel = shown_;
-  {
+  Modulo1.artsel = qint32(code);
+  const bool written = screens::saved(kPriceNotChanged, [&] {
     db::Transaction tx(data().shared_from_this());
     db::Recordset eans =
         data().query(QStringLiteral("SELECT rowid AS id, aggi, pezzix FROM codean WHERE codare = ? ORDER BY eanare"),
-                     {db::Value(qlonglong(shown_))});
+                     {db::Value(code)});
     for (const db::Recordset::Row& r : eans.rows()) {
       const db::Value id = r[0];
       const bool ownPrice = r[1].toString().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
-      if (ownPrice && price != 0) {
+      if (ownPrice) {
         const double pieces = r[2].isNull() || r[2].toDouble() == 0 ? 1 : r[2].toDouble();
         data().execute(QStringLiteral("UPDATE codean SET sta_eti = 'S', flagean = 'S', prezzo = ?, pezzix = ?, "
                                       "prezzox = ? WHERE rowid = ?"),
-                       {db::Value(price), db::Value(pieces), db::Value(num::roundEven(price * pieces, 2)), id});
+                       {db::Value(c->price), db::Value(pieces), db::Value(num::roundEven(c->price * pieces, 2)), id});
       } else {
         data().execute(QStringLiteral("UPDATE codean SET sta_eti = 'S', flagean = 'S' WHERE rowid = ?"), {id});
       }
     }
     QString set = QStringLiteral("przpupre = przpub, dultora = ?, przpub = ?");
-    std::vector<db::Value> params{db::Value(QDate::currentDate().toString(Qt::ISODate)), db::Value(price)};
+    std::vector<db::Value> params{db::Value(QDate::currentDate().toString(Qt::ISODate)), db::Value(c->price)};
     auto field = [&](const char* name, const std::optional<double>& v) {
       if (!v) return;
       set += QStringLiteral(", %1 = ?").arg(QLatin1String(name));
       params.emplace_back(*v);
     };
-    field("marg", marg);
-    field("ricart", ricart);
-    field("qgia", qgia);
-    if (expiry) {
+    field("marg", c->margin);
+    field("ricart", c->markup);
+    field("qgia", c->stock);
+    if (c->expiry) {
       set += QStringLiteral(", datasca = ?");
-      params.emplace_back(expiry->toString(Qt::ISODate));
+      params.emplace_back(c->expiry->toString(Qt::ISODate));
     }
-    params.emplace_back(qlonglong(shown_));
+    params.emplace_back(code);
     // An article gone from the master meanwhile: its EAN rows are marked all the same.
     data().execute(QStringLiteral("UPDATE listi01 SET ") + set + QStringLiteral(" WHERE codart = ?"), params);
     tx.commit();
-  }
+  });
+  if (!written) return;
   eanw->clear();
-  clearPanel();
+  emptyPanel(false);
+}
+
+std::optional<velto08b::Commit> velto08b::checked() {
+  // Each box is read as it would be stored: a plain number, no exponent form,
+  // nothing that is not finite. An empty box leaves its field as it is.
+  auto fail = [](forms::TextBox* box, const QString& message) {
+    msgBox(message, forms::vbInformation);
+    box->setFocus();
+    return std::nullopt;
+  };
+  auto number = [](forms::TextBox* box, std::optional<double>& out) {
+    if (box->text().trimmed().isEmpty()) return true;
+    out = screens::typedQuantity(box->text().trimmed());
+    return out.has_value();
+  };
+  Commit c;
+  const std::optional<double> price = screens::typedQuantity(nuovopvw->text().trimmed());
+  if (!price) return fail(nuovopvw, kBadPrice);
+  if (*price <= 0 || *price >= kPriceCeiling) return fail(nuovopvw, kPriceRange);
+  c.price = *price;
+  if (!number(margw, c.margin)) return fail(margw, kBadMargin);
+  if (c.margin && *c.margin >= 100) return fail(margw, kMarginAbove100);
+  if (!number(ricaw, c.markup)) return fail(ricaw, kBadMarkup);
+  // A markup of 0 is an article without one; the others as a markup typed.
+  if (c.markup) {
+    const double cost = num::roundEven(num::regional(costow->text()).value_or(0), 4);
+    switch (pricing::checkMarkup(cost, *c.markup)) {
+      case pricing::MarkupCheck::Above1000:
+        return fail(ricaw, kMarkupAbove1000);
+      case pricing::MarkupCheck::NoPrice:
+        return fail(ricaw, kMarkupNoPrice);
+      case pricing::MarkupCheck::Zero:
+      case pricing::MarkupCheck::Ok:
+        break;
+    }
+  }
+  if (!number(giacew, c.stock)) return fail(giacew, kBadStock);
+  if (c.stock && std::abs(*c.stock) >= kStockLimit) return fail(giacew, kStockRange);
+  if (!datascaw->text().trimmed().isEmpty()) {
+    c.expiry = num::parseDate(datascaw->text());
+    if (!c.expiry) return fail(datascaw, kBadExpiry);
+  }
+  return c;
 }
 
 // ---- clearing -----------------------------------------------------------------------
 
 void velto08b::clearPanel() {
   // The markup stays: the next article is often priced the same way.
+  eanw->clear();
+  emptyPanel(true);
+}
+
+void velto08b::emptyPanel(bool keepMarkup) {
   shown_ = 0;
   Modulo1.eansel.clear();
-  for (auto* b : {eanw, descrw, codcasaw, Prezzow, costow, margw, offew, nuovopvw, codicedpiuw, giacew, datascaw})
+  for (auto* b : {descrw, codcasaw, Prezzow, costow, margw, offew, nuovopvw, codicedpiuw, giacew, datascaw})
     b->clear();
+  if (!keepMarkup) ricaw->clear();
   eanw->setFocus();
 }
 

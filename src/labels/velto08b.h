@@ -5,8 +5,11 @@
 // when the user's setting says so), from a margin, or typed. Confirming keeps
 // the old price and the day in the article master and marks every EAN of the
 // article for a new shelf label.
+#include <QDate>
+
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "db/database.h"
 #include "platform/forms.h"
@@ -71,7 +74,15 @@ class velto08b : public forms::Form {
   void key(const QString& c);
   void clearKeypadTargets(std::initializer_list<Target> ts);
   void showKeypad(int left, int top);
+  // What a commit writes, each value checked; none for an empty box.
+  struct Commit {
+    double price = 0;
+    std::optional<double> margin, markup, stock;
+    std::optional<QDate> expiry;
+  };
+  std::optional<Commit> checked();
   void clearPanel();
+  void emptyPanel(bool keepMarkup);
   void refuse(forms::TextBox* box, const QString& text);
   bool rounding();
   db::Database& data();

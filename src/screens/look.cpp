@@ -11,6 +11,20 @@ namespace screens {
 
 QString notSaved(const QString& what, const db::Error& e) { return what + QStringLiteral(": ") + e.report(); }
 
+bool saved(const QString& what, const std::function<void()>& write) {
+  QString text;
+  try {
+    write();
+    return true;
+  } catch (const db::Error& e) {
+    text = notSaved(what, e);
+  } catch (const std::exception& e) {
+    text = what + QStringLiteral(": ") + QString::fromStdString(e.what());
+  }
+  forms::msgBox(text, forms::vbCritical);
+  return false;
+}
+
 bool archiveSelected(const QString& path) {
   if (!path.trimmed().isEmpty()) return true;
   forms::msgBox(kNoArchive, forms::vbInformation);

@@ -25,6 +25,12 @@ inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità ecce
 // what was not saved, then why. The technical detail goes to standard error.
 QString notSaved(const QString& what, const db::Error& e);
 
+// Runs `write`, a change staff asked for. When the database refuses it (a
+// lock, a read-only archive, ...) staff are told what was not saved and why:
+// "<what>: <reason>" with the critical icon, the technical detail going
+// to standard error. False when it was refused.
+bool saved(const QString& what, const std::function<void()>& write);
+
 // Whether a screen's database is configured; says so when it is not.
 bool archiveSelected(const QString& path);
 

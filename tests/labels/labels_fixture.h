@@ -2,6 +2,7 @@
 // A data database with articles, their EAN rows and their label marks, and
 // what a test reads back of `codean`.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QString>
 #include <initializer_list>
@@ -80,7 +81,27 @@ class LabelTest : public ::testing::Test {
   }
   int markedRows() { return TestDrive::count(data(), "codean", "flagean = 'S'"); }
 
+  // Another terminal holds the data database through `sql` (a write lock, a
+  // read under way) until releaseData(); this one waits on it only briefly.
+  void holdData(const char* sql) {
+    timeout_ = db::Database::busyTimeout();
+    db::Database::setBusyTimeout(150);
+    const QString file = drive.folder() + "/c/vimbo/dati.mdb";
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &other_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other_, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  void releaseData() {
+    sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other_);
+    other_ = nullptr;
+    db::Database::setBusyTimeout(timeout_);
+  }
+
   TestDrive drive;
+
+ private:
+  sqlite3* other_ = nullptr;
+  int timeout_ = 0;
 };
 
 // A row neither screen has marked.

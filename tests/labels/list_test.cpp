@@ -87,7 +87,9 @@ TEST_F(MarkedList, WithoutTheOrderDatabasePathItSaysSoAndReadsNothing) {
 TEST_F(MarkedList, AnArticleMarkedThroughAnotherEanShowsBothRows) {
   data()->execute("UPDATE codean SET flagean = ''");
   velto08* e = testing_support::openScreen<velto08>();
-  click(e->eanw);
+  // The article looked up by its code, then its second EAN typed.
+  testing_support::typeEnter(e->codcasaw, "1");
+  e->eanw->clear();
   QTest::keyClicks(e->eanw, "8000000000028");
   click(e->quanw);
   QTest::keyClicks(e->quanw, "4");

@@ -203,22 +203,32 @@ TEST_F(Marking, WithNoTagliaStoredTheSequenceKeepsItsValue) {
 // ---- another number of labels ------------------------------------------------
 
 TEST_F(Marking, AnotherCountIsConfirmedForTheEanInTheBox) {
-  article(1, "PASTA", {kA1, kA2});
+  article(1, "PASTA", {kA1, kA2, kA3});
   velto08* s = open();
+  // No lookup has chosen the article: the EAN in the box alone is marked,
+  // and marking it is no lookup for the next EAN.
   typeEan(s, kA2);
   typeCount(s, "3");
   QTest::keyClick(s->quanw, Qt::Key_Return);
-  EXPECT_EQ(mark(kA1), marked(3, 1));
-  EXPECT_EQ(mark(kA2), marked(3, 2));
-  EXPECT_EQ(s->totqw->text(), "2");
   EXPECT_EQ(s->eanw->text(), "");
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
-
-  typeEan(s, kA2);
+  typeEan(s, kA3);
   typeCount(s, "7");
   click(s->Command5);
-  EXPECT_EQ(mark(kA1), marked(7, 3));
-  EXPECT_EQ(mark(kA2), marked(7, 4));
+  EXPECT_EQ(mark(kA1), kUnmarked);
+  EXPECT_EQ(mark(kA2), marked(3, 1));
+  EXPECT_EQ(mark(kA3), marked(7, 2));
+  EXPECT_EQ(markedRows(), 2);
+  EXPECT_EQ(s->totqw->text(), "2");
+
+  // After a lookup by the article's code the first EAN row goes with it.
+  typeEnter(s->codcasaw, "1");
+  typeEan(s, kA3);
+  typeCount(s, "4");
+  click(s->Command5);
+  EXPECT_EQ(mark(kA1), marked(4, 3));
+  EXPECT_EQ(mark(kA3), marked(4, 4));
+  EXPECT_EQ(s->totqw->text(), "3");
   EXPECT_EQ(drive.msg.count(), 0u);
 }
 
@@ -232,7 +242,7 @@ TEST_F(Marking, AnEanTypedAfterTheOpeningsBlanksIsMarked) {
   QTest::keyClicks(s->eanw, kA1);
   typeCount(s, "2");
   click(s->Command5);
-  EXPECT_EQ(mark(kA1), marked(2, 2));
+  EXPECT_EQ(mark(kA1), marked(2, 1));
 }
 
 struct CountCase {
@@ -253,7 +263,7 @@ TEST_P(Counts, RefusedCountsWriteNothing) {
   else click(s->Command5);
   if (GetParam().accepted) {
     EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-    EXPECT_EQ(mark(kA1), marked(GetParam().neti, 2));
+    EXPECT_EQ(mark(kA1), marked(GetParam().neti, 1));
   } else {
     ASSERT_EQ(drive.msg.count(), 1u);
     EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
@@ -264,7 +274,7 @@ TEST_P(Counts, RefusedCountsWriteNothing) {
     // The EAN stays in the box for a count that can be taken.
     typeCount(s, "2");
     QTest::keyClick(s->quanw, Qt::Key_Return);
-    EXPECT_EQ(mark(kA1), marked(2, 2));
+    EXPECT_EQ(mark(kA1), marked(2, 1));
   }
 }
 
@@ -376,7 +386,7 @@ TEST_F(Marking, AnArticleLookedUpBeforeIsNeverMarkedForAnotherEan) {
 struct SequenceCase {
   const char* name;
   qlonglong stored;  // the highest taglia, on another article's row
-  bool withArticle;  // the scanned EAN row has an article (two writes) or not (one)
+  bool withArticle;  // the EAN row has an article, looked up first (two writes), or none (one)
   bool accepted;
   qlonglong taglia;  // of the scanned row when accepted
 };
@@ -391,6 +401,8 @@ TEST_P(SequenceEnd, BeyondItNothingIsWritten) {
   else ean(kA1, 0);
   velto08* s = open();
   const auto before = allMarks();
+  // The article's first EAN row goes with the EAN after a lookup.
+  if (c.withArticle) typeEnter(s->codcasaw, "1");
   typeEan(s, kA1);
   typeCount(s, "3");
   QTest::keyClick(s->quanw, Qt::Key_Return);

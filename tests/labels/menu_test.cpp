@@ -134,29 +134,20 @@ TEST_F(LabelMenu, AFailedClearingLeavesEveryMark) {
   struct Case {
     const char* name;
     std::function<void()> spoil, mend;
+    const char* said;
   };
-  sqlite3* other = nullptr;
-  const QString file = drive.folder() + "/c/vimbo/dati.mdb";
-  const int timeout = db::Database::busyTimeout();
   const Case cases[] = {
       {"a row refused",
        [&] {
          data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF flagean ON codean WHEN old.eanare = '8000000000042' "
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
        },
-       [&] { data()->execute("DROP TRIGGER refuse"); }},
+       [&] { data()->execute("DROP TRIGGER refuse"); },
+       "Le etichette non sono state annullate: L'archivio ha rifiutato i dati."},
       // Another terminal reads on: the commit can't have the file.
-      {"the commit waits too long",
-       [&] {
-         db::Database::setBusyTimeout(200);
-         ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM codean;", nullptr, nullptr, nullptr), SQLITE_OK);
-       },
-       [&] {
-         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-         sqlite3_close(other);
-         db::Database::setBusyTimeout(timeout);
-       }},
+      {"the commit waits too long", [&] { holdData("BEGIN; SELECT count(*) FROM codean;"); },
+       [&] { releaseData(); },
+       "Le etichette non sono state annullate: Un altro terminale sta usando l'archivio: riprova tra poco."},
   };
   article(1, "PASTA", {"8000000000011", "8000000000028"});
   article(2, "RISO", {"8000000000035", "8000000000042"});
@@ -178,7 +169,7 @@ TEST_F(LabelMenu, AFailedClearingLeavesEveryMark) {
     EXPECT_EQ(allMarks(), before) << c.name;
     ASSERT_EQ(forms::msgBoxLog().size(), 1u) << c.name;
     EXPECT_EQ(forms::msgBoxLog().back().style, forms::vbCritical) << c.name;
-    EXPECT_FALSE(forms::msgBoxLog().back().text.contains("UPDATE")) << c.name;
+    EXPECT_EQ(forms::msgBoxLog().back().text, c.said) << c.name;
     EXPECT_FALSE(transactionOpen) << c.name;
     EXPECT_TRUE(menu->Command3->isVisibleTo(menu)) << c.name;
     // Once the cause is gone, the next try clears them all.

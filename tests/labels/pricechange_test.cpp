@@ -16,6 +16,10 @@ using testing_support::typeEnter;
 
 const QString kNoArticle = "ATTENZIONE !!!! Articolo inesistente ...";
 const QString kMissing = "???? Articolo non esiste ...";
+const QString kPriceRange =
+    "ATTENZIONE!!! Il nuovo prezzo di vendita deve essere maggiore di 0 e minore di 100.000,00 ...";
+const QString kMarkupAbove1000 = "ATTENZIONE!!! La ricarica non può essere maggiore del 1000 % ...";
+const QString kBadExpiry = "La data di scadenza non contiene dati validi !!!";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
 
@@ -337,7 +341,8 @@ TEST_F(PriceChange, ConfermaWritesThePriceKeepsTheOldOneAndMarksEveryEan) {
   EXPECT_TRUE(eanPrice(kB1).flagean.isNull());
   EXPECT_TRUE(stored(2).przpupre.isNull());
 
-  for (auto* b : {s->eanw, s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->giacew, s->datascaw, s->codcasaw})
+  for (auto* b : {s->eanw, s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->ricaw, s->giacew, s->datascaw,
+                  s->codcasaw})
     EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
   // The digits type nowhere now: the last box tapped was the date's.
@@ -414,14 +419,24 @@ TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
   EXPECT_EQ(a.przpub.toDouble(), 2.5);
   EXPECT_EQ(a.ricart.toDouble(), 38.33);
   EXPECT_EQ(a.marg.toDouble(), 27.71);
+  // The markup went with the article: the next one starts from none.
+  EXPECT_EQ(s->ricaw->text(), "");
+  EXPECT_EQ(s->nuovopvw->text(), "");
 }
 
+// Each refusal comes before anything is written: no price and no label. So
+// are a code other than the article shown, and every value no field can mean.
 TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
   pasta();
+  riso();
+  auto type = [](forms::TextBox* box, const QString& text) {
+    erase(box);
+    QTest::keyClicks(box, text);
+  };
   struct Case {
     const char* what;
     std::function<void(velto08b*)> prepare;
-    const char* message;
+    QString message;
     const char* focusBox;
   } cases[] = {
       {"price 0", [](velto08b* s) { tapAndType(s->nuovopvw, "0"); }, "ATTENZIONE ! Inserire il prezzo di vendita",
@@ -434,35 +449,139 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"no markup", [](velto08b* s) { click(s->ricaw); }, "ATTENZIONE ! Ricarica = 0 ", "ricaw"},
       {"stock no number", [](velto08b* s) { erase(s->giacew); tapAndType(s->giacew, "tre"); },
        "La giacenza non contiene dati validi !!!", "giacew"},
+      {"an unknown code typed after a lookup", [&](velto08b* s) { type(s->eanw, "8009999999999"); }, kNoArticle,
+       "eanw"},
+      {"a code of another article typed after a lookup", [&](velto08b* s) { type(s->eanw, kB1); },
+       "ATTENZIONE !!!! Il codice non è quello dell'articolo mostrato: il prezzo non è stato cambiato. "
+       "Premere Invio sul codice per vedere il suo articolo.",
+       "eanw"},
+      {"price -1,99", [](velto08b* s) { tapAndType(s->nuovopvw, "-1,99"); }, kPriceRange, "nuovopvw"},
+      {"price -0,05", [](velto08b* s) { tapAndType(s->nuovopvw, "-0,05"); }, kPriceRange, "nuovopvw"},
+      {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kPriceRange, "nuovopvw"},
+      {"price 100.000,00", [](velto08b* s) { tapAndType(s->nuovopvw, "100.000,00"); }, kPriceRange, "nuovopvw"},
+      {"margin 150", [&](velto08b* s) { type(s->margw, "150"); },
+       "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
+      {"margin 1e3", [&](velto08b* s) { type(s->margw, "1e3"); }, "Il margine non contiene dati validi !!!", "margw"},
+      {"markup 2000 after its refusal",
+       [this](velto08b* s) {
+         tapAndType(s->ricaw, "2000");
+         EXPECT_EQ(drive.msg.lastText(), kMarkupAbove1000);
+       },
+       kMarkupAbove1000, "ricaw"},
+      {"markup -150 after its refusal", [](velto08b* s) { s->ricaw->setText("-150"); },
+       "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...", "ricaw"},
+      {"stock 1e308", [&](velto08b* s) { type(s->giacew, "1e308"); }, "La giacenza non contiene dati validi !!!",
+       "giacew"},
+      {"stock 2.000.000.000", [&](velto08b* s) { type(s->giacew, "2.000.000.000"); },
+       "ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...", "giacew"},
+      {"expiry 31/02/2025", [&](velto08b* s) { type(s->datascaw, "31022025"); }, kBadExpiry, "datascaw"},
+      {"expiry half typed", [&](velto08b* s) { type(s->datascaw, "3112"); }, kBadExpiry, "datascaw"},
   };
   const auto before = everything();
   velto08b* s = open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     scan(s, kA1);
+    ASSERT_EQ(s->descrw->text(), "PASTA");
     c.prepare(s);
     drive.msg.clear();
     click(s->Command5);
     EXPECT_EQ(drive.msg.lastText(), c.message);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focusBox);
     EXPECT_EQ(everything(), before);
+    EXPECT_EQ(markedRows(), 0);
     click(s->Command13[0]);
   }
 }
 
-TEST_F(PriceChange, AFailedWriteLeavesNothingHalfWritten) {
+TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) {
   pasta();
+  struct Case {
+    const char* name;
+    std::function<void()> spoil, mend;
+    const char* said;
+  } cases[] = {
+      // The article master refuses the change half-way, after the EAN rows.
+      {"a row refused",
+       [&] { data()->execute("CREATE TRIGGER refuse BEFORE UPDATE ON listi01 BEGIN SELECT RAISE(ABORT, 'x'); END"); },
+       [&] { data()->execute("DROP TRIGGER refuse"); },
+       "Il prezzo non è stato cambiato: L'archivio ha rifiutato i dati."},
+      // Another terminal is writing.
+      {"a lock", [&] { holdData("BEGIN IMMEDIATE"); }, [&] { releaseData(); },
+       "Il prezzo non è stato cambiato: Un altro terminale sta usando l'archivio: riprova tra poco."},
+  };
   const auto before = everything();
-  // The article master refuses the change half-way, after the EAN rows.
-  data()->execute("CREATE TRIGGER refuse BEFORE UPDATE ON listi01 BEGIN SELECT RAISE(ABORT, 'locked'); END");
+  // No box while this terminal holds the archive.
+  bool transactionOpen = false;
+  forms::setMsgBoxResponder([&](const forms::MsgBoxCall&) {
+    transactionOpen = transactionOpen || !sqlite3_get_autocommit(data()->handle());
+    return int(forms::vbOK);
+  });
+  velto08b* s = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scan(s, kA1);
+    tapAndType(s->nuovopvw, "2,10");
+    drive.msg.clear();
+    c.spoil();
+    QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+    c.mend();
+    ASSERT_EQ(drive.msg.count(), 1u);
+    EXPECT_EQ(drive.msg.lastText(), c.said);
+    EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
+    EXPECT_FALSE(transactionOpen);
+    EXPECT_EQ(everything(), before);
+    // The article stays on the screen for another try, which goes through.
+    EXPECT_EQ(s->descrw->text(), "PASTA");
+    QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+    EXPECT_EQ(drive.msg.count(), 1u);
+    EXPECT_EQ(stored(1).przpub.toDouble(), 2.1);
+    EXPECT_EQ(markedRows(), 3);
+    // Back as it was for the next case.
+    data()->execute("DELETE FROM listi01");
+    data()->execute("DELETE FROM codean");
+    drive.order()->execute("DELETE FROM codean");
+    pasta();
+    ASSERT_EQ(everything(), before);
+  }
+}
+
+TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
+  pasta();
   velto08b* s = open();
   scan(s, kA1);
+  erase(s->eanw);
+  QTest::keyClicks(s->eanw, "8009999999999");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.lastText(), kNoArticle);
+  EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
+  for (auto* b : {s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->ricaw, s->giacew, s->codcasaw})
+    EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
+  // What was nothing now commits nothing either.
   tapAndType(s->nuovopvw, "2,10");
   QTest::keyClick(s->nuovopvw, Qt::Key_Return);
-  EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
-  EXPECT_EQ(everything(), before);
-  // The article stays on the screen for another try.
-  EXPECT_EQ(s->descrw->text(), "PASTA");
+  EXPECT_EQ(stored(1).przpub.toDouble(), 2.0);
+  EXPECT_EQ(markedRows(), 0);
+}
+
+TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
+  pasta();
+  velto08b* s = open();
+  scan(s, kA1);
+  s->ricaw->setText("1000,9");  // proposes a price and a margin: both typed over below
+  tapAndType(s->nuovopvw, "99.999,99");
+  erase(s->margw);
+  QTest::keyClicks(s->margw, "-50");
+  erase(s->giacew);
+  QTest::keyClicks(s->giacew, "-3");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  const Article a = stored(1);
+  EXPECT_EQ(a.przpub.toDouble(), 99999.99);
+  EXPECT_EQ(a.marg.toDouble(), -50.0);
+  EXPECT_EQ(a.ricart.toDouble(), 1000.9);
+  EXPECT_EQ(a.qgia.toDouble(), -3.0);
+  EXPECT_EQ(markedRows(), 3);
 }
 
 TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
