@@ -27,11 +27,13 @@ const QString kNotInOrder = QStringLiteral("ATTENZIONE !!!. Articolo non present
 const QString kDeleteOrder = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler eliminare questo Ordine ...");
 const QString kCloseOrder = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler chiudere questo Ordine ...");
 const QString kPrinted = QStringLiteral("Le etichette sono state stampate ....");
-const QString kNoPrinter = QStringLiteral("ATTENZIONE !!!. Nessuna stampante installata: etichette non stampate");
+const QString kNoPrinter = QStringLiteral("ATTENZIONE !!!. Nessuna stampante installata: etichette non stampate.");
 const QString kNoService =
-    QStringLiteral("ATTENZIONE !!!. Il servizio di stampa non risponde (%1): etichette non stampate");
-const QString kPrintFailed =
-    QStringLiteral("ATTENZIONE !!!. Stampa delle etichette non riuscita sulla stampante %1 (%2), alla riga %3");
+    QStringLiteral("ATTENZIONE !!!. Il servizio di stampa non risponde: etichette non stampate.");
+const QString kServiceStopped = QStringLiteral(
+    "ATTENZIONE !!!. Il servizio di stampa non risponde: etichette non stampate dalla riga %1 in poi.");
+const QString kRefused = QStringLiteral(
+    "ATTENZIONE !!!. La stampante %1 non accetta le etichette: etichette non stampate dalla riga %2 in poi.");
 
 // The headers' columns; the date as staff read it.
 const QString kHeaders = QStringLiteral(
@@ -286,10 +288,10 @@ void norb10::stampa() {
   if (noArchive() || !ordine->hasRecordset() || printed_) return;
   db::Recordset& rs = ordine->recordset();
   if (rs.rows().empty()) return;
-  QString error;
-  const QStringList printers = rawprinter::destinations(&error);
+  rawprinter::Failure failure;
+  const QStringList printers = rawprinter::destinations(&failure);
   if (printers.isEmpty()) {
-    forms::msgBox(error.isEmpty() ? kNoPrinter : kNoService.arg(error), forms::vbCritical);
+    forms::msgBox(failure == rawprinter::Failure::None ? kNoPrinter : kNoService, forms::vbCritical);
     return;
   }
   db::Database& d = orderDb();
@@ -312,8 +314,10 @@ void norb10::stampa() {
     // A line without labels sends nothing: an empty job would only stop the queue.
     if (job.isEmpty()) continue;
     if (!rawprinter::sendRaw(printers.first(), QStringLiteral("Ordine %1 riga %2").arg(Modulo1.numdoc).arg(line),
-                             job, &error)) {
-      forms::msgBox(kPrintFailed.arg(printers.first(), error).arg(line), forms::vbCritical);
+                             job, &failure)) {
+      forms::msgBox(failure == rawprinter::Failure::NoService ? kServiceStopped.arg(line)
+                                                              : kRefused.arg(printers.first()).arg(line),
+                    forms::vbCritical);
       return;
     }
   }
