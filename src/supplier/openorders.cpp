@@ -102,7 +102,7 @@ void norb08::sort2() {
   if (noArchive()) return;
   toggleVerso();
   // Every header, closed ones too, whatever the supplier.
-  ordine->tag = QStringLiteral(" ORDER BY [dscfornitore]") + Modulo1.verso.str();
+  ordine->tag = QStringLiteral(" ORDER BY [dscfornitore] COLLATE FOLD ") + Modulo1.verso.str();
   ordine->set(Modulo1.dbord, kHeaders + ordine->tag);
   ordine->refresh();
 }
@@ -126,8 +126,8 @@ void norb08::vedo() { screens::columnWidths(ord, {800, 3400, 1500, 500, 900, 130
 void norb08::search() {
   if (noArchive()) return;
   // Every supplier's open orders from the typed name on; the text is a value.
-  Modulo1.sqlcond = QStringLiteral(" WHERE fl1ts <> 'E' and dscfornitore >= ? ");
-  ordine->tag = QStringLiteral("ORDER BY [dscfornitore]");
+  Modulo1.sqlcond = QStringLiteral(" WHERE fl1ts <> 'E' and dscfornitore >= ? COLLATE FOLD ");
+  ordine->tag = QStringLiteral("ORDER BY [dscfornitore] COLLATE FOLD");
   ordine->set(Modulo1.dbord, kHeaders + Modulo1.sqlcond + ordine->tag, {ricw->text()});
   ordine->refresh();
   vedo();
@@ -210,7 +210,7 @@ void norb10::load() {
   numerow->setText(QString::number(Modulo1.numdoc));
   sedew->setText(QString());
   if (!screens::archiveSelected(Modulo1.dbord)) return;
-  list(QStringLiteral(" ORDER BY [bflag1],[descrizione] "));
+  list(QStringLiteral(" ORDER BY [bflag1],[descrizione] COLLATE FOLD "));
   vedo();
   caltot();
   eanw->setFocus();
@@ -229,7 +229,7 @@ void norb10::sort1() {}
 void norb10::sort2() {
   if (noArchive()) return;
   toggleVerso();
-  list(QStringLiteral(" ORDER BY [descrizione]") + Modulo1.verso.str());
+  list(QStringLiteral(" ORDER BY [descrizione] COLLATE FOLD ") + Modulo1.verso.str());
 }
 
 void norb10::caltot() {

@@ -87,6 +87,14 @@ void typeEnter(forms::TextBox* box, const QString& text) {
   QTest::keyClick(box, Qt::Key_Return);
 }
 
+void typeKeys(QWidget* w, const QString& text) {
+  // QTest's own typing knows ASCII keys only.
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) QTest::keyClick(w, c.toLatin1());
+    else QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+  }
+}
+
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 QStringList gridColumn(const forms::Grid* g, int col) {

@@ -87,6 +87,8 @@ T* openScreen() {
 
 // Empties a box, types a text into it and presses Enter.
 void typeEnter(forms::TextBox* box, const QString& text);
+// Types a text key by key, letters beyond ASCII ("è", "Ù") included.
+void typeKeys(QWidget* w, const QString& text);
 // A click of the pointer's left button.
 void click(QWidget* w);
 
