@@ -37,6 +37,21 @@ inline char32_t fold(char32_t c) {
 int compareFolded(void*, int na, const void* a, int nb, const void* b) {
   auto pa = static_cast<const unsigned char*>(a), pb = static_cast<const unsigned char*>(b);
   const unsigned char *ea = pa + na, *eb = pb + nb;
+  // Texts sorted side by side share long beginnings: the same bytes are the
+  // same characters, from the start of the character they end in.
+  const unsigned char* const startA = pa;
+  while (pa < ea && pb < eb && *pa == *pb) {
+    ++pa;
+    ++pb;
+  }
+  auto midCharacter = [&] {
+    const unsigned char* q = pa < ea ? pa : pb < eb ? pb : nullptr;
+    return q && (*q & 0xC0) == 0x80;
+  };
+  while (pa > startA && midCharacter()) {
+    --pa;
+    --pb;
+  }
   while (pa < ea && pb < eb) {
     const char32_t ca = fold(next(pa, ea)), cb = fold(next(pb, eb));
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -81,19 +96,15 @@ std::unique_ptr<Pattern> compile(const unsigned char* p, int n, char32_t escape)
   return pat;
 }
 
-bool matches(const Pattern& pat, const unsigned char* p, int n) {
-  if (pat.matchesNothing) return false;
-  // The text folded once: the pattern may go over it more than once.
-  thread_local std::vector<char32_t> text;
-  text.clear();
-  for (const unsigned char* end = p + n; p < end;) text.push_back(fold(next(p, end)));
-  const std::vector<Pattern::Token>& tok = pat.tokens;
-  const size_t m = tok.size(), len = text.size();
+// Whether `len` folded characters, the i-th given by `at(i)`, match `tok`.
+template <class At>
+bool matchFolded(const std::vector<Pattern::Token>& tok, size_t len, At at) {
+  const size_t m = tok.size();
   constexpr size_t kNone = size_t(-1);
   size_t t = 0, k = 0, anyAt = kNone, resumeAt = 0;
   // Greedy, going back only to the last "%", which then takes one character more.
   while (t < len) {
-    if (k < m && (tok[k].kind == Pattern::One || (tok[k].kind == Pattern::Literal && tok[k].c == text[t]))) {
+    if (k < m && (tok[k].kind == Pattern::One || (tok[k].kind == Pattern::Literal && tok[k].c == at(t)))) {
       ++k;
       ++t;
     } else if (k < m && tok[k].kind == Pattern::Any) {
@@ -108,6 +119,19 @@ bool matches(const Pattern& pat, const unsigned char* p, int n) {
   }
   while (k < m && tok[k].kind == Pattern::Any) ++k;
   return k == m;
+}
+
+bool matches(const Pattern& pat, const unsigned char* p, int n) {
+  if (pat.matchesNothing) return false;
+  // Most descriptions are plain ASCII: matched byte by byte, nothing decoded.
+  unsigned char high = 0;
+  for (int i = 0; i < n; ++i) high |= p[i];
+  if (high < 0x80) return matchFolded(pat.tokens, size_t(n), [p](size_t i) { return fold(p[i]); });
+  // The text decoded and folded once: the pattern may go over it more than once.
+  thread_local std::vector<char32_t> text;
+  text.clear();
+  for (const unsigned char* end = p + n; p < end;) text.push_back(fold(next(p, end)));
+  return matchFolded(pat.tokens, text.size(), [](size_t i) { return text[i]; });
 }
 
 // like(pattern, text [, escape]), as SQLite calls it for "text LIKE pattern".
