@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -71,6 +72,9 @@ struct Pattern {
   QByteArray source;
   char32_t escape = 0;          // 0: none
   bool matchesNothing = false;  // ends with the escape character, as SQLite's LIKE has it
+  // "%text%", the search of a typed text: its folded characters.
+  bool contains = false;
+  std::vector<char32_t> inner;
 };
 
 std::unique_ptr<Pattern> compile(const unsigned char* p, int n, char32_t escape) {
@@ -92,6 +96,12 @@ std::unique_ptr<Pattern> compile(const unsigned char* p, int n, char32_t escape)
     } else {
       pat->tokens.push_back({Pattern::Literal, fold(c)});
     }
+  }
+  const std::vector<Pattern::Token>& tok = pat->tokens;
+  if (tok.size() >= 2 && tok.front().kind == Pattern::Any && tok.back().kind == Pattern::Any) {
+    pat->contains = std::all_of(tok.begin() + 1, tok.end() - 1,
+                                [](const Pattern::Token& t) { return t.kind == Pattern::Literal; });
+    for (size_t i = 1; pat->contains && i + 1 < tok.size(); ++i) pat->inner.push_back(tok[i].c);
   }
   return pat;
 }
@@ -126,7 +136,18 @@ bool matches(const Pattern& pat, const unsigned char* p, int n) {
   // Most descriptions are plain ASCII: matched byte by byte, nothing decoded.
   unsigned char high = 0;
   for (int i = 0; i < n; ++i) high |= p[i];
-  if (high < 0x80) return matchFolded(pat.tokens, size_t(n), [p](size_t i) { return fold(p[i]); });
+  if (high < 0x80) {
+    if (pat.contains) {
+      const size_t m = pat.inner.size();
+      for (size_t i = 0; i + m <= size_t(n); ++i) {
+        size_t j = 0;
+        while (j < m && fold(p[i + j]) == pat.inner[j]) ++j;
+        if (j == m) return true;
+      }
+      return false;
+    }
+    return matchFolded(pat.tokens, size_t(n), [p](size_t i) { return fold(p[i]); });
+  }
   // The text decoded and folded once: the pattern may go over it more than once.
   thread_local std::vector<char32_t> text;
   text.clear();
