@@ -11,6 +11,7 @@
 
 #include "base/drives.h"
 #include "base/numfmt.h"
+#include "db/fold.h"
 
 namespace db {
 
@@ -245,6 +246,11 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   }
   // Several terminals share one file: wait for a writer rather than fail.
   sqlite3_busy_timeout(h, g_busyTimeout);
+  if (registerFolding(h) != SQLITE_OK) {
+    Error e = failure(h, QString("Impossibile aprire il database %1: %2").arg(path, sqliteError(h)));
+    sqlite3_close(h);
+    throw e;
+  }
   // A file that is no database fails here rather than at the first screen.
   char* err = nullptr;
   if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
@@ -272,6 +278,7 @@ std::shared_ptr<Database> Database::openSeparate(const QString& path) {
     throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
   }
   sqlite3_busy_timeout(h, 5000);
+  registerFolding(h);
   return std::shared_ptr<Database>(new Database(path, h));
 }
 

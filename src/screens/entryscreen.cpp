@@ -207,7 +207,7 @@ db::Database& EntryScreen::database(const QString& path) { return connections_(p
 void EntryScreen::searchArticles(const QString& select, const QString& text) {
   const article::DescriptionSearch search = article::descriptionContains(text);
   Modulo1.sqlcond = search.condition;
-  Data2->set(entryPath(), select + Modulo1.sqlcond + " ORDER BY [desart]", search.params);
+  Data2->set(entryPath(), select + Modulo1.sqlcond + " ORDER BY [desart] COLLATE FOLD", search.params);
 }
 
 // ---- load -------------------------------------------------------------------
@@ -222,7 +222,7 @@ void EntryScreen::load() {
   ordine->set(path, "SELECT * FROM " + setup_.list.table);
   ordine->refresh();
   // The grid's query runs when a search refills it and the grid is shown.
-  Data2->set(path, "SELECT * FROM " + setup_.articleTable + " order by desart");
+  Data2->set(path, "SELECT * FROM " + setup_.articleTable + " order by desart COLLATE FOLD");
   vedo();
   showTotal();
   if (!Modulo1.eansel.trimmed().isEmpty()) anagr();
@@ -435,7 +435,7 @@ void EntryScreen::searchOnEnter() {
     searchArticles(select, text);
   } else {
     Modulo1.sqlcond.clear();
-    Data2->set(entryPath(), select + " ORDER BY [desart]");
+    Data2->set(entryPath(), select + " ORDER BY [desart] COLLATE FOLD");
   }
   Data2->refresh();
   vedo();

@@ -12,7 +12,7 @@ namespace {
 
 using screens::kWindow;
 using screens::kYellow;
-const QString kByDescription = QStringLiteral(" ORDER BY [descrizione]");
+const QString kByDescription = QStringLiteral(" ORDER BY [descrizione] COLLATE FOLD ");
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void ListScreen::vedo() {
 void ListScreen::search() {
   ricw->setBackColor(kYellow);
   // The typed text is a value of the query, never part of its text.
-  Modulo1.sqlcond = where(QStringLiteral(" WHERE [%1] >= ?").arg(source_.description));
+  Modulo1.sqlcond = where(QStringLiteral(" WHERE [%1] >= ? COLLATE FOLD").arg(source_.description));
   Modulo1.sqlsel = select();
   ordine->tag = kByDescription;
   ordine->set(databasePath(), Modulo1.sqlsel + Modulo1.sqlcond + ordine->tag, {db::Value(ricw->text())});

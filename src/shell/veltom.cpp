@@ -220,7 +220,7 @@ void veltom::altri() {
   }
 
   Data1->set(Modulo1.dbord, QStringLiteral("SELECT [codfornitore] as Codice,[dscfornitore] as Descrizione "
-                                           "FROM fornitori  WHERE dscfornitore  >='' ORDER BY [dscfornitore]"));
+                                           "FROM fornitori  WHERE dscfornitore  >='' ORDER BY [dscfornitore] COLLATE FOLD"));
   Data1->refresh();
   vedo();
   Label1->setCaption(Modulo1.nomcli.str());

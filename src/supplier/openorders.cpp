@@ -29,11 +29,13 @@ const QString kCloseOrder = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler c
 const QString kNotDeleted = QStringLiteral("L'ordine non è stato eliminato");
 const QString kNotClosed = QStringLiteral("L'ordine non è stato chiuso");
 const QString kPrinted = QStringLiteral("Le etichette sono state stampate ....");
-const QString kNoPrinter = QStringLiteral("ATTENZIONE !!!. Nessuna stampante installata: etichette non stampate");
+const QString kNoPrinter = QStringLiteral("ATTENZIONE !!!. Nessuna stampante installata: etichette non stampate.");
 const QString kNoService =
-    QStringLiteral("ATTENZIONE !!!. Il servizio di stampa non risponde (%1): etichette non stampate");
-const QString kPrintFailed =
-    QStringLiteral("ATTENZIONE !!!. Stampa delle etichette non riuscita sulla stampante %1 (%2), alla riga %3");
+    QStringLiteral("ATTENZIONE !!!. Il servizio di stampa non risponde: etichette non stampate.");
+const QString kServiceStopped = QStringLiteral(
+    "ATTENZIONE !!!. Il servizio di stampa non risponde: etichette non stampate dalla riga %1 in poi.");
+const QString kRefused = QStringLiteral(
+    "ATTENZIONE !!!. La stampante %1 non accetta le etichette: etichette non stampate dalla riga %2 in poi.");
 
 // The headers' columns; the date as staff read it.
 const QString kHeaders = QStringLiteral(
@@ -102,7 +104,7 @@ void norb08::sort2() {
   if (noArchive()) return;
   toggleVerso();
   // Every header, closed ones too, whatever the supplier.
-  ordine->tag = QStringLiteral(" ORDER BY [dscfornitore]") + Modulo1.verso.str();
+  ordine->tag = QStringLiteral(" ORDER BY [dscfornitore] COLLATE FOLD ") + Modulo1.verso.str();
   ordine->set(Modulo1.dbord, kHeaders + ordine->tag);
   ordine->refresh();
 }
@@ -126,8 +128,8 @@ void norb08::vedo() { screens::columnWidths(ord, {800, 3400, 1500, 500, 900, 130
 void norb08::search() {
   if (noArchive()) return;
   // Every supplier's open orders from the typed name on; the text is a value.
-  Modulo1.sqlcond = QStringLiteral(" WHERE fl1ts <> 'E' and dscfornitore >= ? ");
-  ordine->tag = QStringLiteral("ORDER BY [dscfornitore]");
+  Modulo1.sqlcond = QStringLiteral(" WHERE fl1ts <> 'E' and dscfornitore >= ? COLLATE FOLD ");
+  ordine->tag = QStringLiteral("ORDER BY [dscfornitore] COLLATE FOLD");
   ordine->set(Modulo1.dbord, kHeaders + Modulo1.sqlcond + ordine->tag, {ricw->text()});
   ordine->refresh();
   vedo();
@@ -210,7 +212,7 @@ void norb10::load() {
   numerow->setText(QString::number(Modulo1.numdoc));
   sedew->setText(QString());
   if (!screens::archiveSelected(Modulo1.dbord)) return;
-  list(QStringLiteral(" ORDER BY [bflag1],[descrizione] "));
+  list(QStringLiteral(" ORDER BY [bflag1],[descrizione] COLLATE FOLD "));
   vedo();
   caltot();
   eanw->setFocus();
@@ -229,7 +231,7 @@ void norb10::sort1() {}
 void norb10::sort2() {
   if (noArchive()) return;
   toggleVerso();
-  list(QStringLiteral(" ORDER BY [descrizione]") + Modulo1.verso.str());
+  list(QStringLiteral(" ORDER BY [descrizione] COLLATE FOLD ") + Modulo1.verso.str());
 }
 
 void norb10::caltot() {
@@ -288,10 +290,10 @@ void norb10::stampa() {
   if (noArchive() || !ordine->hasRecordset() || printed_) return;
   db::Recordset& rs = ordine->recordset();
   if (rs.rows().empty()) return;
-  QString error;
-  const QStringList printers = rawprinter::destinations(&error);
+  rawprinter::Failure failure;
+  const QStringList printers = rawprinter::destinations(&failure);
   if (printers.isEmpty()) {
-    forms::msgBox(error.isEmpty() ? kNoPrinter : kNoService.arg(error), forms::vbCritical);
+    forms::msgBox(failure == rawprinter::Failure::None ? kNoPrinter : kNoService, forms::vbCritical);
     return;
   }
   db::Database& d = orderDb();
@@ -314,8 +316,10 @@ void norb10::stampa() {
     // A line without labels sends nothing: an empty job would only stop the queue.
     if (job.isEmpty()) continue;
     if (!rawprinter::sendRaw(printers.first(), QStringLiteral("Ordine %1 riga %2").arg(Modulo1.numdoc).arg(line),
-                             job, &error)) {
-      forms::msgBox(kPrintFailed.arg(printers.first(), error).arg(line), forms::vbCritical);
+                             job, &failure)) {
+      forms::msgBox(failure == rawprinter::Failure::NoService ? kServiceStopped.arg(line)
+                                                              : kRefused.arg(printers.first()).arg(line),
+                    forms::vbCritical);
       return;
     }
   }

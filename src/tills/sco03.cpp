@@ -47,7 +47,7 @@ void sco03::picked() { forms::show<sco04>(); }
 void sco03::search() {
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
   // The typed text is a value of the query, never part of its text.
-  Data1->set(Modulo1.dbdati, select() + QStringLiteral(" and [Descrizione] >= ? ORDER BY [Descrizione]"),
+  Data1->set(Modulo1.dbdati, select() + QStringLiteral(" and [Descrizione] >= ? COLLATE FOLD ORDER BY [Descrizione] COLLATE FOLD"),
              {db::Value(ricw->text())});
   Data1->refresh();
   vedo();

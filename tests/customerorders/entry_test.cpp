@@ -254,6 +254,37 @@ TEST_F(CustomerEntry, TheTypedTextIsMatchedLiterallyIgnoringCase) {
   EXPECT_EQ(listed(s), QStringList({"SUCCO 100% ARANCIA"}));
 }
 
+TEST_F(CustomerEntry, AccentedCapitalsAreFoundAndSortedWithTheirLowerCase) {
+  article(1, "8000000000011", "ÈCLAIR VANIGLIA");
+  article(2, "8000000000028", "CAFFÈ MOKA");
+  article(3, "8000000000035", "caffè macinato");
+  article(4, "8000000000042", "PERÙ CAFFÈ");
+  article(5, "8000000000059", "èclair cioccolato");
+  article(6, "8000000000066", "CAFFE ORZO");
+  velto02b* s = open();
+  ASSERT_TRUE(s);
+  click(s->descrw);  // the grid opens
+  struct Case {
+    const char* typed;
+    QStringList found;
+  } cases[] = {
+      {"caffè", {"caffè macinato", "CAFFÈ MOKA", "PERÙ CAFFÈ"}},
+      {"perù", {"PERÙ CAFFÈ"}},
+      {"ÈCLAIR", {"èclair cioccolato", "ÈCLAIR VANIGLIA"}},
+  };
+  for (const Case& c : cases) {
+    s->descrw->clear();
+    testing_support::typeKeys(s->descrw, QString::fromUtf8(c.typed));
+    EXPECT_EQ(listed(s), c.found) << "typed " << c.typed;
+  }
+  // Enter on an empty box sorts every article the same way.
+  s->descrw->clear();
+  QTest::keyClick(s->descrw, Qt::Key_Return);
+  EXPECT_EQ(listed(s), QStringList({"CAFFE ORZO", "caffè macinato", "CAFFÈ MOKA", "PERÙ CAFFÈ", "èclair cioccolato",
+                                    "ÈCLAIR VANIGLIA"}));
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+}
+
 TEST_F(CustomerEntry, EnterListsTheSameArticlesWithEveryFieldAndAnEmptyBoxListsAll) {
   article(1, "8000000000011", "PASTA CORTA");
   article(2, "8000000000028", "SPAGHETTI");

@@ -82,6 +82,30 @@ TEST_F(CustomerList, SearchAndBrowseReadTheCustomerOrder) {
   EXPECT_EQ(column(s, 1), QStringList({"8000000000103", "8000000000104"}));
 }
 
+TEST_F(CustomerList, SearchAndSortTakeAccentedCapitalsAsTheirLowerCase) {
+  row("8000000000201", "CAFFÈ", 1, "T", 1);
+  row("8000000000202", "èclair", 1, "T", 1);
+  row("8000000000203", "PERÙ", 1, "T", 1);
+  row("8000000000204", "caffè latte", 1, "T", 1);
+  row("8000000000205", "ÈCLAIR GRANDE", 1, "T", 1);
+  velto03b* s = forms::show<velto03b>();
+  ASSERT_TRUE(s);
+  // The list goes on from the typed text, whatever its case.
+  testing_support::typeKeys(s->ricw, QString::fromUtf8("caffè"));
+  EXPECT_EQ(column(s, 2), QStringList({"CAFFÈ", "caffè latte", "LATTE", "PASTA", "PERÙ", "yogurt", "èclair",
+                                       "ÈCLAIR GRANDE"}));
+  s->ricw->clear();
+  testing_support::typeKeys(s->ricw, QString::fromUtf8("perù"));
+  EXPECT_EQ(column(s, 2), QStringList({"PERÙ", "yogurt", "èclair", "ÈCLAIR GRANDE"}));
+
+  s->ord->clickCell(0, 2);
+  EXPECT_EQ(column(s, 2), QStringList({"ÈCLAIR GRANDE", "èclair", "yogurt", "PERÙ", "PASTA", "LATTE", "caffè latte",
+                                       "CAFFÈ"}));
+  s->ord->clickCell(0, 2);
+  EXPECT_EQ(column(s, 2), QStringList({"CAFFÈ", "caffè latte", "LATTE", "PASTA", "PERÙ", "yogurt", "èclair",
+                                       "ÈCLAIR GRANDE"}));
+}
+
 TEST_F(CustomerList, VedoArticoloOpensTheCustomerEntryOnTheRow) {
   drive.data()->insert("listi01", {{"codart", 7}, {"desart", "PASTA CORTA"}, {"przpub", 2.0}});
   drive.data()->insert("codean", {{"eanare", "8000000000101"}, {"codare", 7}});

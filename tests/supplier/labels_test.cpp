@@ -100,7 +100,7 @@ TEST_F(PrintedLabels, NoPrinterIsToldAndAnInstalledOneThenPrints) {
   ASSERT_NE(s, nullptr);
   click(s->Command3);
   EXPECT_EQ(drive.msg.count(), 1u);
-  EXPECT_TRUE(drive.msg.lastText().contains("Nessuna stampante installata")) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Nessuna stampante installata: etichette non stampate.");
   EXPECT_EQ(drive.msg.lastStyle(), 16);
   EXPECT_EQ(rows("ordini", "bflag1 IS NULL"), 3);
   EXPECT_EQ(rows("testao"), 1);
@@ -120,18 +120,23 @@ TEST_F(PrintedLabels, AQueueRefusingJobsAndNoServiceAreTold) {
   ASSERT_EQ(reject.exitCode(), 0) << reject.readAllStandardError().toStdString();
   norb10* s = openScreen<norb10>();
   ASSERT_NE(s, nullptr);
+  // Staff read a sentence of their own; the service's words go to standard error.
+  testing::internal::CaptureStderr();
   click(s->Command3);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("ETICHETTE"), std::string::npos);
   EXPECT_EQ(drive.msg.lastStyle(), 16);
-  EXPECT_TRUE(drive.msg.lastText().contains("ETICHETTE")) << drive.msg.lastText().toStdString();
-  EXPECT_TRUE(drive.msg.lastText().contains("non riuscita")) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. La stampante ETICHETTE non accetta le etichette: "
+                                  "etichette non stampate dalla riga 5 in poi.");
   EXPECT_TRUE(cups.jobs("ETICHETTE").empty());
   EXPECT_EQ(rows("ordini"), 3);
 
   drive.msg.clear();
   CupsServer::pointAtNothing(drive.folder());
+  testing::internal::CaptureStderr();
   click(s->Command3);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no-such-socket"), std::string::npos);
   EXPECT_EQ(drive.msg.count(), 1u);
-  EXPECT_TRUE(drive.msg.lastText().contains("servizio di stampa")) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Il servizio di stampa non risponde: etichette non stampate.");
   EXPECT_NE(forms::loaded<norb10>(), nullptr);
 }
 

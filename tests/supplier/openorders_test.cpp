@@ -91,6 +91,16 @@ TEST_F(OpenOrders, SearchListsEverySuppliersOpenOrdersFromTheName) {
   EXPECT_EQ(drive.msg.count(), 0u);
 }
 
+TEST_F(OpenOrders, SearchByNameTakesAccentedCapitalsAsTheirLowerCase) {
+  header(7, kYear, 10, "PERÙ FOOD", " ", 0);
+  header(8, kYear, 11, "perù caffè", " ", 0);
+  norb08* s = openScreen<norb08>();
+  ASSERT_NE(s, nullptr);
+  s->ricw->setText(QString::fromUtf8("perù"));
+  EXPECT_EQ(gridColumn(s->ord, 2), QStringList({"perù caffè", "PERÙ FOOD"}));
+  EXPECT_EQ(drive.msg.count(), 0u);
+}
+
 TEST_F(OpenOrders, HeaderSortListsEveryHeaderAndAClosedOneIsRefused) {
   Modulo1.verso = QString("XXXX");
   norb08* s = openScreen<norb08>();

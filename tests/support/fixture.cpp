@@ -92,6 +92,14 @@ void typeAtFocus(const QString& keys) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
+void typeKeys(QWidget* w, const QString& text) {
+  // QTest's own typing knows ASCII keys only.
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) QTest::keyClick(w, c.toLatin1());
+    else QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+  }
+}
+
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 QStringList gridColumn(const forms::Grid* g, int col) {

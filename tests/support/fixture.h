@@ -90,6 +90,8 @@ void typeEnter(forms::TextBox* box, const QString& text);
 // Types keys where the focus is, over whatever the box holds, and presses
 // Enter there, as staff do after a scan.
 void typeAtFocus(const QString& keys);
+// Types a text key by key, letters beyond ASCII ("è", "Ù") included.
+void typeKeys(QWidget* w, const QString& text);
 // A click of the pointer's left button.
 void click(QWidget* w);
 

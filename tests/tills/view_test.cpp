@@ -76,6 +76,15 @@ TEST_F(View, TheDescriptionSearchListsFromTheTypedTextOnward) {
   EXPECT_EQ(l->ricw->backColor(), 0xFFFFu);
 }
 
+TEST_F(View, TheDescriptionSearchTakesAccentedCapitalsAsTheirLowerCase) {
+  headerRow(3, "èlite caffè");
+  headerRow(4, "ÈLITE BAR");
+  sco03* l = testing_support::openScreen<sco03>();
+  testing_support::click(l->ricw);
+  testing_support::typeKeys(l->ricw, QString::fromUtf8("èlite"));
+  EXPECT_EQ(gridColumn(l->ord, 2), (QStringList{pad("ÈLITE BAR", 35), pad("èlite caffè", 35)}));
+}
+
 TEST_F(View, AClickedPreReceiptShowsItsLines) {
   sco04* v = view(1);
   ASSERT_TRUE(v);
