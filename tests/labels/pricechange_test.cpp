@@ -369,6 +369,23 @@ TEST_F(PriceChange, EmptyStockMarginMarkupAndExpiryLeaveTheirFields) {
   EXPECT_EQ(markedRows(), 3);
 }
 
+// The price of the pieces is kept in cents, whatever the pieces' product gives.
+TEST_F(PriceChange, TheOwnPriceOfThePiecesIsStoredInCents) {
+  pasta();
+  data()->execute("UPDATE codean SET pezzix = 0.333 WHERE eanare = ?", {kA2});
+  velto08b* s = open();
+  scan(s, kA1);
+  click(s->nuovopvw);
+  QTest::keyClicks(s->nuovopvw, "250");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u);
+  const EanPrice p = eanPrice(kA2);
+  EXPECT_EQ(p.prezzo.toDouble(), 2.5);
+  EXPECT_EQ(p.pezzix.toDouble(), 0.333);
+  // 2,50 x 0,333 = 0,8325
+  EXPECT_DOUBLE_EQ(p.prezzox.toDouble(), 0.83);
+}
+
 TEST_F(PriceChange, TheCommitConcernsTheArticleShownAfterACodeLookup) {
   pasta();
   riso();
