@@ -212,14 +212,14 @@ TEST_F(PriceChange, AnEanOnlyTheDataDatabaseKnowsIsShownAllTheSame) {
 
 TEST_F(PriceChange, AMarkupProposesThePriceRoundedAsTheUserAsks) {
   struct Case {
-    bool rounding;
+    const char* arropv;
     const char *price, *margin;
-  } cases[] = {{true, "2,50", "28,00"}, {false, "2,49", "27,71"}};
+  } cases[] = {{"S", "2,50", "28,00"}, {"N", "2,49", "27,71"}, {"s", "2,49", "27,71"}};
   pasta();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rounding);
+    SCOPED_TRACE(c.arropv);
     data()->execute("DELETE FROM utenti");
-    roundToFive(c.rounding);
+    data()->insert("utenti", {{"codutente", 1}, {"arropv", c.arropv}});
     velto08b* s = open();
     scan(s, kA1);
     tapAndType(s->ricaw, "38,33");

@@ -63,6 +63,15 @@ TEST(StockRule, Ean) {
   const stock::EanStock e = stock::moved(stock::EanCounters{7, 2, 1, N}, 4, 0);
   expectSame(e.eacq, 6.0);
   expectSame(e.egia, N);
+  // An empty counter stays empty, whatever moves, and so does the stock.
+  const stock::EanStock q = stock::moved(stock::EanCounters{7, 2, N, 3}, 4, 0);
+  expectSame(q.eacq, 6.0);
+  expectSame(q.eres, N);
+  expectSame(q.egia, N);
+  const stock::EanStock a = stock::moved(stock::EanCounters{7, N, 1, 3}, 0, 2);
+  expectSame(a.eacq, N);
+  expectSame(a.eres, 3.0);
+  expectSame(a.egia, N);
 }
 
 // ---- the receipt posting ----------------------------------------------------------------
