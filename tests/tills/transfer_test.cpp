@@ -185,6 +185,8 @@ TEST_F(Transfer, AScaleCodeWithoutItsTicketIsWrittenAsItStands) {
       {"no ticket in the folder", "9900420000008", nullptr},
       {"another code's ticket", "9900420000008", "sco10421.dat"},
       {"letters where the file name comes from", "990A420000008", "sco1A420.dat"},
+      // Only a code beginning with 99 is a scale code.
+      {"a code beginning with a single 9", "9800420000008", "sco10420.dat"},
   };
   int oper = 0;
   for (const StandardCase& c : cases) {
