@@ -216,14 +216,14 @@ TEST_F(PriceChange, AnEanOnlyTheDataDatabaseKnowsIsShownAllTheSame) {
 
 TEST_F(PriceChange, AMarkupProposesThePriceRoundedAsTheUserAsks) {
   struct Case {
-    bool rounding;
+    const char* arropv;
     const char *price, *margin;
-  } cases[] = {{true, "2,50", "28,00"}, {false, "2,49", "27,71"}};
+  } cases[] = {{"S", "2,50", "28,00"}, {"N", "2,49", "27,71"}, {"s", "2,49", "27,71"}};
   pasta();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rounding);
+    SCOPED_TRACE(c.arropv);
     data()->execute("DELETE FROM utenti");
-    roundToFive(c.rounding);
+    data()->insert("utenti", {{"codutente", 1}, {"arropv", c.arropv}});
     velto08b* s = open();
     scan(s, kA1);
     tapAndType(s->ricaw, "38,33");
@@ -385,6 +385,23 @@ TEST_F(PriceChange, EmptyStockMarginMarkupAndExpiryLeaveTheirFields) {
   EXPECT_EQ(a.ricart.toDouble(), 20.0);
   EXPECT_EQ(eanPrice(kA3).prezzox.toDouble(), 1.5);
   EXPECT_EQ(markedRows(), 3);
+}
+
+// The price of the pieces is kept in cents, whatever the pieces' product gives.
+TEST_F(PriceChange, TheOwnPriceOfThePiecesIsStoredInCents) {
+  pasta();
+  data()->execute("UPDATE codean SET pezzix = 0.333 WHERE eanare = ?", {kA2});
+  velto08b* s = open();
+  scan(s, kA1);
+  click(s->nuovopvw);
+  QTest::keyClicks(s->nuovopvw, "250");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u);
+  const EanPrice p = eanPrice(kA2);
+  EXPECT_EQ(p.prezzo.toDouble(), 2.5);
+  EXPECT_EQ(p.pezzix.toDouble(), 0.333);
+  // 2,50 x 0,333 = 0,8325
+  EXPECT_DOUBLE_EQ(p.prezzox.toDouble(), 0.83);
 }
 
 TEST_F(PriceChange, TheCommitConcernsTheArticleShownAfterACodeLookup) {

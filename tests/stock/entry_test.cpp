@@ -309,6 +309,24 @@ TEST_F(CountEntry, CountsOfAnArticleAddUpInOneRowPerOperatorWhateverItsEan) {
   EXPECT_EQ(rowOf(4711, 2)["colli"].toDouble(), 10.0);
 }
 
+// An older terminal or the back office can leave two rows of one article:
+// the count goes on the first, the other stays as it is.
+TEST_F(CountEntry, ACountGoesOnTheFirstOfTwoRowsOfTheArticle) {
+  article({4711, "8000000000011", "PASTA PENNE 500G"});
+  ean("8000000000028", 4711);
+  counted("8000000000011", 4711, 1, 7);
+  counted("8000000000028", 4711, 1, 3);
+  velto05* s = open();
+  count(s, "8000000000028", "2");
+  const auto r = data()->query("SELECT eanrig, colli, quantita FROM inventario ORDER BY rowid").rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0][0].toString(), "8000000000011");
+  EXPECT_EQ(r[0][1].toDouble(), 9.0);
+  EXPECT_EQ(r[0][2].toDouble(), 9.0);
+  EXPECT_EQ(r[1][1].toDouble(), 3.0);
+  EXPECT_EQ(r[1][2].toDouble(), 3.0);
+}
+
 TEST_F(CountEntry, TextsAreCutToTheirFieldsAndAnEmptyCountTakesTheQuantity) {
   article({1, "8000000000011", QString(40, 'D')});
   data()->execute("UPDATE listi01 SET desfor = ?, desgru = ? WHERE codart = 1",

@@ -356,11 +356,21 @@ TEST_F(Posting, FailureInTheMiddleLeavesEveryTableAsItWas) {
 
 TEST_F(Posting, QuantityThatIsNoNumberStopsThePostingWholly) {
   numbering(7);
+  fullArticle(100, kEanA, 1.0);
   count(1, kEanB, 1.0);
-  count(1, kEanB, "tanti");
-  const auto before = snapshot(*d);
-  EXPECT_THROW(post(1, 8), db::Error);
-  EXPECT_EQ(snapshot(*d), before);
+  count(1, kEanA, 2.0);
+  // SQLite keeps "9e999" in a number column as infinity.
+  for (const char* sql : {"UPDATE inventario SET quantita = 'tanti' WHERE rowid = 2",
+                          "UPDATE inventario SET quantita = '9e999' WHERE rowid = 2",
+                          "UPDATE listi01 SET cofart = '-9e999' WHERE codart = 100"}) {
+    SCOPED_TRACE(sql);
+    d->execute("UPDATE inventario SET quantita = 2 WHERE rowid = 2");
+    d->execute("UPDATE listi01 SET cofart = 1 WHERE codart = 100");
+    d->execute(sql);
+    const auto before = snapshot(*d);
+    EXPECT_THROW(post(1, 8), db::Error);
+    EXPECT_EQ(snapshot(*d), before);
+  }
 }
 
 TEST_F(Posting, LinesBeyondWhatALineNumberHoldsAreRefused) {

@@ -69,6 +69,15 @@ TEST(StockRule, Ean) {
   const stock::EanStock e = stock::moved(stock::EanCounters{7, 2, 1, N}, 4, 0);
   expectSame(e.eacq, 6.0);
   expectSame(e.egia, N);
+  // An empty counter stays empty, whatever moves, and so does the stock.
+  const stock::EanStock q = stock::moved(stock::EanCounters{7, 2, N, 3}, 4, 0);
+  expectSame(q.eacq, 6.0);
+  expectSame(q.eres, N);
+  expectSame(q.egia, N);
+  const stock::EanStock a = stock::moved(stock::EanCounters{7, N, 1, 3}, 0, 2);
+  expectSame(a.eacq, N);
+  expectSame(a.eres, 3.0);
+  expectSame(a.egia, N);
 }
 
 // ---- the receipt posting ----------------------------------------------------------------
@@ -286,6 +295,42 @@ TEST_F(Receipt, VatThatIsNoNumberStopsThePostingWholly) {
   const auto before = snapshot(*d);
   EXPECT_THROW(post(5), db::Error);
   EXPECT_EQ(snapshot(*d), before);
+}
+
+// SQLite keeps "9e999" in a number column as infinity: a posting that took it
+// would leave counters no later posting repairs.
+TEST_F(Receipt, AnInfiniteStoredNumberStopsThePostingWholly) {
+  struct Case {
+    const char* field;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"colli", "UPDATE carico SET colli = '9e999'"},
+      {"quantita", "UPDATE carico SET quantita = '-9e999'"},
+      {"imbart", "UPDATE listi01 SET imbart = '9e999'"},
+  };
+  cf.numbering(4);
+  stockedArticle(100, kEanA);
+  received(1, 100, kEanA, 1.0, 12.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const auto clean = snapshot(*d);
+    d->execute(c.sql);
+    ASSERT_EQ(d->scalar("SELECT count(*) FROM carico JOIN listi01 ON codart = codcasa "
+                        "WHERE abs(colli) + abs(quantita) + abs(imbart) > 1e308").toLongLong(), 1);
+    const auto before = snapshot(*d);
+    try {
+      post(5);
+      ADD_FAILURE() << "posted";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
+      EXPECT_TRUE(e.text().contains(c.field)) << e.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(*d), before);
+    d->execute("UPDATE carico SET colli = 1, quantita = 12");
+    d->execute("UPDATE listi01 SET imbart = 12");
+    ASSERT_EQ(snapshot(*d), clean);
+  }
 }
 
 // ---- the posting screen -------------------------------------------------------------------

@@ -20,6 +20,9 @@ TEST(OrderLabels, OneLabelCarriesTheLinesCodeDescriptionAndArticle) {
   // A short EAN is padded inside the code; long numbers take more digits.
   EXPECT_EQ(orderlabels::label("80012", 12345, 7, "", 9),
             expectedLabel("80012        123450070000000", "", "9"));
+  // A longer code is cut to its first 13 characters.
+  EXPECT_EQ(orderlabels::label("80012345678901", 12, 5, "PASTA", 4711),
+            expectedLabel("800123456789000120050000000", "PASTA", "4711"));
   // A quote or a backslash can't end the field early; accents in the
   // printer's code page.
   EXPECT_EQ(orderlabels::label("8001234567890", 1, 1, "BISCOTTI \"ORO\" 1\\2 CAFFÈ", 1),

@@ -453,6 +453,85 @@ TEST_F(OrderPosting, AppendMergesByEanAndAddsNewLinesAfterTheLast) {
   EXPECT_EQ(TestDrive::count(d, "ordine"), 0);
 }
 
+// Packs x cost x pack falling halfway between two ten-thousandths: the even one.
+TEST_F(OrderPosting, LineTotalsRoundHalvesToEvenOnNewAndAppendedLines) {
+  // 0,0125 a piece, half a piece to the pack.
+  d->insert("listi01", {{"codart", 400}, {"desart", "LIEVITO"}, {"imbart", 0.5}, {"przart", 0.0125},
+                        {"ivart", "4"}});
+  struct Case {
+    const char* name;
+    bool append;
+  };
+  for (const Case c : {Case{"new order", false}, Case{"appended to the last order", true}}) {
+    SCOPED_TRACE(c.name);
+    d->execute("DELETE FROM testao");
+    d->execute("DELETE FROM ordini");
+    order(12);
+    // Ordered at a pack of 0,25: one more pack makes 2 x 0,0125 x 0,25.
+    d->insert("ordini", {{"codutente", 1}, {"bannoc", year}, {"bnumer", 12}, {"bns", 1}, {"articoli", 400},
+                         {"eanrig", kEanB}, {"imballo", 0.25}, {"costob", 0.0125}, {"Colli", 1.0},
+                         {"quantita", 0.25}, {"totrig", 0.0031}});
+    row(400, kEanA, 1.0);  // 1 x 0,0125 x 0,5 = 0,00625
+    row(400, kEanB, 1.0);
+    supplierorderdoc::Request r;
+    r.anno = year;
+    r.numero = c.append ? 12 : 13;
+    r.codfor = 7;
+    r.append = c.append;
+    r.dataor = r.day = QDate::currentDate();
+    ASSERT_EQ(supplierorderdoc::post(d, r, nullptr).outcome, supplierorderdoc::Outcome::Posted);
+    // Every line lands on 0,00625: the new one of kEanA and, appended, line 1's two packs.
+    auto l = lines(r.numero);
+    int n = 0;
+    for (; !l.eof(); l.moveNext(), ++n) {
+      SCOPED_TRACE(l["eanrig"].toString().toStdString());
+      expectFields(l, {{"totrig", 0.0062}});
+    }
+    EXPECT_EQ(n, 2);
+    if (c.append) expectFields(lines(12), {{"bns", 1}, {"Colli", 2.0}, {"quantita", 0.5}});
+  }
+}
+
+// SQLite keeps "9e999" in a number column as infinity: it never reaches an order.
+TEST_F(OrderPosting, AnInfiniteStoredNumberStopsThePostingWholly) {
+  struct Case {
+    const char* field;
+    bool append;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"colli", false, "UPDATE ordine SET colli = '9e999'"},
+      {"przart", false, "UPDATE listi01 SET przart = '-9e999' WHERE codart = 100"},
+      {"Colli", true, "UPDATE ordini SET Colli = '9e999'"},
+  };
+  order(12);
+  d->insert("ordini", {{"codutente", 1}, {"bannoc", year}, {"bnumer", 12}, {"bns", 1}, {"articoli", 100},
+                       {"eanrig", kEanA}, {"imballo", 6.0}, {"costob", 2.0}, {"Colli", 1.0}});
+  row(100, kEanA, 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    d->execute(c.sql);
+    const auto before = snapshot(*d);
+    supplierorderdoc::Request r;
+    r.anno = year;
+    r.numero = c.append ? 12 : 13;
+    r.codfor = 7;
+    r.append = c.append;
+    r.dataor = r.day = QDate::currentDate();
+    try {
+      supplierorderdoc::post(d, r, nullptr);
+      ADD_FAILURE() << "posted";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
+      EXPECT_TRUE(e.text().contains(c.field)) << e.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(*d), before);
+    d->execute("UPDATE ordine SET colli = 1");
+    d->execute("UPDATE listi01 SET przart = 2 WHERE codart = 100");
+    d->execute("UPDATE ordini SET Colli = 1");
+  }
+}
+
 TEST_F(OrderPosting, AppendIsRefusedWhereThereIsNoOrderOfThisSupplierToAddTo) {
   struct Case {
     const char* name;

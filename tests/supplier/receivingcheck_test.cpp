@@ -229,6 +229,32 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
   EXPECT_EQ(rows("codean", "trim(eanare) = ''"), 0);
 }
 
+// The line and the EAN it brings are written as one: a line left "C" with its
+// EAN never registered would not be offered for registering again.
+TEST_F(ReceivingCheck, AnEanThatCannotBeRegisteredLeavesTheLineAsItWas) {
+  data()->execute("CREATE TRIGGER guasto BEFORE INSERT ON codean BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+  const auto before = data()->query("SELECT * FROM ordini ORDER BY rowid").rows();
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  s->eanw->setText("8001000000998");
+  s->lottofw->setText("L24-118");
+  typeEnter(s->collicw, "2");
+  typeEnter(s->quanciw, "24");
+  EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
+  EXPECT_EQ(data()->query("SELECT * FROM ordini ORDER BY rowid").rows(), before);
+  EXPECT_TRUE(lineRow(12, kYear, 2)["bflag1"].isNull());
+  EXPECT_EQ(rows("codean"), 1);
+
+  // Once the EAN can be stored, the same confirmation writes both.
+  data()->execute("DROP TRIGGER guasto");
+  s = forms::loaded<norb09>() ? forms::loaded<norb09>() : open();
+  ASSERT_NE(s, nullptr);
+  s->eanw->setText("8001000000998");
+  click(s->Command5);
+  EXPECT_EQ(lineRow(12, kYear, 2)["bflag1"].toString(), "C");
+  EXPECT_EQ(rows("codean", "eanare = '8001000000998' AND codare = 101"), 1);
+}
+
 TEST_F(ReceivingCheck, LotIsKeptAndShownAgain) {
   norb09* s = open();
   ASSERT_NE(s, nullptr);

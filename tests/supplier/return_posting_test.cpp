@@ -303,4 +303,40 @@ TEST_F(Return, FailureInTheMiddleLeavesEveryTableAsItWas) {
   expectFields(lines(3), {{"colli", 3.0}, {"quantita", 9.0}});
 }
 
+// SQLite keeps "9e999" in a number column as infinity: a posting that took it
+// would leave counters no later posting repairs.
+TEST_F(Return, AnInfiniteStoredNumberStopsThePostingWholly) {
+  struct Case {
+    const char* field;
+    bool append;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"colli", false, "UPDATE resi SET colli = '9e999'"},
+      {"cofart", false, "UPDATE listi01 SET cofart = '-9e999'"},
+      {"quantita", true, "UPDATE resmo SET quantita = '9e999'"},
+  };
+  rf.numbering(4);
+  stockedArticle(100, kEanA);
+  header(3);
+  line(3, 1, kEanA, 1, 3, 1);
+  returned(100, kEanA, 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    d->execute(c.sql);
+    const auto before = snapshot(*d);
+    try {
+      post(c.append ? 3 : 5, c.append);
+      ADD_FAILURE() << "posted";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
+      EXPECT_TRUE(e.text().contains(c.field)) << e.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(*d), before);
+    d->execute("UPDATE resi SET colli = 1");
+    d->execute("UPDATE listi01 SET cofart = 1.23456");
+    d->execute("UPDATE resmo SET quantita = 3");
+  }
+}
+
 }  // namespace

@@ -22,6 +22,8 @@ struct LookupCase {
 // database; ordinary codes are read in the order database only.
 const LookupCase kCases[] = {
     {"price code", "2100001012347", TillCode::Price, 11, "", 12.34, "2100001012347"},
+    // Its first seven digits: "2100001..." shares six of them and comes first.
+    {"price code of the next head", "2100002005000", TillCode::Price, 13, "", 5.0, "2100002005000"},
     {"price code whose price digits are not all digits", "21000010A2347", TillCode::Price, 11, "", 0,
      "21000010A2347"},
     {"price code of no article reads as an ordinary code", "2777777012347", TillCode::Ordinary, 0,
@@ -45,6 +47,7 @@ TEST_P(CodeLookup, ResolvesTheCodeToItsArticleAndPrice) {
   const LookupCase& c = GetParam();
   article({11, "2100001000007", "PROSCIUTTO COTTO"});
   article({99, kScaleArticleEan, "ARTICOLO BILANCIA"});
+  article({13, "2100002000006", "MORTADELLA"});
   article({12, "0800123456789", "LATTE INTERO 1L"});
   article({123456, "8000000123456", "ART A"});
   article({12345, "8000000012345", "ART B"});

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "base/numfmt.h"
 #include "stock/velto05.h"
 #include "stock/velto05er.h"
 #include "tills/sco02.h"
@@ -234,12 +235,29 @@ TEST_F(Entry, TotalsOfTheWorkedExample) {
 }
 
 TEST_F(Entry, TheQuantityLimitHoldsOnEnterOnly) {
+  struct Case {
+    const char* typed;
+    bool written;
+  };
+  // Whole units above 1000 are refused; the decimals don't count.
+  const Case cases[] = {{"1000", true}, {"1000,9", true}, {"1001", false}};
   sco02* s = open();
-  type(s->eanw, "8000000000011");
-  type(s->quanw, "1001");
-  EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
-  EXPECT_EQ(s->quanw->text(), "");
-  EXPECT_EQ(lineCount(4), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    data()->execute("DELETE FROM scontrini WHERE codope = 2");
+    drive.msg.clear();
+    type(s->eanw, "8000000000011");
+    type(s->quanw, c.typed);
+    if (c.written) {
+      EXPECT_EQ(drive.msg.count(), 0u);
+      ASSERT_EQ(lineCount(4), 1);
+      EXPECT_DOUBLE_EQ(lines(4)["quantita"].toDouble(), *num::regional(c.typed));
+    } else {
+      EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
+      EXPECT_EQ(s->quanw->text(), "");
+      EXPECT_EQ(lineCount(4), 0);
+    }
+  }
   s->quanw->setText("1001");
   click(s->Command5);
   EXPECT_DOUBLE_EQ(lines(4)["quantita"].toDouble(), 1001);

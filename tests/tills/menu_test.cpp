@@ -36,6 +36,25 @@ TEST_F(Menu, ProposesTheHighestNumberPlusOneWhateverItsState) {
   EXPECT_EQ(open()->operw->text(), "8");
 }
 
+TEST_F(Menu, TheProposalStopsAtTheHighestNumberTheTableHolds) {
+  struct Case {
+    int highest;
+    const char* proposed;
+  };
+  // Past 32767 the number would not fit: the box is left to staff.
+  const Case cases[] = {{32766, "32767"}, {32767, ""}, {40000, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highest);
+    data()->execute("DELETE FROM scontrini");
+    preReceiptRow(c.highest, QString::number(c.highest), 13);
+    sco01* m = open();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->operw->text(), c.proposed);
+    m->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 struct NumberCase {
   const char* typed;
   int opened;  // 0: nothing opens

@@ -23,6 +23,12 @@ const LineCase kLines[] = {
     {"a minus selects the second column, still positive",
      ticketLine("000123", "00001250", "00001", '-', "00000450"), 4.50},
     {"zero quantity and minus", ticketLine("000123", "00001250", "00000", '-', "00000450"), 4.50},
+    // Every digit of each column counts.
+    {"no leading zeros in the first column", ticketLine("000123", "12345678", "00001"), 123456.78},
+    {"no leading zeros in the second column", ticketLine("000123", "00001250", "00000", ' ', "87654321"),
+     876543.21},
+    {"a quantity with only its first digit set", ticketLine("000123", "00001250", "10000", ' ', "00000990"),
+     12.50},
     // The second column is read only when chosen.
     {"line ending after the quantity", ticketLine("000123", "00000399", "00002").left(37), 3.99},
     {"zero quantity but no second column", ticketLine("000123", "00001250", "00000").left(40),

@@ -234,6 +234,8 @@ TEST_F(Transfer, AScaleCodeWithoutItsTicketIsWrittenAsItStands) {
       {"no ticket in the folder", "9900420000008", nullptr},
       {"another code's ticket", "9900420000008", "sco10421.dat"},
       {"letters where the file name comes from", "990A420000008", "sco1A420.dat"},
+      // Only a code beginning with 99 is a scale code.
+      {"a code beginning with a single 9", "9800420000008", "sco10420.dat"},
   };
   int oper = 0;
   for (const StandardCase& c : cases) {
@@ -275,6 +277,26 @@ TEST_F(Transfer, AnEmptyTicketLeavesNoRecordButIsDeletedAndItsRowMarked) {
   EXPECT_EQ(records().recordCount(), 1);
   EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
   EXPECT_EQ(open(10), 0);
+}
+
+// A row the back office left without a price or a quantity has no amount:
+// its record carries none and the pre-receipt's total leaves it out.
+TEST_F(Transfer, ARowWithoutPriceOrQuantityHasNoAmount) {
+  header(12);
+  row(12, "8000000000011", 2, 2.0, 1.5, "A");
+  row(12, "8000000000035", 2, 1.0, db::Value(), "SENZA PREZZO");
+  row(12, "8000000000042", 2, db::Value(), 4.0, "SENZA QUANTITA");
+  ASSERT_EQ(send(12).outcome, Outcome::Transferred);
+  db::Recordset rs = records();
+  ASSERT_EQ(rs.recordCount(), 4);
+  EXPECT_DOUBLE_EQ(rs["totrig"].toDouble(), 3.0);
+  rs.moveNext();
+  EXPECT_DOUBLE_EQ(rs["totrig"].toDouble(), 3.0);
+  for (int i = 0; i < 2; ++i) {
+    rs.moveNext();
+    SCOPED_TRACE(rs["descrizione"].toString().trimmed().toStdString());
+    EXPECT_TRUE(rs["totrig"].isNull()) << rs["totrig"].toString().toStdString();
+  }
 }
 
 TEST_F(Transfer, TheTotalIsSummedInSinglePrecision) {

@@ -68,6 +68,27 @@ TEST_F(View, TheOpenListShowsOnlyOpenPreReceipts) {
   EXPECT_FALSE(forms::loaded<sco04>());
 }
 
+// A number the back office left beyond what a pre-receipt number holds is
+// refused, never opened as another pre-receipt's.
+TEST_F(View, APickedNumberBeyondTheRangeIsRefused) {
+  for (int oper : {40000, -40000}) {
+    SCOPED_TRACE(oper);
+    data()->execute("DELETE FROM scontrini WHERE oper NOT IN (1, 2, 5, 6)");
+    headerRow(oper, "FUORI SCALA");
+    drive.msg.clear();
+    Modulo1.numope = 2;
+    sco03* l = testing_support::openScreen<sco03>();
+    const int row = int(gridColumn(l->ord, 1).indexOf(QString::number(oper))) + 1;
+    ASSERT_GT(row, 0);
+    l->ord->clickCell(row, 2);
+    EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Numero scontrino non valido");
+    EXPECT_FALSE(forms::loaded<sco04>());
+    EXPECT_EQ(Modulo1.numope, 2);
+    l->unload();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(View, TheDescriptionSearchListsFromTheTypedTextOnward) {
   sco03* l = testing_support::openScreen<sco03>();
   testing_support::click(l->ricw);
