@@ -318,15 +318,7 @@ TEST_F(Receipt, AnInfiniteStoredNumberStopsThePostingWholly) {
     d->execute(c.sql);
     ASSERT_EQ(d->scalar("SELECT count(*) FROM carico JOIN listi01 ON codart = codcasa "
                         "WHERE abs(colli) + abs(quantita) + abs(imbart) > 1e308").toLongLong(), 1);
-    const auto before = snapshot(*d);
-    try {
-      post(5);
-      ADD_FAILURE() << "posted";
-    } catch (const db::Error& e) {
-      EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
-      EXPECT_TRUE(e.text().contains(c.field)) << e.text().toStdString();
-    }
-    EXPECT_EQ(snapshot(*d), before);
+    testing_support::expectRefusedNaming(*d, c.field, [&] { post(5); });
     d->execute("UPDATE carico SET colli = 1, quantita = 12");
     d->execute("UPDATE listi01 SET imbart = 12");
     ASSERT_EQ(snapshot(*d), clean);

@@ -511,21 +511,13 @@ TEST_F(OrderPosting, AnInfiniteStoredNumberStopsThePostingWholly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     d->execute(c.sql);
-    const auto before = snapshot(*d);
     supplierorderdoc::Request r;
     r.anno = year;
     r.numero = c.append ? 12 : 13;
     r.codfor = 7;
     r.append = c.append;
     r.dataor = r.day = QDate::currentDate();
-    try {
-      supplierorderdoc::post(d, r, nullptr);
-      ADD_FAILURE() << "posted";
-    } catch (const db::Error& e) {
-      EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
-      EXPECT_TRUE(e.text().contains(c.field)) << e.text().toStdString();
-    }
-    EXPECT_EQ(snapshot(*d), before);
+    testing_support::expectRefusedNaming(*d, c.field, [&] { supplierorderdoc::post(d, r, nullptr); });
     d->execute("UPDATE ordine SET colli = 1");
     d->execute("UPDATE listi01 SET przart = 2 WHERE codart = 100");
     d->execute("UPDATE ordini SET Colli = 1");

@@ -324,15 +324,7 @@ TEST_F(Return, AnInfiniteStoredNumberStopsThePostingWholly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     d->execute(c.sql);
-    const auto before = snapshot(*d);
-    try {
-      post(c.append ? 3 : 5, c.append);
-      ADD_FAILURE() << "posted";
-    } catch (const db::Error& e) {
-      EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
-      EXPECT_TRUE(e.text().contains(c.field)) << e.text().toStdString();
-    }
-    EXPECT_EQ(snapshot(*d), before);
+    testing_support::expectRefusedNaming(*d, c.field, [&] { post(c.append ? 3 : 5, c.append); });
     d->execute("UPDATE resi SET colli = 1");
     d->execute("UPDATE listi01 SET cofart = 1.23456");
     d->execute("UPDATE resmo SET quantita = 3");

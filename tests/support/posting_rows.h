@@ -51,6 +51,21 @@ inline std::map<QString, QStringList> snapshot(db::Database& d) {
   return all;
 }
 
+// A posting refused over a stored number: a refusal that names the field,
+// and every table as it was before.
+template <class Post>
+void expectRefusedNaming(db::Database& d, const char* field, Post post) {
+  const auto before = snapshot(d);
+  try {
+    post();
+    ADD_FAILURE() << "posted";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::Refused);
+    EXPECT_TRUE(e.text().contains(field)) << e.text().toStdString();
+  }
+  EXPECT_EQ(snapshot(d), before);
+}
+
 // One series of `numeri` in a data database, seen from user 1 in `year`.
 class Series {
  public:
