@@ -9,19 +9,17 @@
 
 namespace screens {
 
-QString notSaved(const QString& what, const db::Error& e) { return what + QStringLiteral(": ") + e.report(); }
-
 bool saved(const QString& what, const std::function<void()>& write) {
-  QString text;
+  QString why;
   try {
     write();
     return true;
   } catch (const db::Error& e) {
-    text = notSaved(what, e);
+    why = e.report();
   } catch (const std::exception& e) {
-    text = what + QStringLiteral(": ") + QString::fromStdString(e.what());
+    why = QString::fromStdString(e.what());
   }
-  forms::msgBox(text, forms::vbCritical);
+  forms::msgBox(what + QStringLiteral(": ") + why, forms::vbCritical);
   return false;
 }
 

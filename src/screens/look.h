@@ -21,10 +21,6 @@ inline const QString kBadEntry = QStringLiteral("ATTENZIONE ! Codice o Q.tà ins
 inline const QString kBadQuantity = QStringLiteral("ATTENZIONE ! Inserire la Q.tà corretta");
 inline const QString kExcessive = QStringLiteral("ATTENZIONE !!!! Quantità eccessiva ...");
 
-// A write the archive refused (another terminal's lock, a read-only file):
-// what was not saved, then why. The technical detail goes to standard error.
-QString notSaved(const QString& what, const db::Error& e);
-
 // Runs `write`, a change staff asked for. When the database refuses it (a
 // lock, a read-only archive, ...) staff are told what was not saved and why:
 // "<what>: <reason>" with the critical icon, the technical detail going

@@ -164,14 +164,12 @@ void norb09::conferma(double limit) {
   if (!delivered) return;
   Modulo1.eansel = delivered->eanrig;
   Outcome done;
-  try {
-    done = supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
-                                       Modulo1.numrig, *delivered);
-  } catch (const db::Error& e) {
-    // Nothing was written: the screen stays as typed for another try.
-    forms::msgBox(screens::notSaved(kNotConfirmed, e), forms::vbCritical);
+  // Refused, nothing was written: the screen stays as typed for another try.
+  if (!screens::saved(kNotConfirmed, [&] {
+        done = supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
+                                           Modulo1.numrig, *delivered);
+      }))
     return;
-  }
   if (!leave(done, kNotConfirmed)) return;
   Modulo1.eansel.clear();
   Modulo1.artsel = 0;
@@ -182,13 +180,11 @@ void norb09::escludi() {
   if (forms::msgBox(kExclude, forms::vbYesNo) != forms::vbYes) return;
   if (Modulo1.dbord.trimmed().isEmpty()) return;
   Outcome done;
-  try {
-    done = supplierorders::excludeLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
-                                       Modulo1.numrig);
-  } catch (const db::Error& e) {
-    forms::msgBox(screens::notSaved(kNotExcluded, e), forms::vbCritical);
+  if (!screens::saved(kNotExcluded, [&] {
+        done = supplierorders::excludeLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
+                                           Modulo1.numrig);
+      }))
     return;
-  }
   if (leave(done, kNotExcluded)) backToOrder();
 }
 

@@ -338,14 +338,13 @@ void norb10::cancella() {
 
 void norb10::chiudi() {
   if (noArchive()) return;
-  const std::optional<QString> state = supplierorders::headerState(orderDb(), current());
-  if (!state) {
+  const supplierorders::Outcome state = supplierorders::stillOpen(orderDb(), current());
+  if (state == supplierorders::Outcome::OrderGone) {
     forms::msgBox(kNotOnFile, forms::vbInformation);
     return;
   }
-  if (state->compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0) {
-    forms::msgBox(supplierorders::refusal(kNotClosed, supplierorders::Outcome::OrderClosed, current()),
-                  forms::vbInformation);
+  if (state != supplierorders::Outcome::Done) {
+    forms::msgBox(supplierorders::refusal(kNotClosed, state, current()), forms::vbInformation);
     return;
   }
   if (forms::msgBox(kCloseOrder, forms::vbYesNo) != forms::vbYes) return;
@@ -355,12 +354,7 @@ void norb10::chiudi() {
 
 bool norb10::changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change) {
   supplierorders::Outcome done;
-  try {
-    done = change();
-  } catch (const db::Error& e) {
-    forms::msgBox(screens::notSaved(notDone, e), forms::vbCritical);
-    return false;
-  }
+  if (!screens::saved(notDone, [&] { done = change(); })) return false;
   if (done == supplierorders::Outcome::Done) return true;
   // An order without lines is not deleted, and nothing is said.
   if (done != supplierorders::Outcome::NoLines)

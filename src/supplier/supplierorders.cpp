@@ -10,15 +10,14 @@ namespace {
 const QString kHeader = QStringLiteral(" WHERE numero = ? AND anno = ?");
 const QString kLine = QStringLiteral(" WHERE bnumer = ? AND bannoc = ? AND bns = ?");
 
-// Whether the order can still be changed, read inside the write transaction.
+}  // namespace
+
 Outcome stillOpen(db::Database& d, const OrderKey& order) {
   const std::optional<QString> state = headerState(d, order);
   if (!state) return Outcome::OrderGone;
   if (state->compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0) return Outcome::OrderClosed;
   return Outcome::Done;
 }
-
-}  // namespace
 
 QString refusal(const QString& notDone, Outcome why, const OrderKey& order) {
   const QString which = QStringLiteral("Ordine n. %1 dell'anno %2").arg(order.numero).arg(order.anno);

@@ -33,6 +33,10 @@ enum class Outcome {
   NoLines,      // an order without lines is not deleted
 };
 
+// Done while the order can still be changed, else why not (gone, closed);
+// the writes ask it inside their transaction.
+Outcome stillOpen(db::Database& d, const OrderKey& order);
+
 // What staff are told of a refused change to an order: `notDone` says what
 // was not saved, then why, naming the order.
 QString refusal(const QString& notDone, Outcome why, const OrderKey& order);

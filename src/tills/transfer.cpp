@@ -126,11 +126,10 @@ void recordSending(db::Database& d, qint16 number, const Sending& s, const QDate
              db::Value(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
 }
 
-void clearSending(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
-  db::Transaction tx(data);
-  data->execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ?"),
-                {db::Value(qlonglong(number)), db::Value(key)});
-  tx.commit();
+// Only this sending's record: another attempt may have recorded its own since.
+void dropSending(db::Database& d, qint16 number, const QString& key) {
+  d.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ?"),
+            {db::Value(qlonglong(number)), db::Value(key)});
 }
 
 // The till holds the pre-receipt: its tickets are charged and go, its rows
@@ -144,8 +143,7 @@ void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Send
     for (qlonglong id : s.rows)
       data->execute(QStringLiteral("UPDATE scontrini SET trx = 'T' WHERE rowid = ? AND oper = ?"),
                     {db::Value(id), db::Value(qlonglong(number))});
-    data->execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ?"),
-                  {db::Value(qlonglong(number)), db::Value(s.key)});
+    dropSending(*data, number, s.key);
     tx.commit();
   } catch (const db::Error& e) {
     res.outcome = Outcome::NotMarked;
@@ -313,7 +311,9 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
       // Known to be absent: the pre-receipt is simply open again.
       if (there) {
         try {
-          clearSending(data, r.number, s.key);
+          db::Transaction clear(data);
+          dropSending(*data, r.number, s.key);
+          clear.commit();
         } catch (const db::Error& again) {
           again.report();
         }
