@@ -291,9 +291,18 @@ void OperatorEntry::elimina() {
   Modulo1.eansel = eanw->text();
   if (forms::msgBox(kDeleteQuestion, forms::vbYesNo | forms::vbCritical | forms::vbDefaultButton2, kDeleteTitle) ==
       forms::vbYes) {
-    db::Recordset row = screens::findWorkingRow(
-        data(), byCode_, {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))});
-    if (!row.eof()) row.remove();
+    bool held = false;
+    {
+      db::Transaction tx(data().shared_from_this());
+      held = rowsHeld();
+      if (!held) {
+        db::Recordset row = screens::findWorkingRow(
+            data(), byCode_, {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))});
+        if (!row.eof()) row.remove();
+      }
+      tx.commit();
+    }
+    if (held) tellRowsHeld();
   }
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow}) b->clear();
   eanw->setFocus();

@@ -100,6 +100,10 @@ class OperatorEntry : public forms::Form {
   // A new code in the code box (a key typed, the browse, an article code):
   // nothing of the article on the panel stays, and `artsel` is none.
   virtual void forgetArticle(bool keepArticleCode = false);
+  // "Elimina": whether the list's rows are out of this screen's hands now
+  // (asked inside the deletion's write), and telling staff so.
+  virtual bool rowsHeld() { return false; }
+  virtual void tellRowsHeld() {}
 
   // ---- shared pieces ----
   // The data database, opened at its first use while the screen is loaded.

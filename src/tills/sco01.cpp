@@ -12,6 +12,7 @@
 #include "tills/sco02.h"
 #include "tills/sco03.h"
 #include "tills/sco05.h"
+#include "tills/transfer.h"
 
 namespace {
 constexpr uint32_t kLightBlue = 0xFF8080;
@@ -19,6 +20,36 @@ constexpr uint32_t kPink = 0xC0C0FF;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 }  // namespace
+
+namespace tills {
+
+QString heldText(qint16 number) {
+  const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
+  // Left half-sent and taken by its till: that is settled first.
+  tilltransfer::complete(d, number);
+  const tilltransfer::Hold h = tilltransfer::hold(*d, number);
+  if (h.sending)
+    return QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: non si possono aggiungere articoli "
+                          "finché l'invio non è concluso.")
+        .arg(number)
+        .arg(h.till);
+  if (!h.inTill) return QString();
+  if (h.till == 0)
+    return QStringLiteral("Attenzione.... Scontrino %1 già trasferito in cassa: non si possono aggiungere articoli.")
+        .arg(number);
+  return QStringLiteral("Attenzione.... Scontrino %1 già in cassa %2: non si possono aggiungere articoli.")
+      .arg(number)
+      .arg(h.till);
+}
+
+bool refusedLines(qint16 number) {
+  const QString why = heldText(number);
+  if (why.isEmpty()) return false;
+  forms::msgBox(why, forms::vbCritical);
+  return true;
+}
+
+}  // namespace tills
 
 sco01::sco01() : forms::Form(QStringLiteral("sco01"), QStringLiteral("GESTIONE SCONTRINI"), 9000, 11490) {
   auto button = [this](const char* name, const char* caption, int top, int height, uint32_t colour) {
@@ -70,6 +101,10 @@ void sco01::inserisco() {
   }
   if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) {
     forms::msgBox(tills::kNumberOutOfRange, forms::vbOKOnly | forms::vbInformation);
+    operw->setFocus();
+    return;
+  }
+  if (tills::refusedLines(qint16(n))) {
     operw->setFocus();
     return;
   }

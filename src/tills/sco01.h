@@ -2,7 +2,17 @@
 // "GESTIONE SCONTRINI": the pre-receipt menu. It proposes the next number,
 // takes a description and opens the entry of that pre-receipt; the number may
 // be edited to start another one or to go on with an existing one.
+#include <QString>
+
 #include "platform/forms.h"
+
+namespace tills {
+// A pre-receipt that a till holds, or that is on its way to one, takes no
+// more lines: the reason, for staff, or empty.
+QString heldText(qint16 number);
+// Tells staff when so; true when it is.
+bool refusedLines(qint16 number);
+}  // namespace tills
 
 class sco01 : public forms::Form {
   Q_OBJECT

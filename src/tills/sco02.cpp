@@ -11,6 +11,8 @@
 #include "stock/velto05er.h"
 #include "tills/prereceipt.h"
 #include "tills/sco04.h"
+#include "tills/transfer.h"
+#include "tills/sco01.h"
 
 namespace {
 
@@ -224,9 +226,14 @@ void sco02::carica() {
   if (Prezzow->text().isEmpty()) Prezzow->setText(QStringLiteral("0"));
   const double q = num::regional(quanw->text()).value_or(0);
   const double p = num::regional(Prezzow->text()).value_or(0);
-  screens::writeWorkingRow(data(), byCode(),
+  // Sent, or on its way, while this screen was open: its rows are the
+  // till's. Asked inside the write, so that no sending slips in between.
+  struct Held {};
+  try {
+    screens::writeWorkingRow(data(), byCode(),
                            {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
                            [&](db::Recordset& row, bool isNew) {
+                             if (rowsHeld()) throw Held{};
                              if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
                              row.set("descrizione", cut(a["desart"], 35));
                              row.set("unitam", a["umart"]);
@@ -241,12 +248,21 @@ void sco02::carica() {
                              row.set("codope", db::Value(qlonglong(tills::kLine)));
                              row.set("trx", db::Value(QStringLiteral("P")));
                            });
+  } catch (const Held&) {
+    tellRowsHeld();
+    eanw->setFocus();
+    return;
+  }
   eanw->setFocus();
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, Prezzow, ivaw}) b->clear();
   Modulo1.eansel.clear();
   Command5->setBackColor(kLightBlue);
   caltot();
 }
+
+bool sco02::rowsHeld() { return tilltransfer::held(data(), Modulo1.numope); }
+
+void sco02::tellRowsHeld() { tills::refusedLines(Modulo1.numope); }
 
 void sco02::caltot() {
   OperatorEntry::caltot();

@@ -36,6 +36,8 @@ class sco02 : public OperatorEntry, public screens::CountKeypad {
   db::Recordset articleLine(qint32 code) override;
   void showCounted(const db::Value&) override {}
   void forgetArticle(bool keepArticleCode = false) override;
+  bool rowsHeld() override;
+  void tellRowsHeld() override;
 
  private:
   // The order database, whose EAN table ordinary scanned codes are read from.

@@ -1,5 +1,6 @@
 #include "tills/sco04.h"
 
+#include <QApplication>
 #include <QDateTime>
 
 #include "data/modulo1.h"
@@ -45,8 +46,14 @@ sco04::sco04() : forms::Form(QStringLiteral("sco04"), QStringLiteral("Consultazi
   Command9 = colourButton(Frame1, "Command9", "Scontrino Confermato", 240, 720, 8055, 1335, 0xC0FFC0, 20);
   Command9->hide();
   Command8 = colourButton(Frame1, "Command8", "USCITA", 5280, 2160, 2895, 1335, 0xC0C0FF, 16);
+  Label3 = new forms::Label(Frame1, "Label3", QString(), 240, 2160, 4935, 1335);
+  Label3->setWordWrap(true);
+  Label3->hide();
 
-  Command5->onClick = [] { forms::show<sco02>(); };
+  Command5->onClick = [] {
+    if (tills::refusedLines(Modulo1.numope)) return;
+    forms::show<sco02>();
+  };
   Command2->onClick = [this] {
     Frame1->move(0, 6120);
     Frame1->show();
@@ -101,24 +108,52 @@ void sco04::chooseTill(int till) {
   Travaso_Scontrino(till);
 }
 
+void sco04::waiting(int till, bool on) {
+  for (forms::CommandButton* b : {Command4, Command3, Command6, Command7, Command8, Command9}) b->setEnabled(!on);
+  if (on) {
+    Label3->setText(QStringLiteral("Invio alla cassa %1 in corso...").arg(till));
+    Label3->show();
+    Label3->raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Label3->repaint();
+    return;
+  }
+  // Presses made while waiting reach the buttons now, while they take none.
+  QApplication::processEvents();
+  QApplication::restoreOverrideCursor();
+  Label3->hide();
+  for (forms::CommandButton* b : {Command4, Command3, Command6, Command7, Command8, Command9}) b->setEnabled(true);
+}
+
 void sco04::Travaso_Scontrino(int till) {
   using tilltransfer::Outcome;
   tilltransfer::Result r;
+  waiting(till, true);
   try {
-    r = tilltransfer::transfer(db::Database::open(Modulo1.dbdati),
-                               {Modulo1.numope, till, Modulo1.dbcassa, QDateTime::currentDateTime(), {}});
+    tilltransfer::Request req;
+    req.number = Modulo1.numope;
+    req.till = till;
+    req.tillPath = Modulo1.dbcassa;
+    req.now = QDateTime::currentDateTime();
+    req.at = transferStep;
+    r = tilltransfer::transfer(db::Database::open(Modulo1.dbdati), req);
   } catch (const db::Error& e) {
+    waiting(till, false);
     // Thrown only before the till holds anything: it can be sent again.
     forms::msgBox(QStringLiteral("Attenzione.... Scontrino non trasferito: in cassa non è stato scritto nulla. %1")
                       .arg(e.report()),
                   forms::vbCritical);
     return;
   }
+  waiting(till, false);
   switch (r.outcome) {
     case Outcome::Transferred:
+      confirmed(r);
+      return;
     case Outcome::Completed:
     case Outcome::NotMarked:
-      confirmed(r);
+      if (r.till == till) confirmed(r);
+      else notSent(till, r);
       return;
     case Outcome::NoRows:
       return;
@@ -138,13 +173,38 @@ void sco04::Travaso_Scontrino(int till) {
                     forms::vbCritical);
       return;
     case Outcome::Unverified:
-      forms::msgBox(QStringLiteral("Attenzione.... Scontrino già inviato alla cassa %1, che ora non risponde: "
-                                   "riprovare quando la cassa è raggiungibile. %2")
+      forms::msgBox(QStringLiteral("Attenzione.... L'invio dello scontrino alla cassa %1 non è concluso e la cassa "
+                                   "ora non risponde: alle altre casse non è stato inviato nulla. Riprovare quando "
+                                   "la cassa %1 è raggiungibile. %2")
                         .arg(r.till)
                         .arg(r.detail),
                     forms::vbCritical);
       return;
+    case Outcome::Lost:
+      notSent(till, r);
+      return;
   }
+}
+
+void sco04::notSent(int till, const tilltransfer::Result& r) {
+  using tilltransfer::Outcome;
+  const QString head = QStringLiteral("Attenzione.... Scontrino non inviato alla cassa %1: ").arg(till);
+  QString why;
+  if (r.outcome == Outcome::Completed)
+    why = QStringLiteral("è già in cassa %1.").arg(r.till);
+  else if (r.outcome == Outcome::NotMarked)
+    why = QStringLiteral("è già in cassa %1, ma non ancora segnato come trasferito: sarà segnato al prossimo "
+                         "tentativo. %2")
+              .arg(r.till)
+              .arg(r.detail);
+  else if (r.till == 0)
+    why = QStringLiteral("un altro terminale ne ha annullato l'invio. Riprovare.");
+  else if (r.elsewhereDone)
+    why = QStringLiteral("un altro terminale lo ha inviato alla cassa %1.").arg(r.till);
+  else
+    why = QStringLiteral("un altro terminale lo sta inviando alla cassa %1.").arg(r.till);
+  forms::msgBox(head + why, r.outcome == Outcome::Completed ? forms::vbExclamation : forms::vbCritical);
+  tellUndeleted(r.undeleted);
 }
 
 void sco04::confirmed(const tilltransfer::Result& r) {

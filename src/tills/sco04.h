@@ -29,6 +29,7 @@ class sco04 : public forms::Form {
   forms::CommandButton* Command7;  // "4": the store has three tills
   forms::CommandButton* Command9;  // "Scontrino Confermato", over the till buttons
   forms::CommandButton* Command8;  // "USCITA" of the till choice
+  forms::Label* Label3;            // what the screen is waiting for
 
   void load() override;
   void vedo();
@@ -37,11 +38,18 @@ class sco04 : public forms::Form {
   // Tickets charged but still in the scales' folder: staff delete them, or
   // they would be charged again.
   static void tellUndeleted(const QStringList& tickets);
+  // Runs at each step of a transfer from this screen (tests act there).
+  static inline std::function<void(tilltransfer::Step)> transferStep;
 
  private:
   void chooseTill(int till);
+  // While a till is written (a busy one is waited for), the screen says so
+  // and its buttons take no press.
+  void waiting(int till, bool on);
   // The till holds the pre-receipt: the confirmation, and what staff must know.
   void confirmed(const tilltransfer::Result& r);
+  // What the till pressed (`till`) did not take, and why.
+  void notSent(int till, const tilltransfer::Result& r);
   void leaveTillChoice();
   void openLine();
 };

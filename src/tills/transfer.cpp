@@ -87,12 +87,37 @@ void ensureSending(db::Database& d) {
 
 void ensureReceived(db::Database& d) {
   d.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS scontrini_ricevuti (chiave TEXT PRIMARY KEY, "
-                           "bnumer INTEGER, numcassa INTEGER, ricevuto TEXT)"));
+                           "bnumer INTEGER, numcassa INTEGER, ricevuto TEXT, stato TEXT, altracassa INTEGER)"));
+  // Written before keys could be given up: every key there was taken.
+  if (d.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('scontrini_ricevuti') WHERE name = 'stato'"))
+          .toLongLong() == 0) {
+    d.execute(QStringLiteral("ALTER TABLE scontrini_ricevuti ADD COLUMN stato TEXT"));
+    d.execute(QStringLiteral("ALTER TABLE scontrini_ricevuti ADD COLUMN altracassa INTEGER"));
+  }
 }
 
-bool received(db::Database& till, const QString& key) {
-  return till.hasTable(kReceived) &&
-         !till.scalar(QStringLiteral("SELECT 1 FROM scontrini_ricevuti WHERE chiave = ?"), {db::Value(key)}).isNull();
+const QString kTaken = QStringLiteral("R");
+const QString kGivenUp = QStringLiteral("A");
+
+// What a till knows of a key.
+struct KeyState {
+  enum Kind { Absent, Taken, GivenUp } kind = Absent;
+  int elsewhere = 0;  // given up: the till it went to instead, or 0
+};
+
+KeyState keyState(db::Database& till, const QString& key) {
+  KeyState st;
+  if (!till.hasTable(kReceived)) return st;
+  db::Recordset rs =
+      till.query(QStringLiteral("SELECT * FROM scontrini_ricevuti WHERE chiave = ?"), {db::Value(key)});
+  if (rs.eof()) return st;
+  if (rs.hasField(QStringLiteral("stato")) && rs["stato"].toString() == kGivenUp) {
+    st.kind = KeyState::GivenUp;
+    st.elsewhere = int(rs["altracassa"].toLongLong());
+  } else {
+    st.kind = KeyState::Taken;
+  }
+  return st;
 }
 
 // A pre-receipt on its way to a till: the rows sent and the tickets charged.
@@ -128,8 +153,49 @@ void recordSending(db::Database& d, qint16 number, const Sending& s, const QDate
 
 // Only this sending's record: another attempt may have recorded its own since.
 void dropSending(db::Database& d, qint16 number, const QString& key) {
-  d.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ?"),
-            {db::Value(qlonglong(number)), db::Value(key)});
+  if (d.hasTable(kSending))
+    d.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ?"),
+              {db::Value(qlonglong(number)), db::Value(key)});
+}
+
+// A recorded sending whose key its till gave up is over: nothing of it
+// reached a till, nor ever will.
+void dropGivenUp(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
+  try {
+    db::Transaction tx(data);
+    dropSending(*data, number, key);
+    tx.commit();
+  } catch (const db::Error& e) {
+    e.report();  // harmless: the next attempt finds the key given up again
+  }
+}
+
+using Opener = std::function<std::shared_ptr<db::Database>(const QString&)>;
+
+std::shared_ptr<db::Database> openTill(const Opener& open, const QString& path) {
+  return open ? open(path) : db::Database::open(path);
+}
+
+// Writes `key` into the till as given up, unless the till took it first, in
+// one transaction of the till's: a sending still on its way there writes
+// nothing once this is done. `elsewhere` is the till the pre-receipt goes to
+// instead (0: none).
+KeyState giveUp(const std::shared_ptr<db::Database>& till, qint16 number, int tillNumber, const QString& key,
+                int elsewhere, const QDateTime& now) {
+  db::Transaction tx(till);
+  ensureReceived(*till);
+  KeyState st = keyState(*till, key);
+  if (st.kind == KeyState::Absent) {
+    till->insert(kReceived, {{"chiave", key},
+                             {"bnumer", qlonglong(number)},
+                             {"numcassa", tillNumber},
+                             {"ricevuto", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                             {"stato", kGivenUp},
+                             {"altracassa", elsewhere ? db::Value(elsewhere) : db::Value()}});
+    st = {KeyState::GivenUp, elsewhere};
+  }
+  tx.commit();
+  return st;
 }
 
 // The till holds the pre-receipt: its tickets are charged and go, its rows
@@ -151,26 +217,68 @@ void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Send
   }
 }
 
+// The till took this sending: only the marks are left.
+Result completed(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& s) {
+  Result res;
+  res.outcome = Outcome::Completed;
+  res.till = s.till;
+  res.rows = int(s.rows.size());
+  finish(data, number, s, res);
+  return res;
+}
+
+bool allMarked(db::Database& data, qint16 number) {
+  return data.scalar(QStringLiteral("SELECT count(*) FROM scontrini WHERE oper = ? AND trx <> 'T'"),
+                     {db::Value(qlonglong(number))})
+             .toLongLong() == 0;
+}
+
+// Another terminal's sending went first: where the pre-receipt went, for staff.
+Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& mine, int elsewhere) {
+  Result res;
+  res.outcome = Outcome::Lost;
+  res.till = elsewhere;
+  dropGivenUp(data, number, mine.key);
+  try {
+    res.elsewhereDone = elsewhere && !pending(*data, number) && allMarked(*data, number);
+  } catch (const db::Error& e) {
+    e.report();
+  }
+  return res;
+}
+
+Result unverified(int till, const db::Error& e) {
+  Result res;
+  res.outcome = Outcome::Unverified;
+  res.till = till;
+  res.detail = e.report();
+  return res;
+}
+
+void step(const Request& r, Step s) {
+  if (r.at) r.at(s);
+}
+
 }  // namespace
 
-Result complete(const std::shared_ptr<db::Database>& data, qint16 number) {
+int sendingTill(db::Database& data, qint16 number) {
+  const std::optional<Sending> s = pending(data, number);
+  return s ? s->till : 0;
+}
+
+Result complete(const std::shared_ptr<db::Database>& data, qint16 number, const Opener& open) {
   Result res;
   const std::optional<Sending> s = pending(*data, number);
   if (!s) return res;
-  res.till = s->till;
-  bool there = false;
+  KeyState st;
   try {
-    there = received(*db::Database::open(s->path), s->key);
+    st = keyState(*openTill(open, s->path), s->key);
   } catch (const db::Error& e) {
-    res.outcome = Outcome::Unverified;
-    res.detail = e.report();
-    return res;
+    return unverified(s->till, e);
   }
-  if (!there) return res;
-  res.outcome = Outcome::Completed;
-  res.rows = int(s->rows.size());
-  finish(data, number, *s, res);
-  return res;
+  if (st.kind == KeyState::GivenUp) dropGivenUp(data, number, s->key);
+  if (st.kind != KeyState::Taken) return res;
+  return completed(data, number, *s);
 }
 
 std::vector<Result> completeAll(const std::shared_ptr<db::Database>& data) {
@@ -186,151 +294,245 @@ std::vector<Result> completeAll(const std::shared_ptr<db::Database>& data) {
   return out;
 }
 
+bool held(db::Database& data, qint16 number) {
+  return !data
+              .scalar(QStringLiteral("SELECT 1 FROM scontrini WHERE oper = ? AND trx = 'T' LIMIT 1"),
+                      {db::Value(qlonglong(number))})
+              .isNull() ||
+         pending(data, number).has_value();
+}
+
+Hold hold(db::Database& data, qint16 number) {
+  Hold h;
+  if (const std::optional<Sending> s = pending(data, number)) {
+    h.sending = true;
+    h.till = s->till;
+    return h;
+  }
+  h.inTill = !data.scalar(QStringLiteral("SELECT 1 FROM scontrini WHERE oper = ? AND trx = 'T' LIMIT 1"),
+                          {db::Value(qlonglong(number))})
+                  .isNull();
+  if (!h.inTill) return h;
+  // The rows don't say which till: the one that took the number last.
+  QString latest;
+  db::Recordset casse = data.query(QStringLiteral("SELECT numero, percorsoint FROM casse ORDER BY numero"));
+  for (const auto& c : casse.rows()) {
+    try {
+      const std::shared_ptr<db::Database> till = db::Database::open(c[1].toString());
+      if (!till->hasTable(kReceived)) continue;
+      const db::Value when = till->scalar(
+          QStringLiteral("SELECT max(ricevuto) FROM scontrini_ricevuti WHERE bnumer = ? AND stato IS NOT 'A'"),
+          {db::Value(qlonglong(number))});
+      if (!when.isNull() && when.toString() > latest) {
+        latest = when.toString();
+        h.till = int(c[0].toLongLong());
+      }
+    } catch (const db::Error& e) {
+      e.report();
+    }
+  }
+  return h;
+}
+
 void forget(db::Database& data, qint16 number) {
   if (data.hasTable(kSending))
     data.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ?"), {db::Value(qlonglong(number))});
 }
 
-Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
-  // An earlier sending may have reached its till: then it is only marked.
-  Result res = complete(data, r.number);
-  if (res.outcome != Outcome::NoRows) return res;
-  res = Result();
-  if (r.tillPath.trimmed().isEmpty()) {
-    res.outcome = Outcome::NotConnected;
-    return res;
-  }
-  std::shared_ptr<db::Database> till;
-  try {
-    till = db::Database::open(r.tillPath);
-    if (!till->hasTable(QStringLiteral("movimentiT")))
-      throw db::Error(db::Error::Kind::Schema, QStringLiteral("Nell'archivio manca la tabella movimentiT."),
-                      till->describe(QStringLiteral("Tabella movimentiT assente")));
-  } catch (const db::Error& e) {
-    res.outcome = Outcome::Unreachable;
-    res.detail = e.report();
-    return res;
-  }
+namespace {
 
-  // Read, priced and recorded as being sent in one short write; the till is
-  // written after it.
-  Sending s;
-  s.till = r.till;
-  s.path = r.tillPath;
+// The records a pre-receipt's rows make, read and priced in the data
+// transaction that records the sending.
+struct Priced {
   std::vector<db::Fields> records;
   float total = 0;
-  {
-    db::Transaction tx(data);
-    db::Recordset rs = data->query(
-        QStringLiteral("SELECT rowid, eanrig, codope, oper, prezzo, quantita, descrizione, trx FROM scontrini "
-                       "WHERE oper = ? ORDER BY rowid"),
-        {db::Value(qlonglong(r.number))});
-    std::vector<Row> rows;
-    for (const auto& v : rs.rows()) {
-      if (v[7].toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0) {
-        res.outcome = Outcome::AlreadyTransferred;
-        return res;
-      }
-      s.rows.push_back(v[0].toLongLong());
-      rows.push_back({v[1], v[2], v[3], v[4], v[5], v[6]});
-    }
-    if (rows.empty()) return res;
+};
 
-    std::set<QString> read;
-    int bns = 0;
-    for (const Row& row : rows) {
-      ++bns;
-      const QString ticket = scaleticket::pathOf(row.eanrig.toString());
-      const bool isScale = row.eanrig.toString().startsWith(QLatin1String("99"));
-      // A ticket read for an earlier row of this pre-receipt is gone by now.
-      if (!isScale || ticket.isEmpty() || read.count(ticket) || !scaleticket::present(ticket)) {
-        records.push_back(record(r, bns, row, row.prezzo, row.eanrig, row.descrizione));
-        add(total, row.quantita, row.prezzo);
-        continue;
-      }
-      const std::optional<std::vector<scaleticket::Line>> lines = scaleticket::read(ticket);
-      if (!lines) {
-        res.outcome = Outcome::BadTicket;
-        res.detail = fileName(ticket);
-        return res;
-      }
-      read.insert(ticket);
-      s.tickets << ticket;
-      for (const scaleticket::Line& l : *lines) {
-        const db::Value amount(l.amount);
-        db::Recordset art = data->query(
-            QStringLiteral("SELECT eanare, desart FROM codean WHERE codbil = ? ORDER BY rowid LIMIT 1"),
-            {db::Value(l.scaleCode)});
-        if (art.eof())
-          records.push_back(record(r, bns, row, amount, row.eanrig, row.descrizione));
-        else
-          records.push_back(
-              record(r, bns, row, amount, db::Value(art["eanare"].toString().leftJustified(13, ' ', true)),
-                     art["desart"]));
-        add(total, row.quantita, amount);
-      }
-    }
-    // The header record written now carries the total, never an older one.
-    for (db::Fields& f : records)
-      if (isHeader(f)) {
-        setField(f, "totrig", db::Value(double(total)));
-        setField(f, "prezzo", db::Value(double(total)));
-        break;
-      }
+std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, Priced& p, QString& detail) {
+  db::Recordset rs = data.query(
+      QStringLiteral("SELECT rowid, eanrig, codope, oper, prezzo, quantita, descrizione, trx FROM scontrini "
+                     "WHERE oper = ? ORDER BY rowid"),
+      {db::Value(qlonglong(r.number))});
+  std::vector<Row> rows;
+  for (const auto& v : rs.rows()) {
+    if (v[7].toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+      return Outcome::AlreadyTransferred;
+    s.rows.push_back(v[0].toLongLong());
+    rows.push_back({v[1], v[2], v[3], v[4], v[5], v[6]});
+  }
+  if (rows.empty()) return Outcome::NoRows;
 
-    ensureSending(*data);
-    // A sending that never reached its till goes again under its own key:
-    // if another terminal's attempt lands first, the till takes it once.
+  std::set<QString> read;
+  int bns = 0;
+  for (const Row& row : rows) {
+    ++bns;
+    const QString ticket = scaleticket::pathOf(row.eanrig.toString());
+    const bool isScale = row.eanrig.toString().startsWith(QLatin1String("99"));
+    // A ticket read for an earlier row of this pre-receipt is gone by now.
+    if (!isScale || ticket.isEmpty() || read.count(ticket) || !scaleticket::present(ticket)) {
+      p.records.push_back(record(r, bns, row, row.prezzo, row.eanrig, row.descrizione));
+      add(p.total, row.quantita, row.prezzo);
+      continue;
+    }
+    const std::optional<std::vector<scaleticket::Line>> lines = scaleticket::read(ticket);
+    if (!lines) {
+      detail = fileName(ticket);
+      return Outcome::BadTicket;
+    }
+    read.insert(ticket);
+    s.tickets << ticket;
+    for (const scaleticket::Line& l : *lines) {
+      const db::Value amount(l.amount);
+      db::Recordset art =
+          data.query(QStringLiteral("SELECT eanare, desart FROM codean WHERE codbil = ? ORDER BY rowid LIMIT 1"),
+                     {db::Value(l.scaleCode)});
+      if (art.eof())
+        p.records.push_back(record(r, bns, row, amount, row.eanrig, row.descrizione));
+      else
+        p.records.push_back(record(r, bns, row, amount,
+                                   db::Value(art["eanare"].toString().leftJustified(13, ' ', true)), art["desart"]));
+      add(p.total, row.quantita, amount);
+    }
+  }
+  // The header record written now carries the total, never an older one.
+  for (db::Fields& f : p.records)
+    if (isHeader(f)) {
+      setField(f, "totrig", db::Value(double(p.total)));
+      setField(f, "prezzo", db::Value(double(p.total)));
+      break;
+    }
+  return std::nullopt;
+}
+
+// Another terminal changed the recorded sending between this one's look in
+// the first till and its record: the look is taken again, a few times.
+constexpr int kAttempts = 4;
+
+}  // namespace
+
+Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // An earlier sending is settled in its own till before anything else.
     const std::optional<Sending> earlier = pending(*data, r.number);
-    s.key = earlier ? earlier->key : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    recordSending(*data, r.number, s, r.now);
-    tx.commit();
-  }
-
-  bool wrote = false;
-  try {
-    db::Transaction tx(till);
-    ensureReceived(*till);
-    if (!received(*till, s.key)) {
-      for (const db::Fields& f : records) till->insert(QStringLiteral("movimentiT"), f);
-      till->insert(kReceived, {{"chiave", s.key},
-                               {"bnumer", qlonglong(r.number)},
-                               {"numcassa", r.till},
-                               {"ricevuto", r.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
-      wrote = true;
-    }
-    tx.commit();
-  } catch (const db::Error& e) {
-    // A failed commit need not mean an empty till: it is asked.
-    std::optional<bool> there;
-    try {
-      there = received(*till, s.key);
-    } catch (const db::Error&) {
-    }
-    if (!there || !*there) {
-      // Known to be absent: the pre-receipt is simply open again.
-      if (there) {
-        try {
-          db::Transaction clear(data);
-          dropSending(*data, r.number, s.key);
-          clear.commit();
-        } catch (const db::Error& again) {
-          again.report();
-        }
+    QString key;
+    if (earlier) {
+      KeyState st;
+      try {
+        const std::shared_ptr<db::Database> first = openTill(r.open, earlier->path);
+        // Another till may take it only once this one never can.
+        st = earlier->till == r.till ? keyState(*first, earlier->key)
+                                     : giveUp(first, r.number, earlier->till, earlier->key, r.till, r.now);
+        if (st.kind == KeyState::Absent && earlier->till == r.till) key = earlier->key;
+      } catch (const db::Error& e) {
+        return unverified(earlier->till, e);
       }
-      throw e;
+      if (st.kind == KeyState::Taken) return completed(data, r.number, *earlier);
     }
-    wrote = true;
-  }
-  if (r.tillCommitted) r.tillCommitted();
+    step(r, Step::Settled);
 
-  res.outcome = wrote ? Outcome::Transferred : Outcome::Completed;
-  res.till = r.till;
-  res.rows = int(s.rows.size());
-  res.records = wrote ? int(records.size()) : 0;
-  res.total = total;
-  finish(data, r.number, s, res);
-  return res;
+    Result res;
+    if (r.tillPath.trimmed().isEmpty()) {
+      res.outcome = Outcome::NotConnected;
+      return res;
+    }
+    std::shared_ptr<db::Database> till;
+    try {
+      till = openTill(r.open, r.tillPath);
+      if (!till->hasTable(QStringLiteral("movimentiT")))
+        throw db::Error(db::Error::Kind::Schema, QStringLiteral("Nell'archivio manca la tabella movimentiT."),
+                        till->describe(QStringLiteral("Tabella movimentiT assente")));
+    } catch (const db::Error& e) {
+      res.outcome = Outcome::Unreachable;
+      res.detail = e.report();
+      return res;
+    }
+
+    // Read, priced and recorded as being sent in one short write; the till is
+    // written after it.
+    Sending s;
+    s.till = r.till;
+    s.path = r.tillPath;
+    s.key = key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : key;
+    Priced p;
+    {
+      db::Transaction tx(data);
+      const std::optional<Sending> now = pending(*data, r.number);
+      if (bool(now) != bool(earlier) || (now && now->key != earlier->key)) continue;
+      if (const std::optional<Outcome> o = price(*data, r, s, p, res.detail)) {
+        res.outcome = *o;
+        return res;
+      }
+      ensureSending(*data);
+      recordSending(*data, r.number, s, r.now);
+      tx.commit();
+    }
+    step(r, Step::Recorded);
+
+    bool wrote = false;
+    KeyState st;
+    try {
+      db::Transaction tx(till);
+      ensureReceived(*till);
+      st = keyState(*till, s.key);
+      if (st.kind == KeyState::Absent) {
+        for (const db::Fields& f : p.records) till->insert(QStringLiteral("movimentiT"), f);
+        till->insert(kReceived, {{"chiave", s.key},
+                                 {"bnumer", qlonglong(r.number)},
+                                 {"numcassa", r.till},
+                                 {"ricevuto", r.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                 {"stato", kTaken}});
+        wrote = true;
+      }
+      step(r, Step::InTill);
+      tx.commit();
+    } catch (const db::Error& e) {
+      // A failed commit need not mean an empty till: it is asked.
+      wrote = false;
+      std::optional<KeyState> there;
+      try {
+        there = keyState(*till, s.key);
+      } catch (const db::Error&) {
+      }
+      if (there && there->kind == KeyState::Taken) {
+        wrote = true;
+        st = *there;
+      } else if (there && there->kind == KeyState::GivenUp) {
+        return lost(data, r.number, s, there->elsewhere);
+      } else {
+        // Known to be absent: given up there, the pre-receipt is simply open
+        // again; otherwise its record stays, for the next attempt to settle.
+        if (there) {
+          try {
+            if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
+              dropGivenUp(data, r.number, s.key);
+          } catch (const db::Error& again) {
+            again.report();
+          }
+        }
+        throw e;
+      }
+    }
+    if (st.kind == KeyState::GivenUp) return lost(data, r.number, s, st.elsewhere);
+    step(r, Step::TillWritten);
+
+    res.outcome = wrote ? Outcome::Transferred : Outcome::Completed;
+    res.till = r.till;
+    res.rows = int(s.rows.size());
+    res.records = wrote ? int(p.records.size()) : 0;
+    res.total = p.total;
+    finish(data, r.number, s, res);
+    step(r, Step::Marked);
+    return res;
+  }
+  // Other terminals kept changing its sending: nothing was written here.
+  Result busy;
+  busy.outcome = Outcome::Lost;
+  try {
+    busy.till = sendingTill(*data, r.number);
+  } catch (const db::Error& e) {
+    e.report();
+  }
+  return busy;
 }
 
 }  // namespace tilltransfer

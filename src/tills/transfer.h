@@ -4,14 +4,18 @@
 // header record carries the total the customer pays. The till takes it all or
 // nothing, and a pre-receipt reaches a till once.
 //
-// The till and the data database are two files: no transaction spans both.
-// Before the till is written, the data database records that the pre-receipt
-// is being sent, under a key of this sending (`scontrini_invio`); the till
-// takes its records and that key in one transaction (`scontrini_ricevuti`);
-// only then are the rows marked "T" and the record cleared. A pre-receipt
-// found with its record still there is looked up in the till by its key: if
-// the till has it, only the marks are completed; if not, it is sent again
-// under the same key, so that a till never takes it twice.
+// The till and the data database are two files: no transaction spans both,
+// and several terminals may send one pre-receipt at once. Before a till is
+// written, the data database records that the pre-receipt is being sent to
+// it, under a key (`scontrini_invio`); the till takes its records and that
+// key in one transaction (`scontrini_ricevuti`); only then are the rows marked
+// "T" and the record cleared. A key belongs to one till. A recorded sending
+// is settled in its own till first: taken there, only the marks are
+// completed; absent, it goes again to that till under the same key, or,
+// before it goes to another till or is given up, the key is written into the
+// first till as given up, in that till's own transaction, so that a sending
+// still on its way there finds it and writes nothing. A till that can't be
+// written to for that keeps the pre-receipt from going anywhere.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -25,15 +29,26 @@ class Database;
 
 namespace tilltransfer {
 
+// The moments between the writes of a transfer.
+enum class Step {
+  Settled,      // an earlier sending settled in its till (or there was none)
+  Recorded,     // the sending recorded in the data database
+  InTill,       // inside the till's transaction, before its commit
+  TillWritten,  // the till holds the records; they are not marked yet
+  Marked,       // the rows marked and the sending cleared
+};
+
 struct Request {
   qint16 number = 0;  // the pre-receipt
   int till = 0;       // written into every record
   QString tillPath;   // the till's database, as `casse` names it
   QDateTime now;      // the records' day and time
-  // Runs once the till holds the records, before they are marked here: the
-  // one moment where a stop leaves the two databases apart (tests stop or
-  // block the program there).
-  std::function<void()> tillCommitted;
+  // Runs at each step: tests stop the program there, or let another
+  // terminal act in between.
+  std::function<void(Step)> at;
+  // Opens a till's database (db::Database::open when empty): another
+  // terminal has connections of its own.
+  std::function<std::shared_ptr<db::Database>(const QString&)> open;
 };
 
 enum class Outcome {
@@ -45,7 +60,8 @@ enum class Outcome {
   NotConnected,        // the till has no database path
   Unreachable,         // the till's database can't be opened or has no `movimentiT`
   BadTicket,           // a scale ticket can't be read: nothing written
-  Unverified,          // an earlier sending went to a till that can't be asked now: nothing written
+  Unverified,          // an earlier sending went to a till that can't be written now: nothing written
+  Lost,                // another terminal's sending went first: nothing written here
 };
 
 struct Result {
@@ -53,7 +69,11 @@ struct Result {
   int rows = 0;     // pre-receipt rows transferred
   int records = 0;  // till records written
   float total = 0;  // what the header record carries
-  int till = 0;     // the till that holds it (Completed, NotMarked, Unverified)
+  // The till that holds it (Transferred, Completed, NotMarked), that an
+  // earlier sending went to (Unverified), or that another terminal sent it
+  // to (Lost; 0 when that terminal gave up).
+  int till = 0;
+  bool elsewhereDone = false;  // Lost: the other terminal's till has it and it is marked
   // Unreachable, NotMarked, Unverified: why, in words for staff; BadTicket:
   // the ticket's file name.
   QString detail;
@@ -68,13 +88,29 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r);
 
 // A pre-receipt left half-sent, looked up in the till it went to: Completed
 // (or NotMarked) when that till has it, Unverified when the till can't be
-// asked, NoRows when nothing is pending or the till never got it (it stays
-// open, to be sent again).
-Result complete(const std::shared_ptr<db::Database>& data, qint16 number);
+// asked, NoRows when nothing is pending or the till has not got it (it stays
+// open, to be sent again). Writes nothing into a till.
+Result complete(const std::shared_ptr<db::Database>& data, qint16 number,
+                const std::function<std::shared_ptr<db::Database>(const QString&)>& open = {});
+
+// The sending recorded for pre-receipt `number`: its till, or 0.
+int sendingTill(db::Database& data, qint16 number);
 
 // complete() for every pre-receipt left half-sent; the results of those that
 // a till was found to hold.
 std::vector<Result> completeAll(const std::shared_ptr<db::Database>& data);
+
+// What keeps pre-receipt `number` from taking more lines: a till holds its
+// rows, or a sending of it is under way. `till` names that till, 0 when none
+// of the tills can tell.
+struct Hold {
+  bool inTill = false;
+  bool sending = false;
+  int till = 0;
+};
+Hold hold(db::Database& data, qint16 number);
+// The same, read inside a write of the data database: no till is asked.
+bool held(db::Database& data, qint16 number);
 
 // A deleted pre-receipt leaves no sending behind: its number, given again,
 // is a new pre-receipt. Runs inside the deletion's transaction.

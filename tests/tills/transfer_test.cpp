@@ -15,8 +15,18 @@
 
 using namespace tills_testing;
 using tilltransfer::Outcome;
+using tilltransfer::Step;
 
 namespace {
+
+tilltransfer::Request request(int oper, int till, const QString& path) {
+  tilltransfer::Request r;
+  r.number = qint16(oper);
+  r.till = till;
+  r.tillPath = path;
+  r.now = QDateTime(QDate(2026, 3, 5), QTime(9, 41, 7));
+  return r;
+}
 
 const QString kTillPath = "C:\\casse\\cassa1.mdb";
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 41, 7));
@@ -45,7 +55,7 @@ class Transfer : public TillsTest {
   void header(int oper) { row(oper, QString::number(oper), 13, 0.0, 0.0, "SIG.RA VERDI"); }
 
   tilltransfer::Result send(int oper, const QString& path = kTillPath) {
-    return tilltransfer::transfer(data(), {qint16(oper), 1, path, kNow});
+    return tilltransfer::transfer(data(), request(oper, 1, path));
   }
   db::Recordset records() { return tillDb->query("SELECT * FROM movimentiT ORDER BY rowid"); }
   // Every row of `scontrini`, to compare before and after.
@@ -373,9 +383,10 @@ TEST_F(Transfer, ATillThatTookThePreReceiptBeforeTheMarksFailedIsOnlyMarkedAtThe
     ++oper;
     weighed(oper);
     OtherTerminal other;
-    tilltransfer::Request req{qint16(oper), 1, kTillPath, kNow, {}};
+    tilltransfer::Request req = request(qint16(oper), 1, kTillPath);
     bool reached = false;
-    req.tillCommitted = [&] {
+    req.at = [&](Step s) {
+      if (s != Step::TillWritten) return;
       reached = true;
       if (c.fault == MarkFault::Trigger)
         data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
@@ -418,9 +429,10 @@ TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
   const QString till2Path = "C:\\casse\\cassa2.mdb";
   auto till2 = till(2, till2Path);
   weighed(40);
-  tilltransfer::Request req{40, 1, kTillPath, kNow, {}};
-  req.tillCommitted = [&] {
-    data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+  tilltransfer::Request req = request(40, 1, kTillPath);
+  req.at = [&](Step s) {
+    if (s == Step::TillWritten)
+      data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
   };
   testing::internal::CaptureStderr();
   ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
@@ -487,8 +499,10 @@ TEST_F(Transfer, AKilledTransferIsSentOnceByTheRetry) {
         auto till = db::Database::open(kTillPath);
         sqlite3_create_function_v2(till->handle(), "killed", 0, SQLITE_UTF8, nullptr, killed, nullptr, nullptr,
                                    nullptr);
-        tilltransfer::Request req{qint16(oper), 1, kTillPath, kNow, {}};
-        req.tillCommitted = [] { raise(SIGKILL); };
+        tilltransfer::Request req = request(qint16(oper), 1, kTillPath);
+        req.at = [](Step s) {
+          if (s == Step::TillWritten) raise(SIGKILL);
+        };
         tilltransfer::transfer(db::Database::openSeparate(TestDrive::dataPath), req);
       } catch (...) {
       }
