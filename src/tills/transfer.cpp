@@ -415,14 +415,16 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
     // An earlier sending is settled in its own till before anything else.
     const std::optional<Sending> earlier = pending(*data, r.number);
     QString key;
+    // A key belongs to one till's database, whatever number it goes by.
+    const bool sameTill = earlier && earlier->path.trimmed().compare(r.tillPath.trimmed(), Qt::CaseInsensitive) == 0;
     if (earlier) {
       KeyState st;
       try {
         const std::shared_ptr<db::Database> first = openTill(r.open, earlier->path);
         // Another till may take it only once this one never can.
-        st = earlier->till == r.till ? keyState(*first, earlier->key)
-                                     : giveUp(first, r.number, earlier->till, earlier->key, r.till, r.now);
-        if (st.kind == KeyState::Absent && earlier->till == r.till) key = earlier->key;
+        st = sameTill ? keyState(*first, earlier->key)
+                      : giveUp(first, r.number, earlier->till, earlier->key, r.till, r.now);
+        if (st.kind == KeyState::Absent && sameTill) key = earlier->key;
       } catch (const db::Error& e) {
         return unverified(earlier->till, e);
       }

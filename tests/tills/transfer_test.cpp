@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <map>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ tilltransfer::Request request(int oper, int till, const QString& path) {
 }
 
 const QString kTillPath = "C:\\casse\\cassa1.mdb";
+const QString kTill2Path = "C:\\casse\\cassa2.mdb";
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 41, 7));
 const QString kScaleCode = "9900420000008";
 const QString kTicket = "sco10420.dat";
@@ -55,7 +57,7 @@ class Transfer : public TillsTest {
   void header(int oper) { row(oper, QString::number(oper), 13, 0.0, 0.0, "SIG.RA VERDI"); }
 
   tilltransfer::Result send(int oper, const QString& path = kTillPath) {
-    return tilltransfer::transfer(data(), request(oper, 1, path));
+    return tilltransfer::transfer(data(), request(oper, path == kTill2Path ? 2 : 1, path));
   }
   db::Recordset records() { return tillDb->query("SELECT * FROM movimentiT ORDER BY rowid"); }
   // Every row of `scontrini`, to compare before and after.
@@ -375,7 +377,7 @@ TEST_F(Transfer, ATillThatTookThePreReceiptBeforeTheMarksFailedIsOnlyMarkedAtThe
       {"another terminal reads longer than the wait", MarkFault::Reader},
       {"another terminal writes longer than the wait", MarkFault::Writer},
   };
-  const QString till2Path = "C:\\casse\\cassa2.mdb";
+  const QString& till2Path = kTill2Path;
   auto till2 = till(2, till2Path);
   int oper = 30;
   for (const MarkFaultCase& c : cases) {
@@ -426,7 +428,7 @@ TEST_F(Transfer, ATillThatTookThePreReceiptBeforeTheMarksFailedIsOnlyMarkedAtThe
 
 // The till that took the pre-receipt can't be asked: nothing goes to another.
 TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
-  const QString till2Path = "C:\\casse\\cassa2.mdb";
+  const QString& till2Path = kTill2Path;
   auto till2 = till(2, till2Path);
   weighed(40);
   tilltransfer::Request req = request(40, 1, kTillPath);
@@ -457,7 +459,7 @@ TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
 // The till said no: nothing of it is pending, and another till can take it
 // even when the first is gone.
 TEST_F(Transfer, APreReceiptATillRefusedGoesToAnotherEvenWithTheFirstGone) {
-  const QString till2Path = "C:\\casse\\cassa2.mdb";
+  const QString& till2Path = kTill2Path;
   auto till2 = till(2, till2Path);
   weighed(45);
   tillDb->execute("CREATE TRIGGER refuse BEFORE INSERT ON movimentiT BEGIN SELECT RAISE(ABORT, 'no'); END");
@@ -525,6 +527,185 @@ TEST_F(Transfer, AKilledTransferIsSentOnceByTheRetry) {
     expectSentOnce(tillDb, oper);
   }
   EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 8);
+}
+
+// ---- two terminals at once ------------------------------------------------------
+
+// Another terminal: connections of its own to the data database and to each
+// till, waiting only briefly for this one's writes.
+struct SecondTerminal {
+  std::shared_ptr<db::Database> data = db::Database::openSeparate(TestDrive::dataPath);
+  std::map<QString, std::shared_ptr<db::Database>> tills;
+  SecondTerminal() { sqlite3_busy_timeout(data->handle(), 100); }
+  tilltransfer::Result send(int oper, int till) {
+    tilltransfer::Request r = request(oper, till, till == 1 ? kTillPath : kTill2Path);
+    r.open = [this](const QString& path) {
+      std::shared_ptr<db::Database>& c = tills[path];
+      if (!c) {
+        c = db::Database::openSeparate(path);
+        sqlite3_busy_timeout(c->handle(), 100);
+      }
+      return c;
+    };
+    return tilltransfer::transfer(data, r);
+  }
+};
+
+// What a terminal's press came to; a failure thrown counts as one.
+constexpr int kThrown = -1;
+int outcomeOf(const std::function<tilltransfer::Result()>& press, int* till = nullptr) {
+  try {
+    const tilltransfer::Result r = press();
+    if (till) *till = r.till;
+    return int(r.outcome);
+  } catch (const db::Error&) {
+    return kThrown;
+  }
+}
+
+struct Interleaving {
+  const char* what;
+  bool halfSent;  // a sending to till 1 left before the press, its till never reached
+  int tillA;      // this terminal's press
+  Step at;        // where the other terminal presses, all through
+  int tillB;
+  int outcomeA, outcomeB;
+  int holder;     // the till that ends with the copy
+};
+
+// The other terminal presses a till at each step of this one's transfer:
+// whatever the order, one till holds the pre-receipt, once, and the data
+// database says so.
+TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
+  using O = Outcome;
+  const Interleaving cases[] = {
+      {"B to another till before A records", false, 1, Step::Settled, 2, int(O::AlreadyTransferred),
+       int(O::Transferred), 2},
+      {"B to another till after A recorded", false, 1, Step::Recorded, 2, int(O::Lost), int(O::Transferred), 2},
+      {"B to another till while A writes its till", false, 1, Step::InTill, 2, int(O::Transferred),
+       int(O::Unverified), 1},
+      {"B to another till after A's till took it", false, 1, Step::TillWritten, 2, int(O::Transferred),
+       int(O::Completed), 1},
+      {"B to another till after A marked it", false, 1, Step::Marked, 2, int(O::Transferred),
+       int(O::AlreadyTransferred), 1},
+      {"B to the same till after A recorded", false, 1, Step::Recorded, 1, int(O::Completed), int(O::Transferred),
+       1},
+      {"B to the same till while A writes it", false, 1, Step::InTill, 1, int(O::Transferred), kThrown, 1},
+      {"half-sent: A moves it, B goes back to the first till before A records", true, 2, Step::Settled, 1,
+       int(O::AlreadyTransferred), int(O::Transferred), 1},
+      {"half-sent: A moves it, B goes back to the first till after A recorded", true, 2, Step::Recorded, 1,
+       int(O::Lost), int(O::Transferred), 1},
+      {"half-sent: A retries its till, B moves it after A recorded", true, 1, Step::Recorded, 2, int(O::Lost),
+       int(O::Transferred), 2},
+      {"half-sent: both move it, B first", true, 2, Step::Recorded, 2, int(O::Completed), int(O::Transferred), 2},
+  };
+  auto till2 = till(2, kTill2Path);
+  int oper = 70;
+  for (const Interleaving& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    if (c.halfSent) {
+      // Stopped once the sending was recorded, before its till was written.
+      tilltransfer::Request first = request(oper, 1, kTillPath);
+      first.at = [](Step s) {
+        if (s == Step::Recorded) throw db::Error("stopped");
+      };
+      ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+      ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    }
+    SecondTerminal b;
+    int outcomeB = 0, tillB = 0;
+    bool pressed = false;
+    tilltransfer::Request a = request(oper, c.tillA, c.tillA == 1 ? kTillPath : kTill2Path);
+    a.at = [&](Step s) {
+      if (s != c.at || pressed) return;
+      pressed = true;
+      ShortWait wait;
+      outcomeB = outcomeOf([&] { return b.send(oper, c.tillB); }, &tillB);
+    };
+    int tillA = 0;
+    testing::internal::CaptureStderr();
+    const int outcomeA = outcomeOf([&] { return tilltransfer::transfer(data(), a); }, &tillA);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(outcomeA, c.outcomeA);
+    EXPECT_EQ(outcomeB, c.outcomeB);
+    // The loser is told where it went.
+    if (outcomeA == int(O::Lost) || outcomeA == int(O::Completed)) {
+      EXPECT_EQ(tillA, c.holder);
+    }
+    if (outcomeB == int(O::Completed) || outcomeB == int(O::Unverified)) {
+      EXPECT_EQ(tillB, c.holder);
+    }
+
+    expectSentOnce(c.holder == 1 ? tillDb : till2, oper);
+    EXPECT_EQ(copies(c.holder == 1 ? till2 : tillDb, oper), 0);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    // Both records the same pre-receipt: the weighed items included.
+    EXPECT_EQ(TestDrive::count(c.holder == 1 ? tillDb : till2, "movimentiT",
+                               "bnumer = ? AND eanrig = '8000000000011'", {oper}),
+              1);
+  }
+}
+
+// The first till can't take the key as given up: nothing goes to another.
+TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeWrittenGoesNowhere) {
+  auto till2 = till(2, kTill2Path);
+  weighed(80);
+  tilltransfer::Request first = request(80, 1, kTillPath);
+  first.at = [](Step s) {
+    if (s == Step::Recorded) throw db::Error("stopped");
+  };
+  ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+  ASSERT_EQ(tilltransfer::sendingTill(*data(), 80), 1);
+
+  // Another terminal is writing to till 1 for longer than the wait.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                            nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  tilltransfer::Result r;
+  {
+    ShortWait wait;
+    testing::internal::CaptureStderr();
+    r = send(80, kTill2Path);
+    testing::internal::GetCapturedStderr();
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.outcome, Outcome::Unverified);
+  EXPECT_EQ(r.till, 1);
+  EXPECT_EQ(TestDrive::count(till2, "movimentiT"), 0);
+  EXPECT_EQ(copies(tillDb, 80), 0);
+  EXPECT_EQ(open(80), 3);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+
+  // Reachable again: it goes to the till pressed, and till 1 can never take
+  // the first sending.
+  EXPECT_EQ(send(80, kTill2Path).outcome, Outcome::Transferred);
+  expectSentOnce(till2, 80);
+  EXPECT_EQ(copies(tillDb, 80), 0);
+  EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = 80 AND stato = 'A'"), 1);
+}
+
+// A till written before keys could be given up keeps the keys it took.
+TEST_F(Transfer, ATillWithTheEarlierKeyTableTakesGivenUpKeys) {
+  tillDb->execute("CREATE TABLE scontrini_ricevuti (chiave TEXT PRIMARY KEY, bnumer INTEGER, numcassa INTEGER, "
+                  "ricevuto TEXT)");
+  tillDb->execute("INSERT INTO scontrini_ricevuti VALUES ('vecchia', 5, 1, '2026-01-01 10:00:00')");
+  auto till2 = till(2, kTill2Path);
+  weighed(81);
+  tilltransfer::Request first = request(81, 1, kTillPath);
+  first.at = [](Step s) {
+    if (s == Step::Recorded) throw db::Error("stopped");
+  };
+  ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+  EXPECT_EQ(send(81, kTill2Path).outcome, Outcome::Transferred);
+  expectSentOnce(till2, 81);
+  EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "chiave = 'vecchia' AND stato IS NULL"), 1);
+  EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = 81 AND stato = 'A'"), 1);
 }
 
 // ---- a number given again -----------------------------------------------------
