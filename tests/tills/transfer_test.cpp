@@ -426,6 +426,27 @@ TEST_F(Transfer, ATillThatTookThePreReceiptBeforeTheMarksFailedIsOnlyMarkedAtThe
   }
 }
 
+// Only the rows that went are marked: a line written while the marks were
+// pending stays open.
+TEST_F(Transfer, CompletingAHalfSentPreReceiptMarksOnlyTheRowsSent) {
+  weighed(46);
+  tilltransfer::Request req = request(46, 1, kTillPath);
+  req.at = [&](Step s) {
+    if (s == Step::TillWritten)
+      data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
+  testing::internal::GetCapturedStderr();
+  data()->execute("DROP TRIGGER refuse");
+  row(46, "8000000000042", 2, 1.0, 2.0, "AGGIUNTO");
+
+  EXPECT_EQ(tilltransfer::complete(data(), 46).outcome, Outcome::Completed);
+  EXPECT_EQ(marked(46), 3);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 46 AND trx = 'P' AND eanrig = '8000000000042'"), 1);
+  EXPECT_EQ(copies(tillDb, 46), 1);
+}
+
 // The till that took the pre-receipt can't be asked: nothing goes to another.
 TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
   const QString& till2Path = kTill2Path;
@@ -537,8 +558,9 @@ struct SecondTerminal {
   std::shared_ptr<db::Database> data = db::Database::openSeparate(TestDrive::dataPath);
   std::map<QString, std::shared_ptr<db::Database>> tills;
   SecondTerminal() { sqlite3_busy_timeout(data->handle(), 100); }
-  tilltransfer::Result send(int oper, int till) {
+  tilltransfer::Result send(int oper, int till, std::function<void(Step)> at = {}) {
     tilltransfer::Request r = request(oper, till, till == 1 ? kTillPath : kTill2Path);
+    r.at = std::move(at);
     r.open = [this](const QString& path) {
       std::shared_ptr<db::Database>& c = tills[path];
       if (!c) {
@@ -647,6 +669,39 @@ TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
                                "bnumer = ? AND eanrig = '8000000000011'", {oper}),
               1);
   }
+}
+
+// Another terminal records a sending of its own between this one's look in
+// the first till and its record: that one is settled too, before this one
+// goes elsewhere, so that it can't land later.
+TEST_F(Transfer, ASendingRecordedMeanwhileIsGivenUpBeforeThisOneGoesElsewhere) {
+  auto till2 = till(2, kTill2Path);
+  weighed(82);
+  tilltransfer::Request first = request(82, 1, kTillPath);
+  first.at = [](Step s) {
+    if (s == Step::Recorded) throw db::Error("stopped");
+  };
+  ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+
+  SecondTerminal b;
+  QString keyB;
+  tilltransfer::Request a = request(82, 2, kTill2Path);
+  a.at = [&](Step s) {
+    if (s != Step::Settled || !keyB.isEmpty()) return;
+    // B goes back to till 1 and is held up right after its record.
+    EXPECT_THROW(b.send(82, 1,
+                        [](Step t) {
+                          if (t == Step::Recorded) throw db::Error("held up");
+                        }),
+                 db::Error);
+    keyB = data()->scalar("SELECT chiave FROM scontrini_invio WHERE oper = 82").toString();
+  };
+  EXPECT_EQ(tilltransfer::transfer(data(), a).outcome, Outcome::Transferred);
+  ASSERT_FALSE(keyB.isEmpty());
+  expectSentOnce(till2, 82);
+  // B's till can never take B's sending now.
+  EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "chiave = ? AND stato = 'A'", {keyB}), 1);
+  EXPECT_EQ(copies(tillDb, 82), 0);
 }
 
 // The first till can't take the key as given up: nothing goes to another.
