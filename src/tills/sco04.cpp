@@ -109,8 +109,8 @@ void sco04::chooseTill(int till) {
 }
 
 void sco04::waiting(int till, bool on) {
-  for (forms::CommandButton* b : {Command4, Command3, Command6, Command7, Command8, Command9}) b->setEnabled(!on);
   if (on) {
+    for (forms::CommandButton* b : {Command4, Command3, Command6, Command7, Command8, Command9}) b->setEnabled(false);
     Label3->setText(QStringLiteral("Invio alla cassa %1 in corso...").arg(till));
     Label3->show();
     Label3->raise();

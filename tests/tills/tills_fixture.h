@@ -12,6 +12,7 @@
 #include "data/modulo1.h"
 #include "data/schema.h"
 #include "support/fixture.h"
+#include "tills/transfer.h"
 
 namespace tills_testing {
 
@@ -28,6 +29,20 @@ inline QByteArray ticketLine(const QString& scaleCode, const QString& amount, co
                              char sign = ' ', const QString& second = "00000000") {
   QString l = QString(18, 'x') + scaleCode + amount + quantity + QString(16, ' ') + QChar(sign) + ' ' + second;
   return l.toLatin1();
+}
+
+// Another terminal sends pre-receipt `oper` to till `till`, with connections
+// of its own; `at` runs at each step of its sending.
+inline tilltransfer::Result sendFromAnotherTerminal(int oper, int till, const QString& path,
+                                                    std::function<void(tilltransfer::Step)> at = {}) {
+  tilltransfer::Request r;
+  r.number = qint16(oper);
+  r.till = till;
+  r.tillPath = path;
+  r.now = QDateTime::currentDateTime();
+  r.at = std::move(at);
+  r.open = [](const QString& p) { return db::Database::openSeparate(p); };
+  return tilltransfer::transfer(db::Database::openSeparate(TestDrive::dataPath), r);
 }
 
 struct Article {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMouseEvent>
 
 #include "tills/sco01.h"
 #include "tills/sco02.h"
@@ -245,16 +246,197 @@ TEST_F(View, TheOpenListCompletesAPreReceiptItsTillHolds) {
   EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1"), 3);
 }
 
+// Opened again, it is completed and shown confirmed, even when its marks
+// fail once more.
 TEST_F(View, TheViewCompletesAPreReceiptItsTillHoldsAndShowsItConfirmed) {
-  auto till = halfSent(1);
+  const struct {
+    bool marksFail;
+    const char* message;
+    int open;
+  } cases[] = {
+      {false, "Scontrino già in cassa 2: ora segnato come trasferito", 0},
+      {true, "Attenzione.... Scontrino in cassa 2 ma non ancora segnato come trasferito: sarà segnato al prossimo "
+             "tentativo.",
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    data()->execute("UPDATE scontrini SET trx = 'P' WHERE oper = 1");
+    data()->execute("DELETE FROM casse");
+    QFile::remove(drive.folder() + "/c/casse/cassa2.mdb");
+    auto till = halfSent(1);
+    testing_support::unloadAllForms();
+    if (c.marksFail)
+      data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+    Modulo1.numope = 1;
+    testing::internal::CaptureStderr();
+    sco04* v = testing_support::openScreen<sco04>();
+    testing::internal::GetCapturedStderr();
+    data()->execute("DROP TRIGGER IF EXISTS refuse");
+    EXPECT_TRUE(drive.msg.lastText().startsWith(c.message)) << drive.msg.lastText().toStdString();
+    EXPECT_TRUE(v->Frame1->isVisible());
+    EXPECT_TRUE(v->Command9->isVisible());
+    EXPECT_EQ(open(1), c.open);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1"), 3);
+    testing_support::unloadAllForms();
+  }
+}
+
+// ---- two terminals ------------------------------------------------------------------
+
+struct RaceCase {
+  const char* what;
+  tilltransfer::Step at;  // where the other terminal presses its till, during this one's
+  int otherTill;
+  const char* message;    // this terminal's last message, "" for none
+  bool confirmed;
+  int holder;
+};
+
+// This terminal presses till 2 while another sends the same pre-receipt:
+// the screen tells the truth about where it went.
+TEST_F(View, ThePressThatLostToAnotherTerminalSaysWhereThePreReceiptWent) {
+  using tilltransfer::Step;
+  const RaceCase cases[] = {
+      {"the other to till 3 after this one recorded", Step::Recorded, 3,
+       "Attenzione.... Scontrino non inviato alla cassa 2: un altro terminale lo ha inviato alla cassa 3.", false, 3},
+      {"the other to till 3 once till 2 took it", Step::TillWritten, 3, "", true, 2},
+      {"the other to the same till after this one recorded", Step::Recorded, 2,
+       "Scontrino già in cassa 2: ora segnato come trasferito", true, 2},
+  };
+  const QString till3Path = "C:\\casse\\cassa3.mdb";
+  auto till2 = this->till(2, kTill2);
+  auto till3 = this->till(3, till3Path);
+  int oper = 20;
+  for (const RaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    headerRow(oper, "SIG. NERI");
+    line(oper, "8000000000011", 10, 2, 1.5);
+    drive.msg.clear();
+    sco04* v = view(oper);
+    ASSERT_TRUE(v);
+    click(v->Command2);
+    bool pressed = false;
+    sco04::transferStep = [&](Step s) {
+      if (s != c.at || pressed) return;
+      pressed = true;
+      sendFromAnotherTerminal(oper, c.otherTill, c.otherTill == 2 ? kTill2 : till3Path);
+    };
+    click(v->Command3);
+    sco04::transferStep = {};
+    ASSERT_TRUE(pressed);
+    if (QString(c.message).isEmpty()) {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    } else {
+      EXPECT_EQ(drive.msg.lastText(), c.message);
+    }
+    EXPECT_EQ(v->Command9->isVisible(), c.confirmed);
+    EXPECT_EQ(TestDrive::count(c.holder == 2 ? till2 : till3, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper}),
+              1);
+    EXPECT_EQ(TestDrive::count(c.holder == 2 ? till3 : till2, "movimentiT", "bnumer = ?", {oper}), 0);
+    EXPECT_EQ(open(oper), 0);
+    testing_support::unloadAllForms();
+  }
+}
+
+// Pressed on another till while an earlier sending's till holds it, or
+// can't be asked: nothing is sent, and the screen says why.
+TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
+  auto till2 = this->till(2, kTill2);
+  const QString till3Path = "C:\\casse\\cassa3.mdb";
+  auto till3 = this->till(3, till3Path);
+  // Stopped inside its sending to till 2, before till 2 was written.
+  sco04* v = view(1);
+  ASSERT_TRUE(v);
+  click(v->Command2);
+  sco04::transferStep = [](tilltransfer::Step s) {
+    if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
+  };
+  click(v->Command3);
+  sco04::transferStep = {};
+  EXPECT_TRUE(drive.msg.lastText().startsWith(
+      "Attenzione.... Scontrino non trasferito: in cassa non è stato scritto nulla."));
+
+  // Till 2 gone: nothing goes to till 3.
+  const QString file = drive.folder() + "/c/casse/cassa2.mdb";
+  till2.reset();
   testing_support::unloadAllForms();
-  Modulo1.numope = 1;
-  sco04* v = testing_support::openScreen<sco04>();
-  EXPECT_EQ(drive.msg.lastText(), "Scontrino già in cassa 2: ora segnato come trasferito");
-  EXPECT_TRUE(v->Frame1->isVisible());
-  EXPECT_TRUE(v->Command9->isVisible());
+  ASSERT_TRUE(QFile::rename(file, file + ".via"));
+  v = view(1);
+  ASSERT_TRUE(v);
+  click(v->Command2);
+  testing::internal::CaptureStderr();
+  click(v->Command6);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(drive.msg.lastText().startsWith(
+      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non risponde: alle altre "
+      "casse non è stato inviato nulla. Riprovare quando la cassa 2 è raggiungibile."))
+      << drive.msg.lastText().toStdString();
+  EXPECT_FALSE(v->Command9->isVisible());
+  EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
+  EXPECT_EQ(open(1), 3);
+  ASSERT_TRUE(QFile::rename(file + ".via", file));
+
+  // Till 2 back, and taking it from another terminal while this one shows
+  // it: till 3 is told it went there.
+  testing_support::unloadAllForms();
+  till2 = db::Database::open(kTill2);
+  v = view(1);
+  ASSERT_TRUE(v);
+  click(v->Command2);
+  EXPECT_THROW(sendFromAnotherTerminal(1, 2, kTill2,
+                                       [](tilltransfer::Step s) {
+                                         if (s == tilltransfer::Step::TillWritten)
+                                           throw db::Error("stopped before the marks");
+                                       }),
+               db::Error);
+  drive.msg.clear();
+  click(v->Command6);
+  EXPECT_EQ(drive.msg.lastText(), "Attenzione.... Scontrino non inviato alla cassa 3: è già in cassa 2.");
+  EXPECT_FALSE(v->Command9->isVisible());
+  EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
+  EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = 1 AND tiporecord = 13"), 1);
   EXPECT_EQ(open(1), 0);
-  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1"), 3);
+}
+
+// While a till is written the screen says so, and a second press made
+// meanwhile is not taken.
+TEST_F(View, WhileSendingTheScreenWaitsAndTakesNoSecondPress) {
+  auto till2 = this->till(2, kTill2);
+  const QString till3Path = "C:\\casse\\cassa3.mdb";
+  auto till3 = this->till(3, till3Path);
+  sco04* v = view(1);
+  ASSERT_TRUE(v);
+  click(v->Command2);
+  bool seen = false;
+  sco04::transferStep = [&](tilltransfer::Step s) {
+    if (s != tilltransfer::Step::InTill) return;
+    seen = true;
+    EXPECT_TRUE(v->Label3->isVisible());
+    EXPECT_EQ(v->Label3->text(), "Invio alla cassa 2 in corso...");
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    for (forms::CommandButton* b : {v->Command4, v->Command3, v->Command6, v->Command8}) EXPECT_FALSE(b->isEnabled());
+    // The clerk presses till 3 meanwhile: the press waits in the queue.
+    const QPoint at = v->Command6->rect().center();
+    const QPoint global = v->Command6->mapToGlobal(at);
+    QCoreApplication::postEvent(v->Command6, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(v->Command6, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                             Qt::NoButton, Qt::NoModifier));
+  };
+  click(v->Command3);
+  sco04::transferStep = {};
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(v->Command9->isVisible());
+  EXPECT_FALSE(v->Label3->isVisible());
+  EXPECT_FALSE(QApplication::overrideCursor());
+  EXPECT_TRUE(v->Command8->isEnabled());
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = 1 AND tiporecord = 13"), 1);
+  EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
 }
 
 TEST_F(View, AHalfSentPreReceiptDeletedGivesItsNumberBackAsANewOne) {
