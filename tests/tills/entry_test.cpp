@@ -358,4 +358,33 @@ TEST_F(Entry, EliminaDeletesTheLineOnYes) {
   EXPECT_FALSE(forms::loaded<sco02>());
 }
 
+// Another terminal sends the pre-receipt while this screen shows it: its
+// rows are the till's now, and nothing here writes them again.
+TEST_F(Entry, APreReceiptSentWhileOpenTakesNoMoreLines) {
+  auto till = this->till(2, "C:\\casse\\cassa2.mdb");
+  sco02* s = open();
+  enter(s, "8000000000011", "2");
+  ASSERT_EQ(sendFromAnotherTerminal(4, 2, "C:\\casse\\cassa2.mdb").outcome, tilltransfer::Outcome::Transferred);
+  const QString refused = "Attenzione.... Scontrino 4 già in cassa 2: non si possono aggiungere articoli.";
+  auto rows = [&] {
+    QStringList out;
+    for (const auto& r : data()->query("SELECT eanrig, quantita, trx FROM scontrini WHERE oper = 4 ORDER BY rowid").rows())
+      out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
+    return out;
+  };
+  const QStringList before = rows();
+
+  enter(s, "8000000000035", "1");  // a new line
+  EXPECT_EQ(drive.msg.lastText(), refused);
+  enter(s, "8000000000011", "5");  // the line sent, again
+  EXPECT_EQ(drive.msg.lastText(), refused);
+  type(s->eanw, "8000000000011");
+  drive.msg.answer(forms::vbYes);
+  click(s->Command12);  // "Elimina"
+  EXPECT_EQ(drive.msg.lastText(), refused);
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 4 AND trx <> 'T'"), 0);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 4"), 2);
+}
+
 }  // namespace

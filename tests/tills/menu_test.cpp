@@ -157,4 +157,60 @@ TEST_F(Menu, UscitaClosesTheMenu) {
   EXPECT_FALSE(forms::loaded<sco01>());
 }
 
+struct HeldCase {
+  const char* what;
+  tilltransfer::Step stop;  // where another terminal's sending to till 2 stopped; Marked: it did not
+  const char* message;
+};
+
+// A pre-receipt that a till holds, or that is on its way to one, is not
+// reopened for more lines.
+TEST_F(Menu, APreReceiptATillHoldsOrIsTakingIsNotReopened) {
+  using tilltransfer::Step;
+  const HeldCase cases[] = {
+      {"sent", Step::Marked, "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli."},
+      {"taken by the till, marks pending", Step::TillWritten,
+       "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli."},
+      {"recorded, the till not written yet", Step::Recorded,
+       "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché l'invio non è "
+       "concluso."},
+  };
+  const QString path = "C:\\casse\\cassa2.mdb";
+  auto till = this->till(2, path);
+  article({10, "8000000000011", "ACQUA NATURALE 1,5L", 1.5});
+  int oper = 10;
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    preReceiptRow(oper, QString::number(oper), 13);
+    preReceiptRow(oper, "8000000000011", 2, 10, 2);
+    try {
+      sendFromAnotherTerminal(oper, 2, path, [&](tilltransfer::Step s) {
+        if (s == c.stop && s != Step::Marked) throw db::Error("stopped");
+      });
+    } catch (const db::Error&) {
+    }
+    const int rows = TestDrive::count(data(), "scontrini");
+    sco01* m = open();
+    m->operw->setText(QString::number(oper));
+    click(m->Command12);
+    EXPECT_EQ(drive.msg.lastText(), QString(c.message).arg(oper));
+    EXPECT_FALSE(forms::loaded<sco02>());
+    EXPECT_EQ(focused(), m->operw);
+    EXPECT_EQ(TestDrive::count(data(), "scontrini"), rows);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper}),
+              c.stop == Step::Recorded ? 0 : 1);
+    testing_support::unloadAllForms();
+  }
+  // Marked by another program without a till that knows it.
+  preReceiptRow(20, "20", 13);
+  data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = 20");
+  sco01* m = open();
+  m->operw->setText("20");
+  click(m->Command12);
+  EXPECT_EQ(drive.msg.lastText(),
+            "Attenzione.... Scontrino 20 già trasferito in cassa: non si possono aggiungere articoli.");
+  EXPECT_FALSE(forms::loaded<sco02>());
+}
+
 }  // namespace
