@@ -93,6 +93,16 @@ class Transfer : public TillsTest {
     EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
   }
 
+  // A sending to till 1 stopped once recorded, before the till was written.
+  void stoppedAfterRecord(int oper) {
+    tilltransfer::Request first = request(oper, 1, kTillPath);
+    first.at = [](Step s) {
+      if (s == Step::Recorded) throw db::Error("stopped");
+    };
+    ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+    ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+  }
+
   std::shared_ptr<db::Database> tillDb;
 };
 
@@ -628,13 +638,7 @@ TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
     ++oper;
     weighed(oper);
     if (c.halfSent) {
-      // Stopped once the sending was recorded, before its till was written.
-      tilltransfer::Request first = request(oper, 1, kTillPath);
-      first.at = [](Step s) {
-        if (s == Step::Recorded) throw db::Error("stopped");
-      };
-      ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
-      ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+      stoppedAfterRecord(oper);
     }
     SecondTerminal b;
     int outcomeB = 0, tillB = 0;
@@ -677,11 +681,7 @@ TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
 TEST_F(Transfer, ASendingRecordedMeanwhileIsGivenUpBeforeThisOneGoesElsewhere) {
   auto till2 = till(2, kTill2Path);
   weighed(82);
-  tilltransfer::Request first = request(82, 1, kTillPath);
-  first.at = [](Step s) {
-    if (s == Step::Recorded) throw db::Error("stopped");
-  };
-  ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+  stoppedAfterRecord(82);
 
   SecondTerminal b;
   QString keyB;
@@ -708,12 +708,7 @@ TEST_F(Transfer, ASendingRecordedMeanwhileIsGivenUpBeforeThisOneGoesElsewhere) {
 TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeWrittenGoesNowhere) {
   auto till2 = till(2, kTill2Path);
   weighed(80);
-  tilltransfer::Request first = request(80, 1, kTillPath);
-  first.at = [](Step s) {
-    if (s == Step::Recorded) throw db::Error("stopped");
-  };
-  ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
-  ASSERT_EQ(tilltransfer::sendingTill(*data(), 80), 1);
+  stoppedAfterRecord(80);
 
   // Another terminal is writing to till 1 for longer than the wait.
   sqlite3* other = nullptr;
@@ -752,11 +747,7 @@ TEST_F(Transfer, ATillWithTheEarlierKeyTableTakesGivenUpKeys) {
   tillDb->execute("INSERT INTO scontrini_ricevuti VALUES ('vecchia', 5, 1, '2026-01-01 10:00:00')");
   auto till2 = till(2, kTill2Path);
   weighed(81);
-  tilltransfer::Request first = request(81, 1, kTillPath);
-  first.at = [](Step s) {
-    if (s == Step::Recorded) throw db::Error("stopped");
-  };
-  ASSERT_THROW(tilltransfer::transfer(data(), first), db::Error);
+  stoppedAfterRecord(81);
   EXPECT_EQ(send(81, kTill2Path).outcome, Outcome::Transferred);
   expectSentOnce(till2, 81);
   EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "chiave = 'vecchia' AND stato IS NULL"), 1);

@@ -16,6 +16,7 @@ using testing_support::gridColumn;
 namespace {
 
 const QString kTill2 = "C:\\casse\\cassa2.mdb";
+const QString kTill3 = "C:\\casse\\cassa3.mdb";
 
 class View : public TillsTest {
  protected:
@@ -304,9 +305,8 @@ TEST_F(View, ThePressThatLostToAnotherTerminalSaysWhereThePreReceiptWent) {
       {"the other to the same till after this one recorded", Step::Recorded, 2,
        "Scontrino già in cassa 2: ora segnato come trasferito", true, 2},
   };
-  const QString till3Path = "C:\\casse\\cassa3.mdb";
   auto till2 = this->till(2, kTill2);
-  auto till3 = this->till(3, till3Path);
+  auto till3 = this->till(3, kTill3);
   int oper = 20;
   for (const RaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,7 +321,7 @@ TEST_F(View, ThePressThatLostToAnotherTerminalSaysWhereThePreReceiptWent) {
     sco04::transferStep = [&](Step s) {
       if (s != c.at || pressed) return;
       pressed = true;
-      sendFromAnotherTerminal(oper, c.otherTill, c.otherTill == 2 ? kTill2 : till3Path);
+      sendFromAnotherTerminal(oper, c.otherTill, c.otherTill == 2 ? kTill2 : kTill3);
     };
     click(v->Command3);
     sco04::transferStep = {};
@@ -344,8 +344,7 @@ TEST_F(View, ThePressThatLostToAnotherTerminalSaysWhereThePreReceiptWent) {
 // can't be asked: nothing is sent, and the screen says why.
 TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   auto till2 = this->till(2, kTill2);
-  const QString till3Path = "C:\\casse\\cassa3.mdb";
-  auto till3 = this->till(3, till3Path);
+  auto till3 = this->till(3, kTill3);
   // Stopped inside its sending to till 2, before till 2 was written.
   sco04* v = view(1);
   ASSERT_TRUE(v);
@@ -404,8 +403,7 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
 // meanwhile is not taken.
 TEST_F(View, WhileSendingTheScreenWaitsAndTakesNoSecondPress) {
   auto till2 = this->till(2, kTill2);
-  const QString till3Path = "C:\\casse\\cassa3.mdb";
-  auto till3 = this->till(3, till3Path);
+  auto till3 = this->till(3, kTill3);
   sco04* v = view(1);
   ASSERT_TRUE(v);
   click(v->Command2);
