@@ -510,13 +510,18 @@ struct KillCase {
   const char* what;
   bool inTheTill;  // before the till's commit, or after it
   int copiesBeforeRetry;
+  int retryTill;
+  Outcome retried;
 };
 
 TEST_F(Transfer, AKilledTransferIsSentOnceByTheRetry) {
   const KillCase cases[] = {
-      {"killed after the till took it", false, 1},
-      {"killed inside the till's transaction", true, 0},
+      {"killed after the till took it", false, 1, 1, Outcome::Completed},
+      {"killed after the till took it, retried on another till", false, 1, 2, Outcome::Completed},
+      {"killed inside the till's transaction", true, 0, 1, Outcome::Transferred},
+      {"killed inside the till's transaction, sent on to another till", true, 0, 2, Outcome::Transferred},
   };
+  auto till2 = till(2, kTill2Path);
   int oper = 50;
   for (const KillCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -553,11 +558,15 @@ TEST_F(Transfer, AKilledTransferIsSentOnceByTheRetry) {
     // Killed before the tickets went: the retry must not charge them again.
     EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
 
-    const tilltransfer::Result r = send(oper);
-    EXPECT_EQ(r.outcome, c.inTheTill ? Outcome::Transferred : Outcome::Completed);
-    expectSentOnce(tillDb, oper);
+    const tilltransfer::Result r = send(oper, c.retryTill == 1 ? kTillPath : kTill2Path);
+    EXPECT_EQ(r.outcome, c.retried);
+    const int holder = c.inTheTill ? c.retryTill : 1;
+    EXPECT_EQ(r.till, holder);
+    expectSentOnce(holder == 1 ? tillDb : till2, oper);
+    EXPECT_EQ(copies(holder == 1 ? till2 : tillDb, oper), 0);
   }
-  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 8);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 12);
+  EXPECT_EQ(TestDrive::count(till2, "movimentiT"), 4);
 }
 
 // ---- two terminals at once ------------------------------------------------------
