@@ -45,7 +45,7 @@ class Transfer : public TillsTest {
   void header(int oper) { row(oper, QString::number(oper), 13, 0.0, 0.0, "SIG.RA VERDI"); }
 
   tilltransfer::Result send(int oper, const QString& path = kTillPath) {
-    return tilltransfer::transfer(data(), {qint16(oper), 1, path, kNow});
+    return tilltransfer::transfer(data(), {qint16(oper), 1, path, kNow, {}});
   }
   db::Recordset records() { return tillDb->query("SELECT * FROM movimentiT ORDER BY rowid"); }
   // Every row of `scontrini`, to compare before and after.
