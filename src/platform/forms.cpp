@@ -148,6 +148,7 @@ TextBox::TextBox(QWidget* parent, const QString& name, int left, int top, int wi
     : QLineEdit(parent) {
   place(this, name, left, top, width, height);
   connect(this, &QLineEdit::textChanged, this, [this] { guarded(onChange); });
+  connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
 }
 
 void TextBox::setBackColor(uint32_t bgr) {
@@ -181,7 +182,12 @@ int TextBox::selStart() const { return hasSelectedText() ? selectionStart() : cu
 
 int TextBox::selLength() const { return hasSelectedText() ? int(selectedText().size()) : 0; }
 
-void TextBox::setText(const QString& t) { QLineEdit::setText(withoutNulls(t)); }
+void TextBox::setText(const QString& t) {
+  QLineEdit::setText(withoutNulls(t));
+  // A new proposal: the next tap takes it whole again.
+  typed_ = false;
+  tapSelected_ = false;
+}
 
 void TextBox::keyPressEvent(QKeyEvent* e) {
   QPointer<TextBox> self(this);
@@ -219,15 +225,38 @@ void TextBox::focusInEvent(QFocusEvent* e) {
   if (!isNewFocus(this, e)) return;
   // The focus given by the program (or moved by it while a message box was
   // up): what the box holds, a proposal or an old value, is selected, so that
-  // Enter keeps it and the first key typed replaces it. A click places the
-  // cursor where it lands.
+  // Enter keeps it and the first key typed replaces it. A tap selects as it
+  // presses.
   if (e->reason() != Qt::MouseFocusReason && !isReadOnly()) selectAll();
+  typed_ = false;
+  tapSelected_ = false;
   guarded(onGotFocus);
 }
 
 void TextBox::mousePressEvent(QMouseEvent* e) {
   QLineEdit::mousePressEvent(e);
-  if (e->button() == Qt::LeftButton) guarded(onClick);
+  if (e->button() != Qt::LeftButton) return;
+  holdSelection_ = false;
+  // On a handheld a tap is how the clerk reaches a box, often the one the
+  // program has just focused: what it holds is taken whole, as on the focus,
+  // unless the clerk has typed there since. A second tap places the caret.
+  if (!typed_ && !tapSelected_ && !isReadOnly()) {
+    selectAll();
+    tapSelected_ = true;
+    holdSelection_ = true;
+  }
+  guarded(onClick);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent* e) {
+  // A stylus shakes as it taps: that is no drag over part of the text.
+  if (holdSelection_ && (e->buttons() & Qt::LeftButton)) return;
+  QLineEdit::mouseMoveEvent(e);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) holdSelection_ = false;
+  QLineEdit::mouseReleaseEvent(e);
 }
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -41,7 +41,8 @@ class TextBox : public QLineEdit {
   Q_OBJECT
  public:
   // The focus that comes to the box other than by a click selects its whole
-  // text: Enter keeps it, typing replaces it.
+  // text: Enter keeps it, typing replaces it. So does a tap on a box the clerk
+  // has not typed into since it got the focus; a second tap places the caret.
   TextBox(QWidget* parent, const QString& name, int left, int top, int width, int height);
   // Handlers; each runs inside the error boundary.
   std::function<void()> onGotFocus;
@@ -70,10 +71,15 @@ class TextBox : public QLineEdit {
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
   bool full() const;  // one more typed character would pass the limit
+  bool typed_ = false;          // the clerk typed here since the focus came
+  bool tapSelected_ = false;    // a tap since the focus came selected the text
+  bool holdSelection_ = false;  // the tapping press is still down
   uint32_t back_ = 0x80000005;
   bool backSet_ = false;  // back_ is in the palette, not only the default
   int maxTyped_ = 0;  // 0: no limit

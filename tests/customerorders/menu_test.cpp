@@ -280,4 +280,34 @@ TEST(CustomerOrdersDemo, EnterTwoArticlesListThemChooseTheCustomerAndPostTheNext
   EXPECT_TRUE(note->Label2->isVisible());
 }
 
+// The demo's coffees are written with accented capitals and with small
+// letters: a description typed either way finds every one of them, and the
+// plain letter none.
+TEST(CustomerOrdersDemo, TheAccentedCoffeesAreFoundTypedInEitherCase) {
+  TestDrive drive;
+  drive.fillWithDemo();
+  MainDoc* menu = forms::show<MainDoc>();
+  ASSERT_NE(menu, nullptr);
+  click(menu->Command12);
+  velto02b* entry = forms::loaded<velto02b>();
+  ASSERT_NE(entry, nullptr);
+  click(entry->descrw);  // the grid opens
+  ASSERT_TRUE(entry->Frame2->isVisibleTo(entry));
+  auto found = [&](const char* typed) {
+    entry->descrw->clear();
+    testing_support::typeKeys(entry->descrw, QString::fromUtf8(typed));
+    return testing_support::gridColumn(entry->flex1, 2);
+  };
+  const QStringList coffees = {
+      "Caffè in cialde 1KG",        "Caffè in cialde 250G",        "Caffè in cialde 250G BIO",
+      "CAFFÈ IN GRANI 1KG",         "CAFFÈ IN GRANI 250G",         "CAFFÈ IN GRANI 250G BIO",
+      "CAFFÈ MACINATO MOKA 1KG",    "CAFFÈ MACINATO MOKA 250G",    "CAFFÈ MACINATO MOKA 250G BIO",
+      "Caffè solubile 1KG",         "Caffè solubile 250G",         "Caffè solubile 250G BIO"};
+  EXPECT_EQ(found("caffè"), coffees);
+  EXPECT_EQ(found("CAFFÈ"), coffees);
+  EXPECT_EQ(found("cAFFè in"), coffees.mid(0, 6));
+  EXPECT_EQ(found("caffe"), QStringList());
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/drives.h"
@@ -49,6 +51,24 @@ TEST_F(DbTest, MissingDatabaseIsAnErrorNamingThePathAndCreatesNothing) {
 
 TEST_F(DbTest, SamePathGivesTheSameConnection) {
   EXPECT_EQ(Database::open("c:\\T\\TEST.MDB").get(), d.get());
+}
+
+// A file put in the place of the open one while a transaction is under way:
+// every open of the path inside it still gets the transaction's connection,
+// so its writes stay in one file; once it ends, the new file is opened.
+TEST_F(DbTest, AFileReplacedDuringATransactionIsOpenedOnlyOnceItEnds) {
+  const QString file = dir.path() + "/t/test.mdb";
+  ASSERT_TRUE(QFile::copy(file, file + ".copia"));
+  {
+    db::Transaction t(d);
+    ASSERT_EQ(std::rename(QFile::encodeName(file + ".copia").constData(), QFile::encodeName(file).constData()), 0);
+    EXPECT_EQ(Database::open("C:\\t\\test.mdb").get(), d.get());
+    db::Transaction inner(Database::open("C:\\t\\test.mdb"));
+    EXPECT_EQ(Database::open("C:\\t\\test.mdb").get(), d.get());
+  }
+  auto now = Database::open("C:\\t\\test.mdb");
+  EXPECT_NE(now.get(), d.get());
+  EXPECT_EQ(now->scalar("SELECT count(*) FROM ordine").toLongLong(), 3);
 }
 
 TEST_F(DbTest, FieldsByNameIgnoreCaseAndUnknownFieldNamesIt) {

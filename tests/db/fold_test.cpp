@@ -90,6 +90,34 @@ TEST_F(Folding, FoldSortsAndComparesUpperAndLowerCaseAsOneLetter) {
   EXPECT_EQ(d->scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
+// Only the 26 capitals fold: the signs on either side of them sort as they are,
+// so a description starting with "[" comes before the Zs, not after them.
+TEST_F(Folding, FoldTakesOnlyTheCapitalsAToZ) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // of a against b
+  } cases[] = {
+      {"A", "a", 0},
+      {"Z", "z", 0},
+      {"@", "`", -1},
+      {"[", "{", -1},
+      {"[OFFERTA] PASTA", "ZUCCA", -1},
+      {"@ CASA", "a casa", -1},
+      {"`", "A", -1},
+      {"Z", "[", 1},
+  };
+  for (const Case& c : cases) {
+    const qlonglong order =
+        d->scalar("SELECT (? COLLATE FOLD > ?) - (? COLLATE FOLD < ?)", {Value(c.a), Value(c.b), Value(c.a), Value(c.b)})
+            .toLongLong();
+    EXPECT_EQ(order, c.order) << c.a << " against " << c.b;
+  }
+  d->insert("articolo", {{"desart", "[OFFERTA] PASTA"}});
+  EXPECT_EQ(found("SELECT desart FROM articolo WHERE desart LIKE '{%'"), QStringList());
+  EXPECT_EQ(found("SELECT desart FROM articolo WHERE desart LIKE '[o%'"), QStringList({"[OFFERTA] PASTA"}));
+}
+
 TEST_F(Folding, EveryConnectionFolds) {
   auto other = Database::openSeparate("C:\\t\\test.mdb");
   EXPECT_EQ(other->scalar("SELECT count(*) FROM articolo WHERE desart LIKE 'perù%'").toLongLong(), 2);

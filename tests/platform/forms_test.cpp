@@ -353,8 +353,8 @@ TEST(TextBox, GotFocusRunsWhenTheFocusComesFromAnotherControl) {
 }
 
 // The focus the program gives a box, even while another window is in front,
-// selects what it holds: Enter keeps it, the first key replaces it. A click
-// puts the cursor where it lands; a read-only box selects nothing.
+// selects what it holds: Enter keeps it, the first key replaces it. A
+// read-only box selects nothing.
 TEST(TextBox, FocusFromTheProgramSelectsTheTextAndTypingReplacesIt) {
   Form form("velto05b", "Carico", 6000, 3000);
   TextBox eanw(&form, "eanw", 120, 120, 3000, 400);
@@ -380,14 +380,86 @@ TEST(TextBox, FocusFromTheProgramSelectsTheTextAndTypingReplacesIt) {
   EXPECT_EQ(colliw.text(), "4");
 
   eanw.setFocus();
-  click(&colliw);
-  QTest::keyClicks(&colliw, "1");
-  EXPECT_EQ(colliw.text(), "41");
-
-  eanw.setFocus();
   colliw.setLocked(true);
   colliw.setFocus();
   EXPECT_FALSE(colliw.hasSelectedText());
+}
+
+// A tap, the way a handheld's clerk reaches a box, takes what the box holds
+// whole unless the clerk has typed there since the focus came, whether the
+// focus came with the tap or the program had given it: the first key replaces
+// it. A second tap places the caret, so the value can still be edited.
+TEST(TextBox, ATapSelectsAnUntypedValueAndASecondTapPlacesTheCaret) {
+  Form form("norb09", "Controllo", 6000, 3000);
+  TextBox eanw(&form, "eanw", 120, 120, 3000, 400);
+  TextBox quanw(&form, "quanw", 120, 720, 3000, 400);
+  showAndActivate(&form);
+  const struct {
+    const char* name;
+    bool programFocus;  // the program focused the box before the tap
+    bool typedBefore;   // the value was typed in an earlier visit to the box
+  } cases[] = {{"focused by the program", true, false},
+               {"reached by the tap", false, false},
+               {"typed before, reached by the tap", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eanw.setFocus();
+    quanw.setText("48");
+    if (c.typedBefore) {
+      quanw.setFocus();
+      QTest::keyClicks(&quanw, "48");
+      eanw.setFocus();
+    }
+    if (c.programFocus) quanw.setFocus();
+    click(&quanw);
+    ASSERT_TRUE(quanw.hasFocus());
+    QTest::keyClicks(&quanw, "50");
+    EXPECT_EQ(quanw.text(), "50");
+    // Typed now: a further tap leaves the caret where it lands (after the
+    // text, in this wide box).
+    click(&quanw);
+    QTest::keyClicks(&quanw, "1");
+    EXPECT_EQ(quanw.text(), "501");
+
+    eanw.setFocus();
+    quanw.setText("48");
+    quanw.setFocus();
+    click(&quanw);
+    click(&quanw);
+    EXPECT_FALSE(quanw.hasSelectedText());
+    EXPECT_EQ(quanw.cursorPosition(), 2);
+    QTest::keyClick(&quanw, Qt::Key_Left);
+    QTest::keyClicks(&quanw, "5");
+    EXPECT_EQ(quanw.text(), "458");
+  }
+
+  // Typed after the program's focus, with no tap before: a tap edits it.
+  eanw.setFocus();
+  quanw.setText("48");
+  quanw.setFocus();
+  QTest::keyClicks(&quanw, "5");
+  click(&quanw);
+  QTest::keyClicks(&quanw, "0");
+  EXPECT_EQ(quanw.text(), "50");
+
+  // A stylus that shakes on the box while it presses still takes the value whole.
+  eanw.setFocus();
+  quanw.setText("1250");
+  const int y = quanw.height() / 2;
+  const QPoint onText(quanw.fontMetrics().horizontalAdvance("12"), y);
+  const QPoint shaken(quanw.fontMetrics().horizontalAdvance("1"), y);
+  QTest::mousePress(&quanw, Qt::LeftButton, {}, onText);
+  QTest::mouseMove(&quanw, shaken);
+  QTest::mouseRelease(&quanw, Qt::LeftButton, {}, shaken);
+  QTest::keyClicks(&quanw, "7");
+  EXPECT_EQ(quanw.text(), "7");
+
+  // A read-only box is shown, not taken.
+  eanw.setFocus();
+  quanw.setText("48");
+  quanw.setLocked(true);
+  click(&quanw);
+  EXPECT_FALSE(quanw.hasSelectedText());
 }
 
 TEST(TextBox, SelectionStartAndLength) {

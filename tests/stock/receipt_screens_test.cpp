@@ -219,7 +219,8 @@ TEST_F(ReceiptScreens, EntryProposesUnitsFromPacksAndAddsUpPerCode) {
 
 // The packs kept from the last article, and the units proposed from the
 // packs, are selected when the focus comes to them: Enter keeps them, the
-// first key typed replaces them. Packs with decimals propose their units.
+// first key typed replaces them, after a tap on the box too; a second tap
+// places the caret to edit them. Packs with decimals propose their units.
 TEST_F(ReceiptScreens, EntryTypingAfterAProposalReplacesIt) {
   biscuits();  // 12 to a pack
   Modulo1.numope = 3;
@@ -227,19 +228,29 @@ TEST_F(ReceiptScreens, EntryTypingAfterAProposalReplacesIt) {
     const char* packs;  // typed after the scan
     const char* units;  // typed after the packs
     double colli, quantita;
-  } cases[] = {{"", "", 3, 36}, {"2", "", 2, 24}, {"1,5", "", 1.5, 18}, {"2", "20", 2, 20}, {"", "30", 3, 30}};
+    int taps = 0;        // on the packs before typing (in the middle of the box, before its text)
+    bool right = false;  // then the right arrow
+  } cases[] = {{"", "", 12, 144},         {"2", "", 2, 24},          {"1,5", "", 1.5, 18},
+               {"2", "20", 2, 20},        {"", "30", 12, 30},        {"2", "", 2, 24, 1},
+               {"", "", 12, 144, 1},      {"5", "", 512, 6144, 2},   {"5", "", 152, 1824, 2, true}};
   auto* e = testing_support::openScreen<velto05b>();
   for (const auto& c : cases) {
-    SCOPED_TRACE(QStringLiteral("packs '%1', units '%2'").arg(c.packs, c.units).toStdString());
+    SCOPED_TRACE(QStringLiteral("packs '%1', units '%2', taps %3%4")
+                     .arg(c.packs, c.units)
+                     .arg(c.taps)
+                     .arg(c.right ? ", right" : "")
+                     .toStdString());
     d->execute("DELETE FROM carico");
-    // The article before: 3 packs, which the packs box keeps.
+    // The article before: 12 packs, which the packs box keeps.
     typeEnter(e->eanw, kEanA);
-    typeEnter(e->colliw, "3");
-    typeEnter(e->quanw, "36");
-    ASSERT_EQ(e->colliw->text(), "3");
+    typeEnter(e->colliw, "12");
+    typeEnter(e->quanw, "144");
+    ASSERT_EQ(e->colliw->text(), "12");
 
     typeEnter(e->eanw, "12345678");
     ASSERT_EQ(QApplication::focusWidget(), e->colliw);
+    for (int i = 0; i < c.taps; ++i) click(e->colliw);
+    if (c.right) QTest::keyClick(e->colliw, Qt::Key_Right);
     testing_support::typeAtFocus(c.packs);
     ASSERT_EQ(QApplication::focusWidget(), e->quanw);
     testing_support::typeAtFocus(c.units);

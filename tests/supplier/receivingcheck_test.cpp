@@ -103,19 +103,24 @@ TEST_F(ReceivingCheck, PacksGiveTheQuantityByThePack) {
   }
 }
 
-// The units proposed from the packs give way to the first key typed; Enter
-// alone confirms them.
+// The units proposed from the packs give way to the first key typed, after a
+// tap on the box too; Enter alone confirms them. A second tap places the
+// caret to edit them.
 TEST_F(ReceivingCheck, TypingAfterTheProposedUnitsReplacesThem) {
   const struct {
     const char* typed;
     double quanci;
-  } cases[] = {{"", 24}, {"20", 20}};
+    int taps = 0;       // on the units before typing (in the middle of the box, after its text)
+    bool left = false;  // then the left arrow
+  } cases[] = {{"", 24}, {"20", 20}, {"20", 20, 1}, {"", 24, 1}, {"5", 245, 2}, {"5", 254, 2, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(QStringLiteral("'%1', taps %2%3").arg(c.typed).arg(c.taps).arg(c.left ? ", left" : "").toStdString());
     norb09* s = open();
     ASSERT_NE(s, nullptr);
     typeEnter(s->collicw, "2");
     ASSERT_TRUE(s->quanciw->hasFocus());
+    for (int i = 0; i < c.taps; ++i) click(s->quanciw);
+    if (c.left) QTest::keyClick(s->quanciw, Qt::Key_Left);
     testing_support::typeAtFocus(c.typed);
     EXPECT_EQ(lineRow(12, kYear, 2)["quanci"].toDouble(), c.quanci);
     testing_support::unloadAllForms();

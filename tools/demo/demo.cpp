@@ -114,7 +114,8 @@ const std::vector<Group>& groups() {
        10,
        2.49,
        7.99,
-       {"CAFFE MACINATO MOKA", "CAFFE IN GRANI", "CAFFE DECAFFEINATO", "CAFFE IN CIALDE"},
+       // Accented letters in both cases, for the folded description search.
+       {"CAFFÈ MACINATO MOKA", "CAFFÈ IN GRANI", "Caffè solubile", "Caffè in cialde"},
        {"250G", "1KG"}},
       {1,
        106,
