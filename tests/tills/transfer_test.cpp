@@ -20,18 +20,19 @@ using tilltransfer::Step;
 
 namespace {
 
+const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 41, 7));
+
 tilltransfer::Request request(int oper, int till, const QString& path) {
   tilltransfer::Request r;
   r.number = qint16(oper);
   r.till = till;
   r.tillPath = path;
-  r.now = QDateTime(QDate(2026, 3, 5), QTime(9, 41, 7));
+  r.now = kNow;
   return r;
 }
 
 const QString kTillPath = "C:\\casse\\cassa1.mdb";
 const QString kTill2Path = "C:\\casse\\cassa2.mdb";
-const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 41, 7));
 const QString kScaleCode = "9900420000008";
 const QString kTicket = "sco10420.dat";
 
