@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QTest>
+#include <algorithm>
+#include <string>
 
 #include "data/modulo1.h"
 #include "labels/velto07.h"
@@ -20,6 +22,7 @@ const QString kPriceRange =
     "ATTENZIONE!!! Il nuovo prezzo di vendita deve essere maggiore di 0 e minore di 100.000,00 ...";
 const QString kMarkupAbove1000 = "ATTENZIONE!!! La ricarica non può essere maggiore del 1000 % ...";
 const QString kBadExpiry = "La data di scadenza non contiene dati validi !!!";
+const QString kMarginBelow = "ATTENZIONE!!! Il margine deve essere maggiore del -1000 % ...";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
 
@@ -479,6 +482,10 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"margin 150", [&](velto08b* s) { type(s->margw, "150"); },
        "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
       {"margin 1e3", [&](velto08b* s) { type(s->margw, "1e3"); }, "Il margine non contiene dati validi !!!", "margw"},
+      {"margin -1000", [&](velto08b* s) { type(s->margw, "-1000"); }, kMarginBelow, "margw"},
+      {"margin -99999", [&](velto08b* s) { type(s->margw, "-99999"); }, kMarginBelow, "margw"},
+      {"margin of eighteen nines below 0", [&](velto08b* s) { type(s->margw, "-" + QString(18, '9')); }, kMarginBelow,
+       "margw"},
       {"markup 2000 after its refusal",
        [this](velto08b* s) {
          tapAndType(s->ricaw, "2000");
@@ -583,22 +590,74 @@ TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
 
 TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
   pasta();
+  const struct {
+    const char* margin;
+    double marg;
+  } cases[] = {{"-50", -50}, {"-999,99", -999.99}, {"99,99", 99.99}};
   velto08b* s = open();
-  scan(s, kA1);
-  s->ricaw->setText("1000,9");  // proposes a price and a margin: both typed over below
-  tapAndType(s->nuovopvw, "99.999,99");
-  erase(s->margw);
-  QTest::keyClicks(s->margw, "-50");
-  erase(s->giacew);
-  QTest::keyClicks(s->giacew, "-3");
-  click(s->Command5);
-  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-  const Article a = stored(1);
-  EXPECT_EQ(a.przpub.toDouble(), 99999.99);
-  EXPECT_EQ(a.marg.toDouble(), -50.0);
-  EXPECT_EQ(a.ricart.toDouble(), 1000.9);
-  EXPECT_EQ(a.qgia.toDouble(), -3.0);
-  EXPECT_EQ(markedRows(), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.margin);
+    drive.msg.clear();
+    scan(s, kA1);
+    s->ricaw->setText("1000,9");  // proposes a price and a margin: both typed over below
+    tapAndType(s->nuovopvw, "99.999,99");
+    erase(s->margw);
+    QTest::keyClicks(s->margw, c.margin);
+    erase(s->giacew);
+    QTest::keyClicks(s->giacew, "-3");
+    click(s->Command5);
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    const Article a = stored(1);
+    EXPECT_EQ(a.przpub.toDouble(), 99999.99);
+    EXPECT_EQ(a.marg.toDouble(), c.marg);
+    EXPECT_EQ(a.ricart.toDouble(), 1000.9);
+    EXPECT_EQ(a.qgia.toDouble(), -3.0);
+    EXPECT_EQ(markedRows(), 3);
+  }
+}
+
+// Hostile and mistyped values in every box a commit reads: each is refused
+// with a message and nothing written, or stored as the value typed.
+TEST_F(PriceChange, EveryBoxRefusesOrStoresWhatIsTyped) {
+  pasta();
+  const QString values[] = {"-5", "-1,99", "0", QString(18, '9'), "1e308", "abc", QString(5000, '9')};
+  const char* const boxes[] = {"eanw", "nuovopvw", "margw", "ricaw", "giacew", "datascaw"};
+  // What is taken; anything else is refused.
+  const struct {
+    const char* box;
+    QString value;
+    const char* field;
+    double stored;
+  } taken[] = {{"margw", "-5", "marg", -5},    {"margw", "-1,99", "marg", -1.99}, {"ricaw", "-5", "ricart", -5},
+               {"ricaw", "-1,99", "ricart", -1.99}, {"giacew", "-5", "qgia", -5},   {"giacew", "-1,99", "qgia", -1.99},
+               {"giacew", "0", "qgia", 0}};
+  velto08b* s = open();
+  for (const char* name : boxes)
+    for (const QString& value : values) {
+      SCOPED_TRACE(std::string(name) + " " + value.left(20).toStdString());
+      data()->execute("DELETE FROM listi01");
+      data()->execute("DELETE FROM codean");
+      drive.order()->execute("DELETE FROM codean");
+      pasta();
+      const auto before = everything();
+      click(s->Command13[0]);
+      scan(s, kA1);
+      ASSERT_EQ(s->descrw->text(), "PASTA");
+      drive.msg.clear();
+      s->findChild<forms::TextBox*>(name)->setText(value);  // as a paste would
+      click(s->Command5);
+      const auto take = std::find_if(std::begin(taken), std::end(taken),
+                                     [&](const auto& t) { return t.box == std::string(name) && t.value == value; });
+      if (take == std::end(taken)) {
+        EXPECT_GE(drive.msg.count(), 1u);
+        EXPECT_EQ(everything(), before);
+      } else {
+        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        EXPECT_EQ(data()->scalar(QString("SELECT %1 FROM listi01 WHERE codart = 1").arg(take->field)).toDouble(),
+                  take->stored);
+        EXPECT_EQ(markedRows(), 3);
+      }
+    }
 }
 
 TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
@@ -618,3 +677,4 @@ TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
 }
 
 }  // namespace
+

@@ -77,6 +77,8 @@ TEST_F(OrderDetail, ListsTheOrdersLinesUncheckedFirstThenCheckedThenExcluded) {
 }
 
 TEST_F(OrderDetail, ScanReachesTheLineOfTheDeliveredArticle) {
+  const char* const kNoEan = "ATTENZIONE !!!. Codice EAN non presente in archivio";
+  const std::string fiveThousandNines(5000, '9');
   struct Case {
     const char* typed;
     qlonglong line;        // the line opened; 0 none
@@ -89,10 +91,19 @@ TEST_F(OrderDetail, ScanReachesTheLineOfTheDeliveredArticle) {
       {"ABC8001000000011", 1, nullptr, "8001000000011"},
       {"2001239999999", 1, nullptr, "2001230000000"},
       {"800123456789", 3, nullptr, "800123456789 "},
-      {"8009999999999", 0, "ATTENZIONE !!!. Codice EAN non presente in archivio", "8009999999999"},
+      {"8009999999999", 0, kNoEan, "8009999999999"},
       {"8001000000066", 0, "ATTENZIONE !!!. Articolo non presente nell'ordine", "8001000000066"},
       {"     8001", 0, nullptr, "     8001    "},
+      // What no code is: looked up, not found, nothing opened.
+      {"-5", 0, kNoEan, "-5           "},
+      {"-1,99", 0, kNoEan, "-1,99        "},
+      {"0", 0, kNoEan, "0            "},
+      {"999999999999999999", 0, kNoEan, "9999999999999"},
+      {"1e308", 0, kNoEan, "1e308        "},
+      {"abc", 0, kNoEan, "abc          "},
+      {fiveThousandNines.c_str(), 0, kNoEan, "9999999999999"},
   };
+  const auto before = snapshot(*data());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     norb10* s = open();
@@ -122,6 +133,7 @@ TEST_F(OrderDetail, ScanReachesTheLineOfTheDeliveredArticle) {
     }
     s->unload();
   }
+  EXPECT_EQ(snapshot(*data()), before);
 }
 
 TEST_F(OrderDetail, VedoArticoloChecksTheCurrentLine) {
