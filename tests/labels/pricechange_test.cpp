@@ -424,6 +424,30 @@ TEST_F(PriceChange, TheCommitConcernsTheArticleShownAfterACodeLookup) {
   EXPECT_EQ(markedRows(), 1);
 }
 
+// An EAN typed without Enter: no article is shown, and the commit is the
+// code's article, all of its EAN rows marked.
+TEST_F(PriceChange, AnEanTypedWithoutALookupCommitsItsArticle) {
+  pasta();
+  riso();
+  const Article riceBefore = stored(2);
+  Modulo1.eansel.clear();  // as the menu leaves it
+  velto08b* s = open();
+  click(s->eanw);
+  QTest::keyClicks(s->eanw, kA2);
+  ASSERT_EQ(s->descrw->text(), "");
+  tapAndType(s->nuovopvw, "2,30");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  const Article a = stored(1);
+  EXPECT_EQ(a.przpub.toDouble(), 2.3);
+  EXPECT_EQ(a.przpupre.toDouble(), 2.0);
+  EXPECT_EQ(a.dultora.toString(), today());
+  for (const QString& e : {kA1, kA2, kA3}) EXPECT_EQ(eanPrice(e).flagean.toString(), "S") << e.toStdString();
+  EXPECT_EQ(eanPrice(kA2).prezzo.toDouble(), 2.3);
+  EXPECT_EQ(markedRows(), 3);
+  EXPECT_EQ(stored(2).przpub, riceBefore.przpub);
+}
+
 TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
   pasta();
   roundToFive(true);
@@ -479,6 +503,10 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"price -0,05", [](velto08b* s) { tapAndType(s->nuovopvw, "-0,05"); }, kPriceRange, "nuovopvw"},
       {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kPriceRange, "nuovopvw"},
       {"price 100.000,00", [](velto08b* s) { tapAndType(s->nuovopvw, "100.000,00"); }, kPriceRange, "nuovopvw"},
+      // 0,00 once formatted.
+      {"price 0,004", [](velto08b* s) { tapAndType(s->nuovopvw, "0,004"); }, kPriceRange, "nuovopvw"},
+      {"margin 100 without Enter", [&](velto08b* s) { type(s->margw, "100"); },
+       "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
       {"margin 150", [&](velto08b* s) { type(s->margw, "150"); },
        "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
       {"margin 1e3", [&](velto08b* s) { type(s->margw, "1e3"); }, "Il margine non contiene dati validi !!!", "margw"},
@@ -497,6 +525,8 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"stock 1e308", [&](velto08b* s) { type(s->giacew, "1e308"); }, "La giacenza non contiene dati validi !!!",
        "giacew"},
       {"stock 2.000.000.000", [&](velto08b* s) { type(s->giacew, "2.000.000.000"); },
+       "ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...", "giacew"},
+      {"stock -2.000.000.000", [&](velto08b* s) { type(s->giacew, "-2.000.000.000"); },
        "ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...", "giacew"},
       {"expiry 31/02/2025", [&](velto08b* s) { type(s->datascaw, "31022025"); }, kBadExpiry, "datascaw"},
       {"expiry half typed", [&](velto08b* s) { type(s->datascaw, "3112"); }, kBadExpiry, "datascaw"},

@@ -92,7 +92,7 @@ TEST_F(ReceivingCheck, PacksGiveTheQuantityByThePack) {
     double imballo;
     const char* packs;
     const char* quantity;
-  } cases[] = {{12, "3", "36"}, {2.5, "3", "7,5"}, {12, "", "0"}, {12, "1,5", "18"}};
+  } cases[] = {{12, "3", "36"}, {2.5, "3", "7,5"}, {12, "", "0"}, {12, "1,5", "18"}, {12, "1.5", "18"}};
   for (const Case& c : cases) {
     data()->execute("UPDATE ordini SET imballo = ? WHERE bns = 2", {c.imballo});
     norb09* s = open();
