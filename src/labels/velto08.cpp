@@ -37,7 +37,6 @@ std::optional<double> labelCount(const QString& text) {
   return typed;
 }
 
-
 // A cost as the panel shows it; none when the article has none.
 QString costText(const db::Value& cost, const db::Value& ivart) {
   return cost.isNull() ? QString() : screens::costText(cost.toDouble(), ivart);
