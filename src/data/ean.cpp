@@ -24,6 +24,23 @@ QString zeroFill(const QString& text) {
   return num::format(v, "0000000000000").left(13);
 }
 
+bool realBarcode(const QString& code) {
+  if (code.size() != 8 && code.size() != 12 && code.size() != 13) return false;
+  int sum = 0;
+  bool nonZero = false;
+  // Weights 3 and 1 from the digit before the check digit leftwards, the
+  // same for the three lengths.
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[code.size() - 1 - i];
+    if (c < u'0' || c > u'9') return false;
+    const int digit = c.unicode() - u'0';
+    nonZero = nonZero || digit != 0;
+    if (i > 0) sum += digit * (i % 2 == 1 ? 3 : 1);
+  }
+  const int check = code.back().unicode() - u'0';
+  return nonZero && (10 - sum % 10) % 10 == check;
+}
+
 Normalised normalizza_ean(const QString& box, db::Database& codes) {
   Normalised n;
   n.box = box;

@@ -29,4 +29,9 @@ Normalised normalizza_ean(const QString& box, db::Database& codes);
 // The last of those alone: a number written with 13 digits.
 QString zeroFill(const QString& text);
 
+// Whether `code` is a barcode the goods can carry: an EAN-8, a UPC-A or an
+// EAN-13, digits only, whose last digit is the check digit of the others.
+// A code of zeros alone checks right but names no product: it is none.
+bool realBarcode(const QString& code);
+
 }  // namespace ean

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include <cmath>
+#include <optional>
 
 #include "base/numfmt.h"
 #include "data/article.h"
@@ -23,9 +23,19 @@ const QString kSequenceFull = QStringLiteral(
     "ATTENZIONE !!!! Numerazione dei frontalini arrivata a 32767: frontalino non segnato. "
     "Far azzerare la numerazione in sede.");
 
-// Enter in the count box takes fewer labels than this.
+// Labels of one row are fewer than this, by Enter or by "Conferma".
 constexpr double kCountLimit = 999999;
 
+// A count of labels as it is stored: a whole number from 1 up; none for
+// anything else. It must read alike as typed and by its leading number,
+// which no fraction does ("2,5" is 2 by its leading number) and no number
+// with a thousands point ("1.000" is 1).
+std::optional<double> labelCount(const QString& text) {
+  const std::optional<double> typed = screens::typedQuantity(text);
+  if (!typed || *typed < 1 || *typed >= kCountLimit) return std::nullopt;
+  if (num::val(text) != *typed) return std::nullopt;
+  return typed;
+}
 
 // A cost as the panel shows it; none when the article has none.
 QString costText(const db::Value& cost, const db::Value& ivart) {
@@ -171,7 +181,7 @@ void velto08::scan() {
   // A known article has "1" in the count box by now: one label at once.
   if (num::val(quanw->text()) != 0 && !Modulo1.eansel.trimmed().isEmpty()) {
     quanw->setText(QStringLiteral("1"));
-    carica();
+    carica(1);
   }
   eanw->setFocus();
   eanw->clear();
@@ -189,17 +199,12 @@ void velto08::codeLookup() {
 
 void velto08::confirmEnter() {
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  // What is checked is what is stored: the count as typed, and the number
-  // that `neti` would take.
-  const std::optional<double> typed = screens::typedQuantity(quanw->text());
-  const double stored = num::val(quanw->text());
-  if (typed && *typed != 0 && *typed < kCountLimit && stored != 0 && stored < kCountLimit) carica();
-  else refuseCount();
+  conferma();
 }
 
 void velto08::conferma() {
-  const double stored = num::val(quanw->text());
-  if (stored != 0 && std::isfinite(stored)) carica();
+  // What is checked is what is stored.
+  if (const std::optional<double> count = labelCount(quanw->text())) carica(*count);
   else refuseCount();
 }
 
@@ -209,7 +214,7 @@ void velto08::refuseCount() {
   quanw->setFocus();
 }
 
-void velto08::carica() {
+void velto08::carica(double count) {
   // Blanks around the code don't count: the box holds 13 of them after a
   // lookup without an EAN, and what is typed after them is the EAN.
   Modulo1.eansel = eanw->text().trimmed();
@@ -221,7 +226,7 @@ void velto08::carica() {
     if (!rows.empty()) {
       // A marking without a lookup counts as none for the next one.
       if (Modulo1.artsel != 0) Modulo1.artsel = qint32(code);
-      if (!labels::mark(data(), rows, num::val(quanw->text()), Modulo1.numtaglia))
+      if (!labels::mark(data(), rows, count, Modulo1.numtaglia))
         msgBox(kSequenceFull, forms::vbCritical);
     }
   }

@@ -44,7 +44,7 @@ class velto08 : public forms::Form {
 
   void load() override;
   void anagr();     // article panel of `eansel`, or of `artsel` when there is no EAN
-  void carica();    // marks the EAN in the code box
+  void carica(double count);  // marks the EAN in the code box for `count` labels
   void caltot();    // number of marked EAN rows
   void chiaro();    // entry boxes back to the window colour
   void l_prezzo();  // selling and promotion price, cost, margin

@@ -31,6 +31,7 @@ const QString kMarkupAbove1000 = QStringLiteral("ATTENZIONE!!! La ricarica non p
 const QString kMarkupIsZero = QStringLiteral("ATTENZIONE!!! La ricarica non può essere = 0 ...");
 const QString kMarkupNoPrice = QStringLiteral("ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...");
 const QString kMarginAbove100 = QStringLiteral("ATTENZIONE!!! Il margine deve essere minore del 100 % ...");
+const QString kMarginBelow = QStringLiteral("ATTENZIONE!!! Il margine deve essere maggiore del -1000 % ...");
 const QString kPriceRange =
     QStringLiteral("ATTENZIONE!!! Il nuovo prezzo di vendita deve essere maggiore di 0 e minore di 100.000,00 ...");
 const QString kStockRange =
@@ -41,8 +42,9 @@ const QString kOtherArticle = QStringLiteral(
     "Premere Invio sul codice per vedere il suo articolo.");
 const QString kPriceNotChanged = QStringLiteral("Il prezzo non è stato cambiato");
 
-// What a selling price and a stock may be.
+// What a selling price, a margin and a stock may be.
 constexpr double kPriceCeiling = 100000;
+constexpr double kMarginFloor = -1000;
 constexpr double kStockLimit = 1e9;
 
 constexpr uint32_t kLightYellow = 0xC0FFFF;
@@ -531,6 +533,7 @@ std::optional<velto08b::Commit> velto08b::checked() {
   c.price = *price;
   if (!number(margw, c.margin)) return fail(margw, kBadMargin);
   if (c.margin && *c.margin >= 100) return fail(margw, kMarginAbove100);
+  if (c.margin && *c.margin <= kMarginFloor) return fail(margw, kMarginBelow);
   if (!number(ricaw, c.markup)) return fail(ricaw, kBadMarkup);
   // A markup of 0 is an article without one; the others as a markup typed.
   if (c.markup) {

@@ -17,7 +17,8 @@ using supplierorders::Outcome;
 
 const QString kExclude = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...");
 const QString kLineGone = QStringLiteral("ATTENZIONE !!!. Riga non presente nell'ordine");
-const QString kBadEan = QStringLiteral("ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre");
+const QString kBadEan = QStringLiteral(
+    "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre con la cifra di controllo giusta");
 const QString kNotConfirmed = QStringLiteral("La riga non è stata confermata");
 const QString kNotExcluded = QStringLiteral("La riga non è stata esclusa");
 constexpr uint32_t kReadOnly = 0xE0E0E0;  // light grey
@@ -96,6 +97,7 @@ norb09::norb09() : forms::Form(QStringLiteral("norb09"), QString(), 9000, 8700) 
 void norb09::load() {
   // The year is the order's, as the order detail keeps it.
   collicw->setFocus();
+  lineEan_.clear();
   if (!screens::archiveSelected(Modulo1.dbord)) return;
   Modulo1.sqlsel = QStringLiteral("SELECT * FROM ordini ");
   Modulo1.sqlord.clear();
@@ -116,6 +118,7 @@ void norb09::load() {
   if (!art.eof()) giacew->setText(art["qgia"].toString());
   imbw->setText(line["imballo"].toString());
   if (!line["eanrig"].isNull()) eanw->setText(line["eanrig"].toString());
+  lineEan_ = eanw->text();
 }
 
 void norb09::chiaro() {
@@ -144,7 +147,7 @@ std::optional<supplierorders::Delivery> norb09::delivery(double limit) {
   if (!packs) return std::nullopt;
   const std::optional<double> units = read(quanciw, quanw);
   if (!units) return std::nullopt;
-  const std::optional<QString> ean = supplierorders::goodsEan(eanw->text());
+  const std::optional<QString> ean = supplierorders::goodsEan(eanw->text(), lineEan_);
   if (!ean) {
     refuse(eanw, kBadEan);
     return std::nullopt;

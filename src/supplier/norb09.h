@@ -54,4 +54,6 @@ class norb09 : public forms::Form {
   // Whether the screen goes back to the order after `done`; a refusal is said.
   bool leave(supplierorders::Outcome done, const QString& notDone);
   void backToOrder();
+
+  QString lineEan_;  // the EAN the line had when the screen opened
 };

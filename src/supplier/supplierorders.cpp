@@ -2,6 +2,7 @@
 
 #include "base/numfmt.h"
 #include "data/article.h"
+#include "data/ean.h"
 
 namespace supplierorders {
 
@@ -88,11 +89,15 @@ QString withoutScannerPrefix(const QString& scanned) {
   return scanned;
 }
 
-std::optional<QString> goodsEan(const QString& typed) {
+std::optional<QString> goodsEan(const QString& typed, const QString& lineEan) {
   const QString t = typed.trimmed();
   if (t.isEmpty()) return QString(13, u' ');
   const QString code = t.size() == 14 || t.size() == 16 ? withoutScannerPrefix(t) : t;
   if (!num::allDigits(code) || (code.size() != 8 && code.size() != 12 && code.size() != 13)) return std::nullopt;
+  // A slipped key still gives 13 digits; only the check digit tells. Zeros
+  // alone are no product's, not even on the line.
+  if (code.count(u'0') == code.size()) return std::nullopt;
+  if (code != lineEan.trimmed() && !ean::realBarcode(code)) return std::nullopt;
   return code.leftJustified(13, u' ');
 }
 

@@ -76,9 +76,12 @@ QString registeredEan(const QString& eanrig);
 QString withoutScannerPrefix(const QString& scanned);
 
 // The EAN typed or scanned from the goods as a line keeps it, 13 characters
-// padded with blanks: a barcode of 8, 12 or 13 digits, or 13 digits after a
-// scanner's prefix (so a 14-digit code loses its first digit). An empty box
-// is no code (13 blanks). nullopt for a text that is no barcode.
-std::optional<QString> goodsEan(const QString& typed);
+// padded with blanks: a barcode of 8, 12 or 13 digits with its right check
+// digit, or such 13 digits after a scanner's prefix (so a 14-digit code
+// loses its first digit). An empty box is no code (13 blanks). The line's
+// own EAN (`lineEan`) needs no check digit: it came from the article's codes,
+// not from a key slipping. Zeros alone are never a code. nullopt for a text
+// that is no barcode.
+std::optional<QString> goodsEan(const QString& typed, const QString& lineEan);
 
 }  // namespace supplierorders

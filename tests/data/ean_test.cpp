@@ -109,4 +109,27 @@ TEST(ArticleRules, ContainsPatternMatchesTypedTextLiterally) {
   EXPECT_EQ(matches("PASTA F"), QStringList{"pasta fresca"});  // without regard to case
 }
 
+// Real codes of each length against the same codes one key off, a digit
+// of each weight changed, two digits swapped and lengths that are no barcode.
+TEST(RealBarcode, TakesOnlyTheRightCheckDigit) {
+  const struct {
+    const char* code;
+    bool real;
+  } cases[] = {
+      {"4006381333931", true},  {"4006381333932", false}, {"4006381333930", false},
+      {"5006381333931", false},  // the first digit weighs 1
+      {"4106381333931", false},  // the second weighs 3
+      {"4003681333931", false},  // two digits swapped
+      {"96385074", true},       {"96385075", false},      {"86385074", false},
+      {"036000291452", true},   {"036000291453", false},  {"136000291452", false},
+      {"0036000291452", true},  // a UPC-A as its EAN-13
+      {"9900000000004", true},  {"2123450012343", true},  {"2123450000000", false},
+      {"0000000000000", false}, {"00000000", false},      {"000000000000", false},
+      {"400638133393", false},  {"40063813339310", false}, {"4006381", false},
+      {"", false},              {"400638133393a", false}, {" 96385074", false},
+      {"4006381333931 ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ean::realBarcode(c.code), c.real) << c.code;
+}
+
 }  // namespace

@@ -159,4 +159,23 @@ TEST_F(MarkedList, TheDownArrowBrowsesTheMarkedEansAfterTheTypedOne) {
   EXPECT_EQ(drive.msg.count(), 0u);
 }
 
+// The list only reads: whatever is typed into its boxes, searched, browsed
+// or entered, the marks stay as they were.
+TEST_F(MarkedList, HostileTextsInItsBoxesWriteNothing) {
+  const QString values[] = {"-5", "-1,99", "0", QString(18, '9'), "1e308", "abc", QString(5000, '9')};
+  const auto before = allMarks();
+  velto10* s = open();
+  ASSERT_NE(s, nullptr);
+  for (const QString& v : values) {
+    SCOPED_TRACE(v.left(20).toStdString());
+    s->ricw->setText(v);
+    s->eanw->setText(v);
+    QTest::keyClick(s->eanw, Qt::Key_Down);
+    QTest::keyClick(s->eanw, Qt::Key_Return);
+    EXPECT_EQ(allMarks(), before);
+    EXPECT_EQ(s->totqw->text(), "6");
+  }
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QTest>
+#include <string>
+#include <tuple>
 
 #include "data/modulo1.h"
 #include "labels/velto07.h"
@@ -246,55 +248,58 @@ TEST_F(Marking, AnEanTypedAfterTheOpeningsBlanksIsMarked) {
 }
 
 struct CountCase {
-  const char* typed;
-  bool enter;     // Enter in the count box, or "Conferma"
-  bool accepted;
-  double neti;
+  std::string typed;
+  double neti;  // 0: refused
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << '"' << c.typed.substr(0, 24) << '"'; }
 
-class Counts : public Marking, public ::testing::WithParamInterface<CountCase> {};
+// The same count on both paths: Enter in the count box and "Conferma".
+class Counts : public Marking, public ::testing::WithParamInterface<std::tuple<CountCase, bool>> {};
 
-TEST_P(Counts, RefusedCountsWriteNothing) {
+TEST_P(Counts, OnlyAWholeNumberOfLabelsBelowAMillionIsMarked) {
+  const auto& [c, enter] = GetParam();
+  SCOPED_TRACE(c.typed.substr(0, 40) + (enter ? " enter" : " conferma"));
   article(1, "PASTA", {kA1});
+  article(2, "RISO", {kB1});
+  setMark(kB1, marked(4, 10));
   velto08* s = open();
+  const auto before = allMarks();
   typeEan(s, kA1);
-  typeCount(s, GetParam().typed);
-  if (GetParam().enter) QTest::keyClick(s->quanw, Qt::Key_Return);
+  typeCount(s, QString::fromStdString(c.typed));
+  if (enter) QTest::keyClick(s->quanw, Qt::Key_Return);
   else click(s->Command5);
-  if (GetParam().accepted) {
+  if (c.neti != 0) {
     EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-    EXPECT_EQ(mark(kA1), marked(GetParam().neti, 1));
+    EXPECT_EQ(mark(kA1), marked(c.neti, 11));
+    EXPECT_EQ(mark(kB1), marked(4, 10));
   } else {
     ASSERT_EQ(drive.msg.count(), 1u);
     EXPECT_EQ(drive.msg.lastText(), kBadQuantity);
     EXPECT_EQ(drive.msg.lastStyle(), forms::vbOKOnly);
-    EXPECT_EQ(mark(kA1), kUnmarked);
+    EXPECT_EQ(allMarks(), before);
     EXPECT_EQ(s->quanw->text(), "");
     EXPECT_EQ(QApplication::focusWidget(), s->quanw);
     // The EAN stays in the box for a count that can be taken.
     typeCount(s, "2");
     QTest::keyClick(s->quanw, Qt::Key_Return);
-    EXPECT_EQ(mark(kA1), marked(2, 1));
+    EXPECT_EQ(mark(kA1), marked(2, 11));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Velto08, Counts,
-    ::testing::Values(CountCase{"999998", true, true, 999998}, CountCase{"999999", true, false, 0},
-                      CountCase{"1.000.000", true, false, 0}, CountCase{"0", true, false, 0},
-                      CountCase{"", true, false, 0}, CountCase{"tre", true, false, 0},
-                      CountCase{"1e3", true, false, 0},
-                      // "0,5" would be stored as 0 labels.
-                      CountCase{"0,5", true, false, 0}, CountCase{"2,5", true, true, 2},
-                      CountCase{"-3", true, true, -3},
-                      // "Conferma" has no upper limit, but takes no infinite count.
-                      CountCase{"5000000", false, true, 5000000}, CountCase{"-2", false, true, -2},
-                      CountCase{"0", false, false, 0}, CountCase{"tre", false, false, 0},
-                      CountCase{"9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
-                                "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
-                                "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
-                                "9999999999999999999999999999999999999999999999999",
-                                false, false, 0}));
+    ::testing::Combine(
+        ::testing::Values(CountCase{"1", 1}, CountCase{"999998", 999998}, CountCase{"05", 5},
+                          CountCase{"999999", 0}, CountCase{"5000000", 0}, CountCase{"1.000.000", 0},
+                          // A thousand as typed, 1 by its leading number.
+                          CountCase{"1.000", 0}, CountCase{"0", 0}, CountCase{"", 0}, CountCase{"-5", 0},
+                          CountCase{"-1,99", 0}, CountCase{"-3", 0},
+                          // "0,5" would be stored as 0 labels, "2,5" as 2.
+                          CountCase{"0,5", 0}, CountCase{"2,5", 0}, CountCase{"2.5", 0}, CountCase{"tre", 0},
+                          CountCase{"1e3", 0},
+                          CountCase{"1e308", 0}, CountCase{std::string(18, '9'), 0},
+                          CountCase{std::string(5000, '9'), 0}),
+        ::testing::Bool()));
 
 // ---- lookups that mark nothing -------------------------------------------------
 
@@ -327,12 +332,21 @@ TEST_F(Marking, ACodeLookupShowsTheArticleButConfermaMarksNothing) {
 TEST_F(Marking, ACodeBoxWithoutAWholeNumberShowsNothing) {
   article(1, "PASTA", {kA1});
   velto08* s = open();
-  for (const char* typed : {"", "pasta", "99999999999", "1'"}) {
-    typeEnter(s->codcasaw, typed);
-    EXPECT_EQ(s->descrw->text(), "") << typed;
-    EXPECT_EQ(Modulo1.artsel, 0) << typed;
+  const QString typed[] = {"", "pasta", "99999999999", "1'", "0", QString(18, '9'), "1e308", QString(5000, '9')};
+  for (const QString& t : typed) {
+    typeEnter(s->codcasaw, t);
+    EXPECT_EQ(s->descrw->text(), "") << t.left(20).toStdString();
+    EXPECT_EQ(Modulo1.artsel, 0) << t.left(20).toStdString();
   }
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  // A code below 0 is no article either, and says so.
+  for (const char* t : {"-5", "-1,99"}) {
+    drive.msg.clear();
+    typeEnter(s->codcasaw, t);
+    EXPECT_EQ(s->descrw->text(), "") << t;
+    EXPECT_EQ(drive.msg.lastText(), kNoArticle) << t;
+  }
+  EXPECT_EQ(markedRows(), 0);
 }
 
 TEST_F(Marking, AnnullaAndEliminaClearTheScreenAndKeepTheMarks) {
@@ -471,7 +485,12 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"thirteen_digits", "8000000001234", "8000000001234"},
         CodeCase{"unknown_ean", "8000000099999", ""},
         CodeCase{"letters", "PASTA", ""},
-        CodeCase{"quote", "8000'000", ""}),
+        CodeCase{"quote", "8000'000", ""},
+        CodeCase{"minus_five", "-5", ""},
+        CodeCase{"minus_decimal", "-1,99", ""},
+        CodeCase{"zero", "0", ""},
+        CodeCase{"eighteen_nines", "999999999999999999", ""},
+        CodeCase{"exponent", "1e308", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Marking, AnUnknownEanSaysSoAndMarksNothing) {

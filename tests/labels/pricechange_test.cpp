@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QTest>
+#include <algorithm>
+#include <string>
 
 #include "data/modulo1.h"
 #include "labels/velto07.h"
@@ -20,6 +22,7 @@ const QString kPriceRange =
     "ATTENZIONE!!! Il nuovo prezzo di vendita deve essere maggiore di 0 e minore di 100.000,00 ...";
 const QString kMarkupAbove1000 = "ATTENZIONE!!! La ricarica non può essere maggiore del 1000 % ...";
 const QString kBadExpiry = "La data di scadenza non contiene dati validi !!!";
+const QString kMarginBelow = "ATTENZIONE!!! Il margine deve essere maggiore del -1000 % ...";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
 
@@ -421,6 +424,30 @@ TEST_F(PriceChange, TheCommitConcernsTheArticleShownAfterACodeLookup) {
   EXPECT_EQ(markedRows(), 1);
 }
 
+// An EAN typed without Enter: no article is shown, and the commit is the
+// code's article, all of its EAN rows marked.
+TEST_F(PriceChange, AnEanTypedWithoutALookupCommitsItsArticle) {
+  pasta();
+  riso();
+  const Article riceBefore = stored(2);
+  Modulo1.eansel.clear();  // as the menu leaves it
+  velto08b* s = open();
+  click(s->eanw);
+  QTest::keyClicks(s->eanw, kA2);
+  ASSERT_EQ(s->descrw->text(), "");
+  tapAndType(s->nuovopvw, "2,30");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  const Article a = stored(1);
+  EXPECT_EQ(a.przpub.toDouble(), 2.3);
+  EXPECT_EQ(a.przpupre.toDouble(), 2.0);
+  EXPECT_EQ(a.dultora.toString(), today());
+  for (const QString& e : {kA1, kA2, kA3}) EXPECT_EQ(eanPrice(e).flagean.toString(), "S") << e.toStdString();
+  EXPECT_EQ(eanPrice(kA2).prezzo.toDouble(), 2.3);
+  EXPECT_EQ(markedRows(), 3);
+  EXPECT_EQ(stored(2).przpub, riceBefore.przpub);
+}
+
 TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
   pasta();
   roundToFive(true);
@@ -476,9 +503,17 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"price -0,05", [](velto08b* s) { tapAndType(s->nuovopvw, "-0,05"); }, kPriceRange, "nuovopvw"},
       {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kPriceRange, "nuovopvw"},
       {"price 100.000,00", [](velto08b* s) { tapAndType(s->nuovopvw, "100.000,00"); }, kPriceRange, "nuovopvw"},
+      // 0,00 once formatted.
+      {"price 0,004", [](velto08b* s) { tapAndType(s->nuovopvw, "0,004"); }, kPriceRange, "nuovopvw"},
+      {"margin 100 without Enter", [&](velto08b* s) { type(s->margw, "100"); },
+       "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
       {"margin 150", [&](velto08b* s) { type(s->margw, "150"); },
        "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
       {"margin 1e3", [&](velto08b* s) { type(s->margw, "1e3"); }, "Il margine non contiene dati validi !!!", "margw"},
+      {"margin -1000", [&](velto08b* s) { type(s->margw, "-1000"); }, kMarginBelow, "margw"},
+      {"margin -99999", [&](velto08b* s) { type(s->margw, "-99999"); }, kMarginBelow, "margw"},
+      {"margin of eighteen nines below 0", [&](velto08b* s) { type(s->margw, "-" + QString(18, '9')); }, kMarginBelow,
+       "margw"},
       {"markup 2000 after its refusal",
        [this](velto08b* s) {
          tapAndType(s->ricaw, "2000");
@@ -490,6 +525,8 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"stock 1e308", [&](velto08b* s) { type(s->giacew, "1e308"); }, "La giacenza non contiene dati validi !!!",
        "giacew"},
       {"stock 2.000.000.000", [&](velto08b* s) { type(s->giacew, "2.000.000.000"); },
+       "ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...", "giacew"},
+      {"stock -2.000.000.000", [&](velto08b* s) { type(s->giacew, "-2.000.000.000"); },
        "ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...", "giacew"},
       {"expiry 31/02/2025", [&](velto08b* s) { type(s->datascaw, "31022025"); }, kBadExpiry, "datascaw"},
       {"expiry half typed", [&](velto08b* s) { type(s->datascaw, "3112"); }, kBadExpiry, "datascaw"},
@@ -583,22 +620,74 @@ TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
 
 TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
   pasta();
+  const struct {
+    const char* margin;
+    double marg;
+  } cases[] = {{"-50", -50}, {"-999,99", -999.99}, {"99,99", 99.99}};
   velto08b* s = open();
-  scan(s, kA1);
-  s->ricaw->setText("1000,9");  // proposes a price and a margin: both typed over below
-  tapAndType(s->nuovopvw, "99.999,99");
-  erase(s->margw);
-  QTest::keyClicks(s->margw, "-50");
-  erase(s->giacew);
-  QTest::keyClicks(s->giacew, "-3");
-  click(s->Command5);
-  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-  const Article a = stored(1);
-  EXPECT_EQ(a.przpub.toDouble(), 99999.99);
-  EXPECT_EQ(a.marg.toDouble(), -50.0);
-  EXPECT_EQ(a.ricart.toDouble(), 1000.9);
-  EXPECT_EQ(a.qgia.toDouble(), -3.0);
-  EXPECT_EQ(markedRows(), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.margin);
+    drive.msg.clear();
+    scan(s, kA1);
+    s->ricaw->setText("1000,9");  // proposes a price and a margin: both typed over below
+    tapAndType(s->nuovopvw, "99.999,99");
+    erase(s->margw);
+    QTest::keyClicks(s->margw, c.margin);
+    erase(s->giacew);
+    QTest::keyClicks(s->giacew, "-3");
+    click(s->Command5);
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    const Article a = stored(1);
+    EXPECT_EQ(a.przpub.toDouble(), 99999.99);
+    EXPECT_EQ(a.marg.toDouble(), c.marg);
+    EXPECT_EQ(a.ricart.toDouble(), 1000.9);
+    EXPECT_EQ(a.qgia.toDouble(), -3.0);
+    EXPECT_EQ(markedRows(), 3);
+  }
+}
+
+// Hostile and mistyped values in every box a commit reads: each is refused
+// with a message and nothing written, or stored as the value typed.
+TEST_F(PriceChange, EveryBoxRefusesOrStoresWhatIsTyped) {
+  pasta();
+  const QString values[] = {"-5", "-1,99", "0", QString(18, '9'), "1e308", "abc", QString(5000, '9')};
+  const char* const boxes[] = {"eanw", "nuovopvw", "margw", "ricaw", "giacew", "datascaw"};
+  // What is taken; anything else is refused.
+  const struct {
+    const char* box;
+    QString value;
+    const char* field;
+    double stored;
+  } taken[] = {{"margw", "-5", "marg", -5},    {"margw", "-1,99", "marg", -1.99}, {"ricaw", "-5", "ricart", -5},
+               {"ricaw", "-1,99", "ricart", -1.99}, {"giacew", "-5", "qgia", -5},   {"giacew", "-1,99", "qgia", -1.99},
+               {"giacew", "0", "qgia", 0}};
+  velto08b* s = open();
+  for (const char* name : boxes)
+    for (const QString& value : values) {
+      SCOPED_TRACE(std::string(name) + " " + value.left(20).toStdString());
+      data()->execute("DELETE FROM listi01");
+      data()->execute("DELETE FROM codean");
+      drive.order()->execute("DELETE FROM codean");
+      pasta();
+      const auto before = everything();
+      click(s->Command13[0]);
+      scan(s, kA1);
+      ASSERT_EQ(s->descrw->text(), "PASTA");
+      drive.msg.clear();
+      s->findChild<forms::TextBox*>(name)->setText(value);  // as a paste would
+      click(s->Command5);
+      const auto take = std::find_if(std::begin(taken), std::end(taken),
+                                     [&](const auto& t) { return t.box == std::string(name) && t.value == value; });
+      if (take == std::end(taken)) {
+        EXPECT_GE(drive.msg.count(), 1u);
+        EXPECT_EQ(everything(), before);
+      } else {
+        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        EXPECT_EQ(data()->scalar(QString("SELECT %1 FROM listi01 WHERE codart = 1").arg(take->field)).toDouble(),
+                  take->stored);
+        EXPECT_EQ(markedRows(), 3);
+      }
+    }
 }
 
 TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
@@ -618,3 +707,4 @@ TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
 }
 
 }  // namespace
+

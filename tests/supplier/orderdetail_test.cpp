@@ -77,6 +77,8 @@ TEST_F(OrderDetail, ListsTheOrdersLinesUncheckedFirstThenCheckedThenExcluded) {
 }
 
 TEST_F(OrderDetail, ScanReachesTheLineOfTheDeliveredArticle) {
+  const char* const kNoEan = "ATTENZIONE !!!. Codice EAN non presente in archivio";
+  const std::string fiveThousandNines(5000, '9');
   struct Case {
     const char* typed;
     qlonglong line;        // the line opened; 0 none
@@ -89,10 +91,19 @@ TEST_F(OrderDetail, ScanReachesTheLineOfTheDeliveredArticle) {
       {"ABC8001000000011", 1, nullptr, "8001000000011"},
       {"2001239999999", 1, nullptr, "2001230000000"},
       {"800123456789", 3, nullptr, "800123456789 "},
-      {"8009999999999", 0, "ATTENZIONE !!!. Codice EAN non presente in archivio", "8009999999999"},
+      {"8009999999999", 0, kNoEan, "8009999999999"},
       {"8001000000066", 0, "ATTENZIONE !!!. Articolo non presente nell'ordine", "8001000000066"},
       {"     8001", 0, nullptr, "     8001    "},
+      // What no code is: looked up, not found, nothing opened.
+      {"-5", 0, kNoEan, "-5           "},
+      {"-1,99", 0, kNoEan, "-1,99        "},
+      {"0", 0, kNoEan, "0            "},
+      {"999999999999999999", 0, kNoEan, "9999999999999"},
+      {"1e308", 0, kNoEan, "1e308        "},
+      {"abc", 0, kNoEan, "abc          "},
+      {fiveThousandNines.c_str(), 0, kNoEan, "9999999999999"},
   };
+  const auto before = snapshot(*data());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     norb10* s = open();
@@ -122,6 +133,7 @@ TEST_F(OrderDetail, ScanReachesTheLineOfTheDeliveredArticle) {
     }
     s->unload();
   }
+  EXPECT_EQ(snapshot(*data()), before);
 }
 
 TEST_F(OrderDetail, VedoArticoloChecksTheCurrentLine) {
@@ -184,20 +196,47 @@ TEST_F(OrderDetail, ConfirmedCloseClosesTheOrder) {
   EXPECT_FALSE(gridColumn(list->ord, 1).contains("12"));
 }
 
-TEST_F(OrderDetail, CloseOfAnOrderGoneSaysSoAndStays) {
-  norb10* s = open();
-  ASSERT_NE(s, nullptr);
-  data()->execute("DELETE FROM testao");
-  drive.msg.answer(forms::vbYes);
-  click(s->Command2);
-  EXPECT_EQ(drive.msg.lastText(), kNotOnFile);
-  EXPECT_EQ(drive.msg.count(), 1u);
-  EXPECT_EQ(forms::loaded<norb10>(), s);
-  // The exit says so too, and leaves anyway.
-  click(s->Command1);
-  EXPECT_EQ(drive.msg.lastText(), kNotOnFile);
-  EXPECT_EQ(forms::loaded<norb10>(), nullptr);
-  EXPECT_NE(forms::loaded<norb08>(), nullptr);
+// Another terminal deleted or closed the order while this one shows it:
+// closing says so at once, before any question, and the screen stays.
+TEST_F(OrderDetail, CloseOfAnOrderGoneOrClosedMeanwhileSaysSoWithoutAsking) {
+  const struct {
+    const char* name;
+    const char* sql;
+    QString said;
+    QString saidOnExit;  // empty: nothing
+  } cases[] = {
+      {"deleted", "DELETE FROM testao", kNotOnFile, kNotOnFile},
+      {"closed", "UPDATE testao SET fl1ts = 'E'",
+       QString("ATTENZIONE !!!. L'ordine non è stato chiuso: l'Ordine n. 12 dell'anno %1 è chiuso e non può essere "
+               "modificato")
+           .arg(kYear),
+       QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data()->execute("DELETE FROM ordini");
+    data()->execute("DELETE FROM testao");
+    orders();
+    norb10* s = open();
+    ASSERT_NE(s, nullptr);
+    data()->execute(c.sql);
+    const auto before = snapshot(*data());
+    drive.msg.clear();
+    drive.msg.answer(forms::vbYes);
+    click(s->Command2);
+    EXPECT_EQ(drive.msg.count(), 1u);
+    EXPECT_EQ(drive.msg.lastText(), c.said);
+    EXPECT_EQ(snapshot(*data()), before);
+    EXPECT_EQ(forms::loaded<norb10>(), s);
+    // The exit says so too when the order is gone, and leaves anyway.
+    drive.msg.clear();
+    click(s->Command1);
+    EXPECT_EQ(drive.msg.lastText(), c.saidOnExit);
+    EXPECT_EQ(snapshot(*data()), before);
+    EXPECT_EQ(forms::loaded<norb10>(), nullptr);
+    ASSERT_NE(forms::loaded<norb08>(), nullptr);
+    forms::loaded<norb08>()->unload();
+  }
 }
 
 TEST_F(OrderDetail, ExitPutsTheBackOfficesMarkBackToOpen) {

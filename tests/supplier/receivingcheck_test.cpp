@@ -15,7 +15,8 @@ using namespace orders_testing;
 namespace {
 
 const QString kExclude = "ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...";
-const QString kBadEan = "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre";
+const QString kBadEan =
+    "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre con la cifra di controllo giusta";
 using testing_support::snapshot;
 
 // Line 2 of order 12: 3 packs of 12, article 101 with 40 on hand, already
@@ -37,7 +38,7 @@ class ReceivingCheck : public OrdersTest {
   }
   // What staff typed: an unknown EAN that a confirmation would register.
   struct Typed {
-    QString ean = "8001000000998", lot = "L24-118", packs = "2", units = "24";
+    QString ean = "8001000000993", lot = "L24-118", packs = "2", units = "24";
   };
   void type(norb09* s, const Typed& t) {
     s->eanw->setText(t.ean);
@@ -91,7 +92,7 @@ TEST_F(ReceivingCheck, PacksGiveTheQuantityByThePack) {
     double imballo;
     const char* packs;
     const char* quantity;
-  } cases[] = {{12, "3", "36"}, {2.5, "3", "7,5"}, {12, "", "0"}, {12, "1,5", "18"}};
+  } cases[] = {{12, "3", "36"}, {2.5, "3", "7,5"}, {12, "", "0"}, {12, "1,5", "18"}, {12, "1.5", "18"}};
   for (const Case& c : cases) {
     data()->execute("UPDATE ordini SET imballo = ? WHERE bns = 2", {c.imballo});
     norb09* s = open();
@@ -156,6 +157,7 @@ TEST_F(ReceivingCheck, DeliveredQuantityIsCheckedAgainstTheLimitOfTheWayConfirme
       {"10", true, true},        {"99998", true, true},      {"99999", true, false},
       {"99999", false, true},    {"999998,5", false, true},  {"999999", false, false},
       {"abc", false, false},     {"-4", true, false},        {"1.5", false, true},
+      {"0", true, true},         {"0", false, true},  // nothing of the line came
   };
   // A large ordered quantity is no reason to refuse a delivery.
   data()->execute("UPDATE ordini SET quantita = 5000000 WHERE bns = 2");
@@ -195,19 +197,21 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
     const char* eanrig;  // as stored on the line
     const char* added;   // the codean row added; nullptr for none
   } cases[] = {
-      {"8001000000998", "8001000000998", "8001000000998"},
-      {"8001000000011", "8001000000011", nullptr},  // already known
-      {"2123450012345", "2123450012345", "2123450000000"},
-      {"X8001000000981", "8001000000981", "8001000000981"},  // a scanner's prefix
-      {"]C18001000000974", "8001000000974", "8001000000974"},  // a three-character prefix
-      {"18001000000967", "8001000000967", "8001000000967"},  // fourteen digits
-      {"12345678", "12345678     ", "12345678     "},
+      {"8001000000993", "8001000000993", "8001000000993"},
+      // The line's own code, already known: taken as the line has it.
+      {"8001000000011", "8001000000011", nullptr},
+      {"2123450012343", "2123450012343", "2123450000000"},
+      {"X8001000000986", "8001000000986", "8001000000986"},  // a scanner's prefix
+      {"]C18001000000979", "8001000000979", "8001000000979"},  // a three-character prefix
+      {"18001000000962", "8001000000962", "8001000000962"},  // fourteen digits
+      {"12345670", "12345670     ", "12345670     "},
       {"012345678905", "012345678905 ", "012345678905 "},
-      {" 8001000000950 ", "8001000000950", "8001000000950"},
+      {" 8001000000955 ", "8001000000955", "8001000000955"},
       {"", "             ", nullptr},  // an emptied box registers nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
+    data()->execute("UPDATE ordini SET eanrig = '8001000000011' WHERE bns = 2");
     const int before = rows("codean");
     norb09* s = open();
     ASSERT_NE(s, nullptr);
@@ -234,6 +238,52 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
   EXPECT_EQ(rows("codean", "trim(eanare) = ''"), 0);
 }
 
+// A code whose last digit is not the check digit of the others is a key
+// slipped or a made-up number, not a barcode on the goods: it is refused,
+// on either way of confirming, whatever its length; and so is a code of
+// zeros alone.
+TEST_F(ReceivingCheck, ACodeWithoutItsRightCheckDigitIsRefused) {
+  ean("8052173908463", 103);  // a real code of another article
+  const char* const codes[] = {
+      "8052173908464",     // one digit off that code
+      "8001000000012",     // one digit off the line's own
+      "9999999999999",  "12345678",       "012345678906", "2123450012345",
+      "0000000000000",  "00000000",       "000000000000", "0",
+      "X8001000000987",    // a scanner's prefix on a wrong code
+      "]C18001000000978", "18001000000963", "10000000000000",
+  };
+  const auto before = snapshot(*data());
+  for (const char* code : codes)
+    for (bool byButton : {true, false}) {
+      SCOPED_TRACE(std::string(code) + (byButton ? " button" : " enter"));
+      drive.msg.clear();
+      norb09* s = open();
+      ASSERT_NE(s, nullptr);
+      Typed t;
+      t.ean = code;
+      type(s, t);
+      if (byButton) click(s->Command5);
+      else QTest::keyClick(s->quanciw, Qt::Key_Return);
+      EXPECT_EQ(drive.msg.count(), 1u);
+      EXPECT_EQ(drive.msg.lastText(), kBadEan);
+      EXPECT_EQ(snapshot(*data()), before);
+      expectStillTyped(s, t);
+      EXPECT_TRUE(s->eanw->hasFocus());
+      s->unload();
+    }
+  // The line's own code needs no check digit, being one of the article's
+  // codes already, but zeros alone are refused there too.
+  data()->execute("UPDATE ordini SET eanrig = '0000000000000' WHERE bns = 2");
+  const auto zeros = snapshot(*data());
+  drive.msg.clear();
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.lastText(), kBadEan);
+  EXPECT_EQ(snapshot(*data()), zeros);
+  EXPECT_EQ(s->eanw->text(), "0000000000000");
+}
+
 // The line and the EAN it brings are written as one: a line left "C" with its
 // EAN never registered would not be offered for registering again.
 TEST_F(ReceivingCheck, AnEanThatCannotBeRegisteredLeavesTheLineAsItWas) {
@@ -241,7 +291,7 @@ TEST_F(ReceivingCheck, AnEanThatCannotBeRegisteredLeavesTheLineAsItWas) {
   const auto before = data()->query("SELECT * FROM ordini ORDER BY rowid").rows();
   norb09* s = open();
   ASSERT_NE(s, nullptr);
-  s->eanw->setText("8001000000998");
+  s->eanw->setText("8001000000993");
   s->lottofw->setText("L24-118");
   typeEnter(s->collicw, "2");
   typeEnter(s->quanciw, "24");
@@ -254,10 +304,10 @@ TEST_F(ReceivingCheck, AnEanThatCannotBeRegisteredLeavesTheLineAsItWas) {
   data()->execute("DROP TRIGGER guasto");
   s = forms::loaded<norb09>() ? forms::loaded<norb09>() : open();
   ASSERT_NE(s, nullptr);
-  s->eanw->setText("8001000000998");
+  s->eanw->setText("8001000000993");
   click(s->Command5);
   EXPECT_EQ(lineRow(12, kYear, 2)["bflag1"].toString(), "C");
-  EXPECT_EQ(rows("codean", "eanare = '8001000000998' AND codare = 101"), 1);
+  EXPECT_EQ(rows("codean", "eanare = '8001000000993' AND codare = 101"), 1);
 }
 
 TEST_F(ReceivingCheck, LotIsKeptAndShownAgain) {
@@ -276,7 +326,7 @@ TEST_F(ReceivingCheck, ExcludedLineChangesOnlyItsState) {
   data()->execute("UPDATE ordini SET bflag1 = 'C', collic = 2, quanci = 24, lotto = 'L1' WHERE bns = 2");
   norb09* s = open();
   ASSERT_NE(s, nullptr);
-  s->eanw->setText("8001000000998");
+  s->eanw->setText("8001000000993");
   click(s->Command2);
   EXPECT_EQ(drive.msg.lastText(), kExclude);
   EXPECT_EQ(drive.msg.lastStyle(), 4);
@@ -299,7 +349,7 @@ TEST_F(ReceivingCheck, ExcludedLineChangesOnlyItsState) {
 TEST_F(ReceivingCheck, ExitWritesNothing) {
   norb09* s = open();
   ASSERT_NE(s, nullptr);
-  s->eanw->setText("8001000000998");
+  s->eanw->setText("8001000000993");
   typeEnter(s->collicw, "2");
   click(s->Command1);
   EXPECT_EQ(forms::loaded<norb09>(), nullptr);
@@ -312,7 +362,7 @@ TEST_F(ReceivingCheck, ALineGoneWritesNothingAndSaysSo) {
   norb09* s = open(9);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->descrw->text(), "");
-  s->eanw->setText("8001000000998");
+  s->eanw->setText("8001000000993");
   click(s->Command5);
   EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Riga non presente nell'ordine");
   EXPECT_EQ(rows("codean"), 1);
@@ -320,23 +370,31 @@ TEST_F(ReceivingCheck, ALineGoneWritesNothingAndSaysSo) {
   EXPECT_TRUE(detailReloaded());
 }
 
+// A lot is a text, whatever it looks like; the box takes 15 characters.
 TEST_F(ReceivingCheck, LotIsStoredExactlyAsTyped) {
-  for (const char* lot : {"'\"", "caffè€", "R 1=1; DROP T"}) {
-    SCOPED_TRACE(lot);
+  const QString lots[] = {"'\"", "caffè€", "R 1=1; DROP T", "-5", "-1,99", "0", QString(15, '9'), "1e308", "abc"};
+  for (const QString& lot : lots) {
+    SCOPED_TRACE(lot.toStdString());
     norb09* s = open();
     ASSERT_NE(s, nullptr);
-    s->lottofw->setText(QString::fromUtf8(lot));
+    s->lottofw->setText(lot);
     click(s->Command5);
-    EXPECT_EQ(lineRow(12, kYear, 2)["lotto"].toString(), QString::fromUtf8(lot));
+    EXPECT_EQ(lineRow(12, kYear, 2)["lotto"].toString(), lot);
     EXPECT_EQ(rows("ordini"), 2);
   }
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  s->lottofw->clear();
+  QTest::keyClicks(s->lottofw, QString(5000, '7'));
+  click(s->Command5);
+  EXPECT_EQ(lineRow(12, kYear, 2)["lotto"].toString(), QString(15, '7'));
 }
 
-// Whatever a box holds that is no count or no barcode: a message, nothing
-// written anywhere, and the screen as it was typed for another try.
 TEST_F(ReceivingCheck, HostileInputWritesNothingAndKeepsWhatWasTyped) {
-  const char* const hostile[] = {"1e308",  "99999999999999999999999", "-5",      "abc",       "'\"",
-                                 "caffè€", "R 1=1; DROP T",           "1234567", "123456789", "123456789012345"};
+  const QString hostile[] = {"1e308",          "99999999999999999999999", "-5",        "-1,99",
+                             QString(18, '9'), QString(5000, '9'),        "abc",       "'\"",
+                             "caffè€",         "R 1=1; DROP T",           "1234567",   "123456789",
+                             "123456789012345"};
   struct Box {
     const char* name;
     QString Typed::*field;
@@ -347,14 +405,14 @@ TEST_F(ReceivingCheck, HostileInputWritesNothingAndKeepsWhatWasTyped) {
                      {"eanw", &Typed::ean, &norb09::eanw, kBadEan}};
   const auto before = snapshot(*data());
   for (const Box& b : boxes)
-    for (const char* value : hostile)
+    for (const QString& value : hostile)
       for (bool byButton : {true, false}) {
-        SCOPED_TRACE(std::string(b.name) + " " + value + (byButton ? " button" : " enter"));
+        SCOPED_TRACE(std::string(b.name) + " " + value.left(30).toStdString() + (byButton ? " button" : " enter"));
         drive.msg.clear();
         norb09* s = open();
         ASSERT_NE(s, nullptr);
         Typed t;
-        t.*b.field = QString::fromUtf8(value);
+        t.*b.field = value;
         type(s, t);
         if (byButton) click(s->Command5);
         else QTest::keyClick(s->quanciw, Qt::Key_Return);
@@ -366,15 +424,15 @@ TEST_F(ReceivingCheck, HostileInputWritesNothingAndKeepsWhatWasTyped) {
         s->unload();
       }
   // Enter on the packs refuses them before any quantity is worked out.
-  for (const char* value : hostile) {
-    SCOPED_TRACE(value);
+  for (const QString& value : hostile) {
+    SCOPED_TRACE(value.left(30).toStdString());
     drive.msg.clear();
     norb09* s = open();
     ASSERT_NE(s, nullptr);
-    s->collicw->setText(QString::fromUtf8(value));
+    s->collicw->setText(value);
     QTest::keyClick(s->collicw, Qt::Key_Return);
     EXPECT_EQ(drive.msg.lastText(), screens::kBadQuantity);
-    EXPECT_EQ(s->collicw->text(), QString::fromUtf8(value));
+    EXPECT_EQ(s->collicw->text(), value);
     EXPECT_EQ(s->quanciw->text(), "");
     s->unload();
   }
@@ -391,6 +449,7 @@ TEST_F(ReceivingCheck, PacksAreStoredAsChecked) {
   } cases[] = {
       {"2,5", true, 2.5},   {"1.5", false, 1.5},   {"99998", true, 99998.0}, {"99999", true, db::Value()},
       {"99999", false, 99999.0}, {"999999", false, db::Value()}, {"1e3", false, db::Value()},
+      {"0", true, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.packs) + (c.byButton ? " button" : " enter"));
