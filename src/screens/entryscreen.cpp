@@ -466,13 +466,18 @@ void EntryScreen::confirmQuantity() {
 
 void EntryScreen::conferma() {
   const QString text = quanw->text();
-  if (num::val(text) != 0 && screens::typedQuantity(text) && !eanw->text().trimmed().isEmpty()) {
-    carica();
-    eanw->setFocus();
-  } else {
+  if (num::val(text) == 0 || eanw->text().trimmed().isEmpty()) {
     msgBox(kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();
+  } else if (!screens::typedQuantity(text)) {
+    // Read as Enter reads it, or not at all.
+    msgBox(kBadQuantity, forms::vbOKOnly);
+    quanw->clear();
+    quanw->setFocus();
+  } else {
+    carica();
+    eanw->setFocus();
   }
   hideNotice();
 }

@@ -146,7 +146,8 @@ void velto05::confirmLookup() {
 }
 
 void velto05::confirmEnter() {
-  if (const std::optional<double> q = num::regional(quanw->text()); q && std::trunc(*q) > 1000) {
+  if (const std::optional<double> q = num::regional(quanw->text());
+      (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text())) {
     forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
     quanw->clear();
     quanw->setFocus();
@@ -157,7 +158,7 @@ void velto05::confirmEnter() {
   confirmLookup();
   if (isUnloading()) return;
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  const std::optional<double> q = num::regional(quanw->text());
+  const std::optional<double> q = screens::typedQuantity(quanw->text());
   if (!q || *q == 0 || *q >= 999999) {
     quanw->clear();
     quanw->setFocus();
@@ -170,11 +171,18 @@ void velto05::conferma() {
   Modulo1.eansel.clear();
   const QString t = eanw->text().trimmed();
   if (t.isEmpty()) return;
+  // Refused before the lookup, so that no prompt carries it away.
+  if (screens::refusedQuantity(quanw->text())) {
+    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
+    quanw->clear();
+    quanw->setFocus();
+    return;
+  }
   Modulo1.eansel = t.size() >= 13 ? t : zeroFilled(t);
   confirmLookup();
   if (isUnloading()) return;
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  if (num::regional(quanw->text()).value_or(0) == 0) {
+  if (screens::typedQuantity(quanw->text()).value_or(0) == 0) {
     quanw->clear();
     quanw->setFocus();
     return;
@@ -195,7 +203,7 @@ void velto05::carica() {
     Modulo1.artsel = qint32(*code);
 
   if (isAccepted(Modulo1.eansel.str())) {
-    fileUnknown(Modulo1.eansel.str(), acceptedArticle_, num::regional(quanw->text()).value_or(0));
+    fileUnknown(Modulo1.eansel.str(), acceptedArticle_, screens::typedQuantity(quanw->text()).value_or(0));
     eanw->setFocus();
   } else {
     const db::Recordset a = Modulo1.artsel == 0 ? db::Recordset() : article(Modulo1.artsel);
@@ -206,7 +214,7 @@ void velto05::carica() {
     }
     if (!noCode(6)) {
       if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-      const double q = num::regional(quanw->text()).value_or(0);
+      const double q = screens::typedQuantity(quanw->text()).value_or(0);
       screens::writeWorkingRow(d, byArticle(),
                                {db::Value(qlonglong(Modulo1.artsel)), db::Value(qlonglong(Modulo1.numope))},
                                [&](db::Recordset& row, bool isNew) {
@@ -279,7 +287,7 @@ void velto05::askToInsert(const QString& quantity) {
 void velto05::answerInsert() {
   const QString code = Modulo1.eanins.str();
   const qint32 art = Modulo1.artins;
-  const std::optional<double> q = num::regional(Modulo1.quanins);
+  const std::optional<double> q = screens::typedQuantity(Modulo1.quanins);
   Modulo1.eanins.clear();
   Modulo1.artins = 0;
   Modulo1.quanins.clear();

@@ -134,9 +134,8 @@ void velto02a::chiaro() {
 // Storing, totalling and exporting need the order database.
 bool velto02a::archivioScelto() { return screens::archiveSelected(Modulo1.dbord); }
 
-// Enter reads the quantity as a regional number and "Conferma" by its
-// leading number; whichever let it through is the quantity stored, so a
-// reading is never stored as a number other than the one checked.
+// Enter and "Conferma" both store the quantity as one plain number reads;
+// "Conferma" only refuses beforehand a text whose leading number is 0.
 void velto02a::carica(double q) {
   if (!archivioScelto()) return;
   Modulo1.eansel = eanw->text();
@@ -166,15 +165,22 @@ void velto02a::caltot() {
 }
 
 void velto02a::conferma() {
-  double q = num::val(quanw->text());
-  if (q != 0 && !screens::exponentForm(quanw->text()) && !eanw->text().trimmed().isEmpty()) {
-    carica(q);
-    eanw->setFocus();
-  } else {
+  if (num::val(quanw->text()) == 0 || eanw->text().trimmed().isEmpty()) {
     forms::msgBox(screens::kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();
+    return;
   }
+  // Stored as Enter stores it, or not at all.
+  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  if (!q) {
+    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
+    quanw->clear();
+    quanw->setFocus();
+    return;
+  }
+  carica(*q);
+  eanw->setFocus();
 }
 
 void velto02a::esporta() {

@@ -168,9 +168,20 @@ void SupplierEntry::scan() {
   Modulo1.eansel = keyOf(eanw->text());
   anagr();
   // Only an article the lookup found is written.
-  if (!noCode(Modulo1.eansel.str()) && shown_ && num::val(quanw->text()) != 0) carica();
+  if (!noCode(Modulo1.eansel.str()) && shown_ && num::val(quanw->text()) != 0) {
+    // A quantity typed before the scan is read as a confirmed one; refused,
+    // the article stays shown for a quantity to confirm.
+    if (!screens::typedQuantity(quanw->text())) return refuseQuantity();
+    carica();
+  }
   eanw->clear();
   eanw->setFocus();
+}
+
+void SupplierEntry::refuseQuantity() {
+  msgBox(screens::kBadQuantity, forms::vbOKOnly);
+  quanw->clear();
+  quanw->setFocus();
 }
 
 void SupplierEntry::anagr() {
@@ -280,25 +291,15 @@ void SupplierEntry::carica() {
 void SupplierEntry::confirmOnEnter() {
   if (quanw->text().isEmpty()) quanw->setText("0");
   const std::optional<double> q = screens::typedQuantity(quanw->text());
-  if (q && *q != 0 && *q < 999999) {
-    carica();
-  } else {
-    msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  }
+  if (q && *q != 0 && *q < 999999) carica();
+  else refuseQuantity();
 }
 
 void SupplierEntry::conferma() {
   // What is stored is the whole text's number: one that is not wholly a
   // number is refused like a quantity of 0.
-  if (num::val(quanw->text()) != 0 && screens::typedQuantity(quanw->text())) {
-    carica();
-  } else {
-    msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  }
+  if (num::val(quanw->text()) != 0 && screens::typedQuantity(quanw->text())) carica();
+  else refuseQuantity();
 }
 
 void SupplierEntry::elimina() {

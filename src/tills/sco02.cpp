@@ -171,7 +171,8 @@ void sco02::takeCode() {
 }
 
 void sco02::confirmEnter() {
-  if (const std::optional<double> q = num::regional(quanw->text()); q && std::trunc(*q) > 1000) {
+  if (const std::optional<double> q = num::regional(quanw->text());
+      (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text())) {
     forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
     quanw->clear();
     quanw->setFocus();
@@ -197,6 +198,12 @@ void sco02::conferma() {
   Modulo1.eansel.clear();
   if (eanw->text().trimmed().isEmpty()) {
     forms::msgBox(kNoCode, forms::vbOKOnly);
+    return;
+  }
+  if (screens::refusedQuantity(quanw->text())) {
+    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
+    quanw->clear();
+    quanw->setFocus();
     return;
   }
   takeCode();

@@ -14,6 +14,7 @@
 #include "base/drives.h"
 #include "storeorders/velto02a.h"
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 namespace {
 
@@ -257,46 +258,56 @@ TEST_F(FreeReading, ConfermaStoresACodeTypedWithoutEnterAsTyped) {
   EXPECT_EQ(s->eanw->backColor(), 0xFFFFu);
 }
 
-// "Conferma" checks the leading number of the quantity and stores that same
-// number: unlike Enter it cuts "2,5" to 2, keeps "1.5" as 1.5 and refuses "0,5".
+// "Conferma" refuses a leading number of 0 as its own check ("0,5"), and
+// otherwise stores what Enter stores, or nothing: "2,5" is 2,5 and "1.5" is 15
+// on both paths, and a text that is not one plain number is refused.
 struct ConfermaCase {
   const char* typed;
   std::optional<double> stored;
   const char* message;
   int style;
+  const char* quanwAfter;
 };
 std::ostream& operator<<(std::ostream& os, const ConfermaCase& c) { return os << '"' << c.typed << '"'; }
 
 class ConfermaQty : public FreeReading, public ::testing::WithParamInterface<ConfermaCase> {};
 
-TEST_P(ConfermaQty, StoresTheLeadingNumberItChecked) {
+TEST_P(ConfermaQty, StoresWhatEnterWouldStore) {
   const ConfermaCase& c = GetParam();
   typeCode("8001234567890");
   typeQty(c.typed, false);
+  const auto before = testing_support::snapshot(*drive.order());
   confirm();
   if (c.stored)
     EXPECT_EQ(readings(), (std::vector<Reading>{{"8001234567890", *c.stored}}));
   else
-    EXPECT_TRUE(readings().empty());
+    EXPECT_EQ(testing_support::snapshot(*drive.order()), before);
   ASSERT_NO_FATAL_FAILURE(expectBox(c.message, c.style));
-  EXPECT_EQ(s->quanw->text(), "1");
+  EXPECT_EQ(s->quanw->text(), c.quanwAfter);
 }
 
+const char* const kBadQuantityText = "ATTENZIONE ! Inserire la Q.tà corretta";
+
 INSTANTIATE_TEST_SUITE_P(Quantities, ConfermaQty,
-                         ::testing::Values(ConfermaCase{"2,5", 2.0, "", 0},
-                                           ConfermaCase{"1.5", 1.5, "", 0},
-                                           ConfermaCase{"-3", -3.0, "", 0},
-                                           ConfermaCase{"9999", 9999.0, "", 0},
-                                           ConfermaCase{"0,5", std::nullopt, "ATTENZIONE ! Codice o Q.tà inserite non corrette", 0},
-                                           ConfermaCase{"12000", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16},
-                                           ConfermaCase{"10000,5", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16}));
+                         ::testing::Values(ConfermaCase{"2,5", 2.5, "", 0, "1"},
+                                           ConfermaCase{"1.5", 15.0, "", 0, "1"},
+                                           ConfermaCase{"-3", -3.0, "", 0, "1"},
+                                           ConfermaCase{"-1,99", -1.99, "", 0, "1"},
+                                           ConfermaCase{"9999", 9999.0, "", 0, "1"},
+                                           ConfermaCase{"0,5", std::nullopt, "ATTENZIONE ! Codice o Q.tà inserite non corrette", 0, "1"},
+                                           ConfermaCase{"12000", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16, "1"},
+                                           ConfermaCase{"10000,5", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16, "1"},
+                                           ConfermaCase{"12,5,3", std::nullopt, kBadQuantityText, 0, ""},
+                                           ConfermaCase{"1e308", std::nullopt, kBadQuantityText, 0, ""},
+                                           ConfermaCase{"5abc", std::nullopt, kBadQuantityText, 0, ""},
+                                           ConfermaCase{"-999999999999999999", std::nullopt, kBadQuantityText, 0, ""}));
 
 TEST_F(FreeReading, ConfermaTotalsWhatItStored) {
   typeCode("8001234567890");
   typeQty("2,5", false);
   confirm();
   typeCode("8001234567890");
-  typeQty("1.5", false);
+  typeQty("1", false);
   confirm();
   EXPECT_EQ(s->totqw->text(), "3,5");
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);

@@ -31,14 +31,18 @@ struct QtyCase {
 std::ostream& operator<<(std::ostream& os, const QtyCase& c) { return os << '"' << c.typed << '"'; }
 
 const QtyCase kCases[] = {
-    {"1e308", {}, kBadQuantity, {}, kBadEntry},
-    {"-1e308", {}, kBadQuantity, {}, kBadEntry},
-    {"1e4", {}, kBadQuantity, {}, kBadEntry},
+    {"1e308", {}, kBadQuantity, {}, kBadQuantity},
+    {"-1e308", {}, kBadQuantity, {}, kBadQuantity},
+    {"1e4", {}, kBadQuantity, {}, kBadQuantity},
     {"20.000", {}, kExcessive, {}, kExcessive},  // 20 000 in the regional reading
     {"9999", 9999, "", 9999, ""},
     {"10000", {}, kExcessive, {}, kExcessive},
     {"0,0001", 0.0001, "", {}, kBadEntry},  // its leading number is 0
     {"-5", -5, "", -5, ""},
+    {"-9999", -9999, "", -9999, ""},
+    {"12,5,3", {}, kBadQuantity, {}, kBadQuantity},
+    {"999999999999999999", {}, kBadQuantity, {}, kBadQuantity},
+    {"-999999999999999999", {}, kBadQuantity, {}, kBadQuantity},
     {"NaN", {}, kBadQuantity, {}, kBadEntry},
     {" ", {}, kBadQuantity, {}, kBadEntry},
 };
