@@ -166,13 +166,15 @@ void SupplierEntry::clearPanel() {
 
 void SupplierEntry::scan() {
   Modulo1.eansel = keyOf(eanw->text());
+  // The lookup proposes a pack in place of a text without a leading number.
+  const QString typed = quanw->text();
   anagr();
   // Only an article the lookup found is written.
-  if (!noCode(Modulo1.eansel.str()) && shown_ && num::val(quanw->text()) != 0) {
+  if (!noCode(Modulo1.eansel.str()) && shown_) {
     // A quantity typed before the scan is read as a confirmed one; refused,
     // the article stays shown for a quantity to confirm.
-    if (!screens::typedQuantity(quanw->text())) return refuseQuantity();
-    carica();
+    if (screens::refusedQuantity(typed)) return refuseQuantity();
+    if (num::val(quanw->text()) != 0) carica();
   }
   eanw->clear();
   eanw->setFocus();
