@@ -453,7 +453,7 @@ void EntryScreen::cycleUnit() {
 
 void EntryScreen::confirmQuantity() {
   if (quanw->text().isEmpty()) quanw->setText("0");
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (q && *q != 0 && *q < 999999) {
     // A row is keyed by its EAN: without one it would take another's place.
     if (eanw->text().trimmed().isEmpty()) msgBox(kBadEntry, forms::vbOKOnly);
@@ -470,7 +470,7 @@ void EntryScreen::conferma() {
     msgBox(kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();
-  } else if (!screens::typedQuantity(text)) {
+  } else if (!screens::enteredQuantity(text)) {
     // Read as Enter reads it, or not at all.
     msgBox(kBadQuantity, forms::vbOKOnly);
     quanw->clear();
@@ -499,7 +499,7 @@ void EntryScreen::carica() {
     screens::writeWorkingRow(entry, setup_.list, {db::Value(Modulo1.eansel.str())},
                              [&](db::Recordset& row, bool added) {
                                if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-                               const double packs = screens::typedQuantity(quanw->text()).value_or(0);
+                               const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
                                const double pack = num::val(imballow->text());
                                row.set("descrizione", db::Value(descrw->text().left(35)));
                                row.set("unitam", db::Value(umw->text()));

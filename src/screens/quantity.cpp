@@ -12,11 +12,17 @@ bool exponentForm(const QString& text) { return text.contains(u'e', Qt::CaseInse
 std::optional<double> typedQuantity(const QString& text) {
   if (exponentForm(text)) return std::nullopt;
   const std::optional<double> q = num::regional(text);
-  if (!q || !std::isfinite(*q) || std::abs(*q) >= kQuantityCeiling) return std::nullopt;
+  if (!q || !std::isfinite(*q)) return std::nullopt;
   return q;
 }
 
-bool refusedQuantity(const QString& text) { return !text.trimmed().isEmpty() && !typedQuantity(text); }
+std::optional<double> enteredQuantity(const QString& text) {
+  const std::optional<double> q = typedQuantity(text);
+  if (!q || std::abs(*q) >= kQuantityCeiling) return std::nullopt;
+  return q;
+}
+
+bool refusedQuantity(const QString& text) { return !text.trimmed().isEmpty() && !enteredQuantity(text); }
 
 bool beyondLimit(const QString& text, double limit) {
   const std::optional<double> q = num::regional(text);

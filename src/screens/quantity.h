@@ -12,18 +12,24 @@ namespace screens {
 // number ("1,5" is 1) or the whole text in the regional reading ("1,5" is 1.5).
 enum class Reading { LeadingNumber, Regional };
 
-// No quantity reaches this size either side of 0 on any path: the stock
-// limit that the price change keeps too.
-inline constexpr double kQuantityCeiling = 999999999;
-
-// A typed quantity as it would be stored: the regional reading of one plain
-// number below the ceiling either side of 0; nullopt for no number ("12,5,3"),
-// an exponent form ("1e4"), a value that is not finite or one at the ceiling
-// or beyond. Every entry path reads its quantity through this.
+// A typed quantity as it would be stored: the regional reading of a plain
+// number; nullopt for no number, an exponent form ("1e4") or a value that is
+// not finite.
 std::optional<double> typedQuantity(const QString& text);
 bool exponentForm(const QString& text);
-// A box that holds something other than blanks which typedQuantity refuses;
-// the paths that give an empty box a meaning of their own test this.
+
+// No quantity entered reaches this size either side of 0: the stock limit
+// that the price change keeps too.
+inline constexpr double kQuantityCeiling = 999999999;
+
+// A quantity as every path of an entry screen reads it (Enter, the confirm
+// button, a quantity typed before the scan, the edit from a list): one plain
+// number below the ceiling either side of 0; nullopt for no number
+// ("12,5,3"), an exponent form ("1e308") or a size at the ceiling or beyond.
+// Each path's own limits and its meaning of 0 come after.
+std::optional<double> enteredQuantity(const QString& text);
+// A box that holds something other than blanks which enteredQuantity
+// refuses; for the paths that give an empty box a meaning of their own.
 bool refusedQuantity(const QString& text);
 
 // Whether a typed quantity passes `limit` under either reading (the leading

@@ -158,7 +158,7 @@ void velto05::confirmEnter() {
   confirmLookup();
   if (isUnloading()) return;
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (!q || *q == 0 || *q >= 999999) {
     quanw->clear();
     quanw->setFocus();
@@ -182,7 +182,7 @@ void velto05::conferma() {
   confirmLookup();
   if (isUnloading()) return;
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  if (screens::typedQuantity(quanw->text()).value_or(0) == 0) {
+  if (screens::enteredQuantity(quanw->text()).value_or(0) == 0) {
     quanw->clear();
     quanw->setFocus();
     return;
@@ -203,7 +203,7 @@ void velto05::carica() {
     Modulo1.artsel = qint32(*code);
 
   if (isAccepted(Modulo1.eansel.str())) {
-    fileUnknown(Modulo1.eansel.str(), acceptedArticle_, screens::typedQuantity(quanw->text()).value_or(0));
+    fileUnknown(Modulo1.eansel.str(), acceptedArticle_, screens::enteredQuantity(quanw->text()).value_or(0));
     eanw->setFocus();
   } else {
     const db::Recordset a = Modulo1.artsel == 0 ? db::Recordset() : article(Modulo1.artsel);
@@ -214,7 +214,7 @@ void velto05::carica() {
     }
     if (!noCode(6)) {
       if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-      const double q = screens::typedQuantity(quanw->text()).value_or(0);
+      const double q = screens::enteredQuantity(quanw->text()).value_or(0);
       screens::writeWorkingRow(d, byArticle(),
                                {db::Value(qlonglong(Modulo1.artsel)), db::Value(qlonglong(Modulo1.numope))},
                                [&](db::Recordset& row, bool isNew) {
@@ -287,7 +287,7 @@ void velto05::askToInsert(const QString& quantity) {
 void velto05::answerInsert() {
   const QString code = Modulo1.eanins.str();
   const qint32 art = Modulo1.artins;
-  const std::optional<double> q = screens::typedQuantity(Modulo1.quanins);
+  const std::optional<double> q = screens::enteredQuantity(Modulo1.quanins);
   Modulo1.eanins.clear();
   Modulo1.artins = 0;
   Modulo1.quanins.clear();

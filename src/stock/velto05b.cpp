@@ -85,7 +85,7 @@ void velto05b::badQuantity() {
 
 void velto05b::confirmEnter() {
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (!q || *q == 0 || *q >= 999999) {
     badQuantity();
     return;
@@ -125,8 +125,8 @@ void velto05b::carica() {
 
   // Both boxes must hold a number as a whole, or nothing is added.
   const std::optional<double> packs =
-      colliw->text().trimmed().isEmpty() ? std::optional<double>(0) : screens::typedQuantity(colliw->text());
-  const std::optional<double> units = screens::typedQuantity(quanw->text());
+      colliw->text().trimmed().isEmpty() ? std::optional<double>(0) : screens::enteredQuantity(colliw->text());
+  const std::optional<double> units = screens::enteredQuantity(quanw->text());
   if (!packs || !units) {
     badQuantity();
     return;

@@ -90,7 +90,7 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     k = 0;
     if (quanw->text().isEmpty()) quanw->setText("0");
     // A text that spells no plain number is refused like 0.
-    double q = screens::typedQuantity(quanw->text()).value_or(0);
+    double q = screens::enteredQuantity(quanw->text()).value_or(0);
     if (q != 0 && q < 999999)
       carica(q);
     else
@@ -172,7 +172,7 @@ void velto02a::conferma() {
     return;
   }
   // Stored as Enter stores it, or not at all.
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (!q) {
     forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
     quanw->clear();

@@ -266,7 +266,7 @@ void SupplierEntry::carica() {
   if (descrw->text().isEmpty() || !shown_ || a.eof() || noCode(code)) {
     msgBox(kNoArticle, forms::vbCritical);
   } else {
-    const double packs = screens::typedQuantity(quanw->text()).value_or(0);
+    const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
     const db::Value pack = a["imbart"];
     screens::writeWorkingRow(d, list_, {db::Value(code)}, [&](db::Recordset& row, bool added) {
       if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
@@ -292,7 +292,7 @@ void SupplierEntry::carica() {
 
 void SupplierEntry::confirmOnEnter() {
   if (quanw->text().isEmpty()) quanw->setText("0");
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (q && *q != 0 && *q < 999999) carica();
   else refuseQuantity();
 }
@@ -300,7 +300,7 @@ void SupplierEntry::confirmOnEnter() {
 void SupplierEntry::conferma() {
   // What is stored is the whole text's number: one that is not wholly a
   // number is refused like a quantity of 0.
-  if (num::val(quanw->text()) != 0 && screens::typedQuantity(quanw->text())) carica();
+  if (num::val(quanw->text()) != 0 && screens::enteredQuantity(quanw->text())) carica();
   else refuseQuantity();
 }
 

@@ -1,7 +1,6 @@
 #include "tills/sco01.h"
 
 #include <cmath>
-#include <limits>
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
@@ -64,16 +63,21 @@ void sco01::inserisco() {
   const QString text = operw->text();
   const double v = num::val(text);
   const double n = num::roundEven(v);
-  if (text.isEmpty() || v == 0 || n == 0) {
+  // Digits too many to read are a number all the same, though no pre-receipt's.
+  const QString t = text.trimmed();
+  const bool digits = num::allDigits(t) && t.count(u'0') != t.size();
+  if (!digits && (text.isEmpty() || v == 0 || n == 0)) {
     operw->setFocus();
     return;
   }
-  if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) {
+  // A number is a pre-receipt's only when it is a whole one from 1 as typed.
+  const std::optional<int16_t> number = screens::operatorNumber(text);
+  if (!number) {
     forms::msgBox(tills::kNumberOutOfRange, forms::vbOKOnly | forms::vbInformation);
     operw->setFocus();
     return;
   }
-  Modulo1.numope = qint16(n);
+  Modulo1.numope = *number;
   Modulo1.nomcli = descliw->text();
   descliw->setBackColor(kWhite);
   forms::show<sco02>();

@@ -221,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QtyCase{"999999", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "999999"},
                       QtyCase{"0", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "0"},
                       QtyCase{"", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "0"},
-                      QtyCase{"3x", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "3x"}));
+                      QtyCase{"3x", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "3x"},
+                      QtyCase{"12,5,3", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "12,5,3"},
+                      QtyCase{"-999999999", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "-999999999"},
+                      QtyCase{"-999999998", -999999998.0, "", 0, "1"}));
 
 TEST_F(FreeReading, TappingTheQuantityEmptiesIt) {
   ASSERT_EQ(s->quanw->text(), "1");
