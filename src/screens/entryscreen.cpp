@@ -24,6 +24,14 @@ using article::typedCode;
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
 
+// A row is keyed by its EAN: a blank one would take another's place, and the
+// zero fill of a text that is no code (all zeros, or a minus sign in front)
+// names no article anywhere.
+bool noCode(const QString& box) {
+  const QString t = box.trimmed();
+  return t.isEmpty() || t.count(u'0') == t.size() || t.startsWith(u'-');
+}
+
 
 }  // namespace
 
@@ -241,6 +249,11 @@ void EntryScreen::vedo() {
 }
 
 void EntryScreen::normalizza_ean() {
+  // An exponent form is no number a scanner sends: read as text, it is no code.
+  if (screens::exponentForm(eanw->text())) {
+    Modulo1.eansel = ean::zeroFill(QString());
+    return;
+  }
   const ean::Normalised n = ean::normalizza_ean(eanw->text(), database(entryPath()));
   if (n.boxChanged) eanw->setText(n.box);
   Modulo1.eansel = n.ean;
@@ -455,8 +468,7 @@ void EntryScreen::confirmQuantity() {
   if (quanw->text().isEmpty()) quanw->setText("0");
   const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (q && *q != 0 && *q < 999999) {
-    // A row is keyed by its EAN: without one it would take another's place.
-    if (eanw->text().trimmed().isEmpty()) msgBox(kBadEntry, forms::vbOKOnly);
+    if (noCode(eanw->text())) msgBox(kBadEntry, forms::vbOKOnly);
     else carica();
   } else {
     msgBox(kBadQuantity, forms::vbOKOnly);
@@ -466,7 +478,7 @@ void EntryScreen::confirmQuantity() {
 
 void EntryScreen::conferma() {
   const QString text = quanw->text();
-  if (num::val(text) == 0 || eanw->text().trimmed().isEmpty()) {
+  if (num::val(text) == 0 || noCode(eanw->text())) {
     msgBox(kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();

@@ -166,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeEnter,
                                            CodeCase{"800123456789", "0800123456789"},
                                            CodeCase{"12345678", "0000012345678"},
                                            CodeCase{"80012345678901", "8001234567890"},
-                                           CodeCase{"ABC12", "ABC12"}));
+                                           CodeCase{"ABC12", "ABC12"},
+                                           // No code of digits nobody typed.
+                                           CodeCase{"1e308", "1e308"},
+                                           CodeCase{"12E3", "12E3"}));
 
 TEST_F(FreeReading, EveryKeyInTheCodeBoxForgetsTheCurrentArticle) {
   Modulo1.eansel = "8001234567890";
@@ -440,6 +443,12 @@ TEST_F(FreeReading, ExportWritesOneFixedLinePerReadingThenDeletesThem) {
   EXPECT_EQ(s->Command12->backColor(), 0xFFFFu);
   EXPECT_EQ(s->totqw->text(), "10025,5");  // not recomputed
   EXPECT_EQ(Modulo1.eansel.str(), "8001234567890");
+}
+
+TEST_F(FreeReading, ExportKeepsACodeInExponentFormAsTyped) {
+  addReading("1e308        ", 2);
+  exportNow();
+  EXPECT_EQ(exported(), QByteArray("1e308        00002\r\n"));
 }
 
 TEST_F(FreeReading, ExportAgainReplacesTheFileOnlyWhenThereAreNewReadings) {

@@ -11,6 +11,7 @@
 #include "storeorders/cnford.h"
 #include "storeorders/velto02.h"
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 using testing_support::TestDrive;
 
@@ -99,6 +100,50 @@ INSTANTIATE_TEST_SUITE_P(Typed, Quantities,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Screen::StoreOrder, Screen::CustomerOrder),
                                             ::testing::Values(Action::Enter, Action::Conferma)));
+
+// ---- codes ---------------------------------------------------------------------------
+
+// A scanned text whose zero fill is no code (all zeros, or a minus sign in
+// front) keys no row, by either confirmation.
+class NoCode : public Quantities {};
+
+TEST_P(NoCode, IsRefusedWithNothingWritten) {
+  const auto& [c, screen, action] = GetParam();
+  Modulo1.eansel.clear();
+  EntryScreen* s = screen == Screen::StoreOrder ? static_cast<EntryScreen*>(testing_support::openScreen<velto02>())
+                                                : testing_support::openScreen<velto02b>();
+  ASSERT_TRUE(s);
+  const auto db = screen == Screen::StoreOrder ? drive.order() : drive.data();
+  const auto before = testing_support::snapshot(*db);
+  testing_support::typeEnter(s->eanw, QString::fromUtf8(c.typed));
+  drive.msg.clear();
+  s->quanw->setText("3");
+  if (action == Action::Enter) QTest::keyClick(s->quanw, Qt::Key_Return);
+  else testing_support::click(s->Command5);
+  ASSERT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.lastText(), kBadEntry);
+  EXPECT_EQ(testing_support::snapshot(*db), before);
+}
+
+// Only the typed text counts here: the code scanned.
+const QtyCase kNoCodes[] = {{"abc", {}, "", {}, ""},   {"0", {}, "", {}, ""},     {"-5", {}, "", {}, ""},
+                            {"-1,99", {}, "", {}, ""}, {"1e308", {}, "", {}, ""}, {"1E13", {}, "", {}, ""}};
+
+INSTANTIATE_TEST_SUITE_P(Scanned, NoCode,
+                         ::testing::Combine(::testing::ValuesIn(kNoCodes),
+                                            ::testing::Values(Screen::StoreOrder, Screen::CustomerOrder),
+                                            ::testing::Values(Action::Enter, Action::Conferma)));
+
+TEST_F(Quantities, AFiveThousandCharacterCodeKeysNoRow) {
+  velto02* s = testing_support::openScreen<velto02>();
+  ASSERT_TRUE(s);
+  const auto before = testing_support::snapshot(*drive.order());
+  testing_support::typeEnter(s->eanw, QString(5000, u'7'));
+  s->quanw->setText("3");
+  QTest::keyClick(s->quanw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.lastText(), kBadEntry);
+  EXPECT_EQ(testing_support::snapshot(*drive.order()), before);
+}
 
 // ---- document numbers ------------------------------------------------------------
 
