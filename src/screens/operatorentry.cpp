@@ -10,6 +10,7 @@
 #include "data/ean.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
+#include "screens/quantity.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ qint32 OperatorEntry::articleCodeOf(const QString& text) {
 }
 
 QString OperatorEntry::zeroFilled(const QString& trimmed) {
-  return num::isNumeric(trimmed) ? ean::zeroFill(trimmed) : trimmed;
+  // An exponent form stays as typed, as letters do: no digits nobody typed.
+  return num::isNumeric(trimmed) && !screens::exponentForm(trimmed) ? ean::zeroFill(trimmed) : trimmed;
 }
 
 bool OperatorEntry::noCode(int firstChars) {

@@ -17,6 +17,13 @@ using screens::kMissing;
 
 bool blanks(const QString& s) { return s.trimmed().isEmpty(); }
 
+// The zero fill of a text that is no code (all zeros, a minus sign in front):
+// no count is filed under it.
+bool voidCode(const QString& code) {
+  const QString t = code.trimmed();
+  return t.count(u'0') == t.size() || t.startsWith(u'-');
+}
+
 // A text of the article master cut to the width of the working row's field;
 // an empty field stays empty.
 db::Value cut(const db::Value& v, int width) {
@@ -107,7 +114,8 @@ void velto05::generalRules() {
   Modulo1.artsel = 0;
   if (eanw->text().size() == 12) eanw->setText("0" + eanw->text());
   const QString s = eanw->text().trimmed();
-  const std::optional<double> n = num::regional(s);
+  // An exponent form is sought as typed, as letters are.
+  const std::optional<double> n = screens::exponentForm(s) ? std::nullopt : num::regional(s);
   bool found = false;
   if (n && *n < 999999999) {
     // An internal article code, or the code with its last one or two digits
@@ -257,7 +265,7 @@ void velto05::fileUnknown(const QString& code, qint32 art, double q) {
 void velto05::articleMissing() {
   // Reached by its article code alone there is no code to offer, and a code
   // already let in is not asked about again.
-  if (noCode() || isAccepted(Modulo1.eansel.str())) {
+  if (noCode() || isAccepted(Modulo1.eansel.str()) || voidCode(Modulo1.eansel.str())) {
     descrw->setText(kMissing);
     return;
   }
@@ -271,6 +279,11 @@ void velto05::askToInsert(const QString& quantity) {
     clearEntry();
     Modulo1.eansel.clear();
     caltot();
+    eanw->setFocus();
+    return;
+  }
+  if (voidCode(Modulo1.eansel.str())) {
+    descrw->setText(kMissing);
     eanw->setFocus();
     return;
   }
