@@ -205,7 +205,8 @@ void SupplierEntry::anagr() {
     if (const std::optional<qlonglong> c = article::codeOfEan(d, code)) {
       Modulo1.artsel = qint32(*c);
     } else {
-      Modulo1.artsel = article::typedCode(code.mid(3, 9));
+      // Digits spelt in exponent form are no article code inside the EAN.
+      Modulo1.artsel = screens::exponentForm(code) ? 0 : article::typedCode(code.mid(3, 9));
       if (article::articleRow(d, "listi01", Modulo1.artsel).eof()) {
         descrw->setText(screens::kMissing);
         return;

@@ -142,4 +142,16 @@ TEST_F(SupplierEntries, AfterARefusedQuantityTheArticleScannedWaitsForOne) {
   EXPECT_EQ(TestDrive::count(d, "resi"), 1);
 }
 
+// An EAN carries an article code in its fourth to twelfth characters; one
+// spelt in exponent form ("00001e005" is 100000) carries none.
+TEST_F(SupplierEntries, ACodeInExponentFormFindsNoArticleInside) {
+  d->insert("listi01", {{"codart", 100000}, {"desart", "SALE GROSSO"}, {"imbart", 1.0}, {"przart", 0.3}});
+  SupplierEntry* s = open(false);
+  ASSERT_TRUE(s);
+  const auto before = testing_support::snapshot(*d);
+  testing_support::typeEnter(s->eanw, "12300001e0059");
+  EXPECT_EQ(s->descrw->text(), "???? Articolo non esiste ...");
+  EXPECT_EQ(testing_support::snapshot(*d), before);
+}
+
 }  // namespace
