@@ -24,6 +24,11 @@ QString zeroFill(const QString& text) {
   return num::format(v, "0000000000000").left(13);
 }
 
+bool voidCode(const QString& code) {
+  const QString t = code.trimmed();
+  return t.count(u'0') == t.size() || t.startsWith(u'-');
+}
+
 Normalised normalizza_ean(const QString& box, db::Database& codes) {
   Normalised n;
   n.box = box;

@@ -29,4 +29,8 @@ Normalised normalizza_ean(const QString& box, db::Database& codes);
 // The last of those alone: a number written with 13 digits.
 QString zeroFill(const QString& text);
 
+// Whether a code names nothing a row could be keyed by: blank, all zeros (the
+// zero fill of a text that is no number) or with a minus sign in front.
+bool voidCode(const QString& code);
+
 }  // namespace ean

@@ -24,14 +24,6 @@ using article::typedCode;
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
 
-// A row is keyed by its EAN: a blank one would take another's place, and the
-// zero fill of a text that is no code (all zeros, or a minus sign in front)
-// names no article anywhere.
-bool noCode(const QString& box) {
-  const QString t = box.trimmed();
-  return t.isEmpty() || t.count(u'0') == t.size() || t.startsWith(u'-');
-}
-
 
 }  // namespace
 
@@ -468,7 +460,8 @@ void EntryScreen::confirmQuantity() {
   if (quanw->text().isEmpty()) quanw->setText("0");
   const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (q && *q != 0 && *q < 999999) {
-    if (noCode(eanw->text())) msgBox(kBadEntry, forms::vbOKOnly);
+    // A row is keyed by its EAN: without one it would take another's place.
+    if (ean::voidCode(eanw->text())) msgBox(kBadEntry, forms::vbOKOnly);
     else carica();
   } else {
     msgBox(kBadQuantity, forms::vbOKOnly);
@@ -478,7 +471,7 @@ void EntryScreen::confirmQuantity() {
 
 void EntryScreen::conferma() {
   const QString text = quanw->text();
-  if (num::val(text) == 0 || noCode(eanw->text())) {
+  if (num::val(text) == 0 || ean::voidCode(eanw->text())) {
     msgBox(kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();

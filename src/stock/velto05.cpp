@@ -17,13 +17,6 @@ using screens::kMissing;
 
 bool blanks(const QString& s) { return s.trimmed().isEmpty(); }
 
-// The zero fill of a text that is no code (all zeros, a minus sign in front):
-// no count is filed under it.
-bool voidCode(const QString& code) {
-  const QString t = code.trimmed();
-  return t.count(u'0') == t.size() || t.startsWith(u'-');
-}
-
 // A text of the article master cut to the width of the working row's field;
 // an empty field stays empty.
 db::Value cut(const db::Value& v, int width) {
@@ -155,11 +148,8 @@ void velto05::confirmLookup() {
 
 void velto05::confirmEnter() {
   if (const std::optional<double> q = num::regional(quanw->text());
-      (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text())) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  }
+      (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text()))
+    refuseQuantity();
   Modulo1.eansel.clear();
   const QString t = eanw->text().trimmed();
   Modulo1.eansel = t.size() >= 1 && t.size() <= 12 ? zeroFilled(t) : t;
@@ -180,12 +170,7 @@ void velto05::conferma() {
   const QString t = eanw->text().trimmed();
   if (t.isEmpty()) return;
   // Refused before the lookup, so that no prompt carries it away.
-  if (screens::refusedQuantity(quanw->text())) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-    return;
-  }
+  if (screens::refusedQuantity(quanw->text())) return refuseQuantity();
   Modulo1.eansel = t.size() >= 13 ? t : zeroFilled(t);
   confirmLookup();
   if (isUnloading()) return;
@@ -265,7 +250,7 @@ void velto05::fileUnknown(const QString& code, qint32 art, double q) {
 void velto05::articleMissing() {
   // Reached by its article code alone there is no code to offer, and a code
   // already let in is not asked about again.
-  if (noCode() || isAccepted(Modulo1.eansel.str()) || voidCode(Modulo1.eansel.str())) {
+  if (noCode() || isAccepted(Modulo1.eansel.str()) || ean::voidCode(Modulo1.eansel.str())) {
     descrw->setText(kMissing);
     return;
   }
@@ -282,7 +267,8 @@ void velto05::askToInsert(const QString& quantity) {
     eanw->setFocus();
     return;
   }
-  if (voidCode(Modulo1.eansel.str())) {
+  // No count is filed under a code that names nothing.
+  if (ean::voidCode(Modulo1.eansel.str())) {
     descrw->setText(kMissing);
     eanw->setFocus();
     return;

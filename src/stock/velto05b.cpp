@@ -77,17 +77,11 @@ void velto05b::proposeUnits() {
   quanw->setFocus();
 }
 
-void velto05b::badQuantity() {
-  forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-  quanw->clear();
-  quanw->setFocus();
-}
-
 void velto05b::confirmEnter() {
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
   const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (!q || *q == 0 || *q >= 999999) {
-    badQuantity();
+    refuseQuantity();
     return;
   }
   carica();
@@ -95,7 +89,7 @@ void velto05b::confirmEnter() {
 
 void velto05b::conferma() {
   if (num::val(quanw->text()) == 0) {
-    badQuantity();
+    refuseQuantity();
     return;
   }
   carica();
@@ -128,7 +122,7 @@ void velto05b::carica() {
       colliw->text().trimmed().isEmpty() ? std::optional<double>(0) : screens::enteredQuantity(colliw->text());
   const std::optional<double> units = screens::enteredQuantity(quanw->text());
   if (!packs || !units) {
-    badQuantity();
+    refuseQuantity();
     return;
   }
 

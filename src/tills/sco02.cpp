@@ -200,12 +200,7 @@ void sco02::conferma() {
     forms::msgBox(kNoCode, forms::vbOKOnly);
     return;
   }
-  if (screens::refusedQuantity(quanw->text())) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-    return;
-  }
+  if (screens::refusedQuantity(quanw->text())) return refuseQuantity();
   takeCode();
   anagr();
   if (isUnloading()) return;
