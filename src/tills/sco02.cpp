@@ -224,7 +224,7 @@ void sco02::carica() {
 
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
   if (Prezzow->text().isEmpty()) Prezzow->setText(QStringLiteral("0"));
-  const double q = num::regional(quanw->text()).value_or(0);
+  const double q = screens::enteredQuantity(quanw->text()).value_or(0);
   const double p = num::regional(Prezzow->text()).value_or(0);
   screens::writeWorkingRow(data(), byCode(),
                            {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
