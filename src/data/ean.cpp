@@ -41,6 +41,11 @@ bool realBarcode(const QString& code) {
   return nonZero && (10 - sum % 10) % 10 == check;
 }
 
+bool voidCode(const QString& code) {
+  const QString t = code.trimmed();
+  return t.count(u'0') == t.size() || t.startsWith(u'-');
+}
+
 Normalised normalizza_ean(const QString& box, db::Database& codes) {
   Normalised n;
   n.box = box;

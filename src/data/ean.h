@@ -34,4 +34,8 @@ QString zeroFill(const QString& text);
 // A code of zeros alone checks right but names no product: it is none.
 bool realBarcode(const QString& code);
 
+// Whether a code names nothing a row could be keyed by: blank, all zeros (the
+// zero fill of a text that is no number) or with a minus sign in front.
+bool voidCode(const QString& code);
+
 }  // namespace ean

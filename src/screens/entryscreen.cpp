@@ -241,6 +241,11 @@ void EntryScreen::vedo() {
 }
 
 void EntryScreen::normalizza_ean() {
+  // An exponent form is no number a scanner sends: read as text, it is no code.
+  if (screens::exponentForm(eanw->text())) {
+    Modulo1.eansel = ean::zeroFill(QString());
+    return;
+  }
   const ean::Normalised n = ean::normalizza_ean(eanw->text(), database(entryPath()));
   if (n.boxChanged) eanw->setText(n.box);
   Modulo1.eansel = n.ean;
@@ -453,10 +458,10 @@ void EntryScreen::cycleUnit() {
 
 void EntryScreen::confirmQuantity() {
   if (quanw->text().isEmpty()) quanw->setText("0");
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (q && *q != 0 && *q < 999999) {
     // A row is keyed by its EAN: without one it would take another's place.
-    if (eanw->text().trimmed().isEmpty()) msgBox(kBadEntry, forms::vbOKOnly);
+    if (ean::voidCode(eanw->text())) msgBox(kBadEntry, forms::vbOKOnly);
     else carica();
   } else {
     msgBox(kBadQuantity, forms::vbOKOnly);
@@ -466,13 +471,18 @@ void EntryScreen::confirmQuantity() {
 
 void EntryScreen::conferma() {
   const QString text = quanw->text();
-  if (num::val(text) != 0 && screens::typedQuantity(text) && !eanw->text().trimmed().isEmpty()) {
-    carica();
-    eanw->setFocus();
-  } else {
+  if (num::val(text) == 0 || ean::voidCode(eanw->text())) {
     msgBox(kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();
+  } else if (!screens::enteredQuantity(text)) {
+    // Read as Enter reads it, or not at all.
+    msgBox(kBadQuantity, forms::vbOKOnly);
+    quanw->clear();
+    quanw->setFocus();
+  } else {
+    carica();
+    eanw->setFocus();
   }
   hideNotice();
 }
@@ -494,7 +504,7 @@ void EntryScreen::carica() {
     screens::writeWorkingRow(entry, setup_.list, {db::Value(Modulo1.eansel.str())},
                              [&](db::Recordset& row, bool added) {
                                if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-                               const double packs = screens::typedQuantity(quanw->text()).value_or(0);
+                               const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
                                const double pack = num::val(imballow->text());
                                row.set("descrizione", db::Value(descrw->text().left(35)));
                                row.set("unitam", db::Value(umw->text()));

@@ -1,6 +1,7 @@
 #include "screens/look.h"
 
 #include <QDate>
+#include <limits>
 
 #include "base/numfmt.h"
 #include "data/article.h"
@@ -117,6 +118,16 @@ std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen) {
   }
   box->onGotFocus = [box] { box->setBackColor(kYellow); };
   return {label, box};
+}
+
+std::optional<int16_t> operatorNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (!num::allDigits(t)) return std::nullopt;
+  bool ok = false;
+  const qlonglong n = t.toLongLong(&ok);
+  // Past 18 digits toLongLong fails, which is out of range anyway.
+  if (!ok || n < 1 || n > std::numeric_limits<int16_t>::max()) return std::nullopt;
+  return int16_t(n);
 }
 
 forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,

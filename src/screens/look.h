@@ -3,8 +3,10 @@
 // entry and list screen gives, and the menus' full-width buttons.
 #include <QPixmap>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "db/database.h"
 #include "platform/forms.h"
@@ -84,6 +86,10 @@ void bigBold(QWidget* w, int points);
 // The operator's number box of the operator menus, with its caption
 // "Operatore", in bold 12-point type; yellow once it has the focus.
 std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen);
+// The operator a box names: digits alone, blanks round them aside, for a
+// whole number from 1 to what an operator field holds; nullopt for anything
+// else ("-5", "1,5", "1e3", "0").
+std::optional<int16_t> operatorNumber(const QString& text);
 
 // A button in its colour, its caption in bold type of `points`.
 forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,

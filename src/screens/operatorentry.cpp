@@ -10,6 +10,7 @@
 #include "data/ean.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
+#include "screens/quantity.h"
 
 namespace {
 
@@ -142,6 +143,12 @@ void OperatorEntry::clearEntry() {
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, qinvw}) b->clear();
 }
 
+void OperatorEntry::refuseQuantity() {
+  forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
+  quanw->clear();
+  quanw->setFocus();
+}
+
 void OperatorEntry::forgetArticle(bool keepArticleCode) {
   if (!keepArticleCode) codcasaw->clear();
   clearPanel();
@@ -155,7 +162,8 @@ qint32 OperatorEntry::articleCodeOf(const QString& text) {
 }
 
 QString OperatorEntry::zeroFilled(const QString& trimmed) {
-  return num::isNumeric(trimmed) ? ean::zeroFill(trimmed) : trimmed;
+  // An exponent form stays as typed, as letters do: no digits nobody typed.
+  return num::isNumeric(trimmed) && !screens::exponentForm(trimmed) ? ean::zeroFill(trimmed) : trimmed;
 }
 
 bool OperatorEntry::noCode(int firstChars) {

@@ -123,6 +123,8 @@ class OperatorEntry : public forms::Form {
   void showCode(const QString& code);
   void clearPanel();  // description, pack, prices, margin, counted quantity
   void clearEntry();  // what a write empties: code, quantity, description, article code, pack, counted
+  // "Inserire la Q.tà corretta", the quantity box emptied and focused.
+  void refuseQuantity();
   // Whether the first characters of the current code are blank (or were
   // never set): no code is current.
   static bool noCode(int firstChars = 13);

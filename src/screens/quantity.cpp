@@ -16,6 +16,14 @@ std::optional<double> typedQuantity(const QString& text) {
   return q;
 }
 
+std::optional<double> enteredQuantity(const QString& text) {
+  const std::optional<double> q = typedQuantity(text);
+  if (!q || std::abs(*q) >= kQuantityCeiling) return std::nullopt;
+  return q;
+}
+
+bool refusedQuantity(const QString& text) { return !text.trimmed().isEmpty() && !enteredQuantity(text); }
+
 bool beyondLimit(const QString& text, double limit) {
   const std::optional<double> q = num::regional(text);
   return (q && (!std::isfinite(*q) || *q > limit)) || num::val(text) > limit;

@@ -18,6 +18,20 @@ enum class Reading { LeadingNumber, Regional };
 std::optional<double> typedQuantity(const QString& text);
 bool exponentForm(const QString& text);
 
+// No quantity entered reaches this size either side of 0: the stock limit
+// that the price change keeps too.
+inline constexpr double kQuantityCeiling = 999999999;
+
+// A quantity as every path of an entry screen reads it (Enter, the confirm
+// button, a quantity typed before the scan, the edit from a list): one plain
+// number below the ceiling either side of 0; nullopt for no number
+// ("12,5,3"), an exponent form ("1e308") or a size at the ceiling or beyond.
+// Each path's own limits and its meaning of 0 come after.
+std::optional<double> enteredQuantity(const QString& text);
+// A box that holds something other than blanks which enteredQuantity
+// refuses; for the paths that give an empty box a meaning of their own.
+bool refusedQuantity(const QString& text);
+
 // Whether a typed quantity passes `limit` under either reading (the leading
 // number and the regional one, exponent forms included), or is not finite:
 // "20.000" is 20 for one reading and 20 000 for the other.

@@ -1,8 +1,5 @@
 #include "stock/velto01b.h"
 
-#include <limits>
-
-#include "base/numfmt.h"
 #include "data/modulo1.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
@@ -46,17 +43,13 @@ velto01b::velto01b() : forms::Form(QStringLiteral("velto01b"), forms::appTitle()
 void velto01b::load() { Modulo1.eansel.clear(); }
 
 void velto01b::inserisco() {
-  const QString text = operw->text();
-  const double v = text.isEmpty() ? 0 : num::val(text);
-  const double rounded = num::roundEven(v);
-  // A number no operator field can hold is no operator either.
-  if (v == 0 || rounded < std::numeric_limits<int16_t>::min() ||
-      rounded > std::numeric_limits<int16_t>::max()) {
+  const std::optional<int16_t> oper = screens::operatorNumber(operw->text());
+  if (!oper) {
     forms::msgBox(kNoOperator, forms::vbOKOnly);
     operw->setFocus();
     return;
   }
-  Modulo1.numope = int16_t(rounded);
+  Modulo1.numope = *oper;
   forms::show<velto05b>();
 }
 

@@ -4,7 +4,6 @@
 #include <limits>
 #include <tuple>
 
-#include "base/numfmt.h"
 #include "data/modulo1.h"
 #include "data/numbering.h"
 #include "db/database.h"
@@ -149,16 +148,13 @@ void velto04::load() {
 }
 
 bool velto04::operatore(bool tell) {
-  const QString text = operw->text();
-  const double v = text.isEmpty() ? 0 : num::val(text);
-  const double rounded = num::roundEven(v);
-  // A number no operator field can hold is no operator either.
-  if (v == 0 || rounded < std::numeric_limits<int16_t>::min() || rounded > std::numeric_limits<int16_t>::max()) {
+  const std::optional<int16_t> oper = screens::operatorNumber(operw->text());
+  if (!oper) {
     if (tell) forms::msgBox(kNoOperator);
     operw->setFocus();
     return false;
   }
-  Modulo1.numope = int16_t(rounded);
+  Modulo1.numope = *oper;
   return true;
 }
 

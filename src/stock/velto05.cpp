@@ -107,7 +107,8 @@ void velto05::generalRules() {
   Modulo1.artsel = 0;
   if (eanw->text().size() == 12) eanw->setText("0" + eanw->text());
   const QString s = eanw->text().trimmed();
-  const std::optional<double> n = num::regional(s);
+  // An exponent form is sought as typed, as letters are.
+  const std::optional<double> n = screens::exponentForm(s) ? std::nullopt : num::regional(s);
   bool found = false;
   if (n && *n < 999999999) {
     // An internal article code, or the code with its last one or two digits
@@ -146,18 +147,16 @@ void velto05::confirmLookup() {
 }
 
 void velto05::confirmEnter() {
-  if (const std::optional<double> q = num::regional(quanw->text()); q && std::trunc(*q) > 1000) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  }
+  if (const std::optional<double> q = num::regional(quanw->text());
+      (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text()))
+    refuseQuantity();
   Modulo1.eansel.clear();
   const QString t = eanw->text().trimmed();
   Modulo1.eansel = t.size() >= 1 && t.size() <= 12 ? zeroFilled(t) : t;
   confirmLookup();
   if (isUnloading()) return;
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  const std::optional<double> q = num::regional(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (!q || *q == 0 || *q >= 999999) {
     quanw->clear();
     quanw->setFocus();
@@ -170,11 +169,13 @@ void velto05::conferma() {
   Modulo1.eansel.clear();
   const QString t = eanw->text().trimmed();
   if (t.isEmpty()) return;
+  // Refused before the lookup, so that no prompt carries it away.
+  if (screens::refusedQuantity(quanw->text())) return refuseQuantity();
   Modulo1.eansel = t.size() >= 13 ? t : zeroFilled(t);
   confirmLookup();
   if (isUnloading()) return;
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  if (num::regional(quanw->text()).value_or(0) == 0) {
+  if (screens::enteredQuantity(quanw->text()).value_or(0) == 0) {
     quanw->clear();
     quanw->setFocus();
     return;
@@ -195,7 +196,7 @@ void velto05::carica() {
     Modulo1.artsel = qint32(*code);
 
   if (isAccepted(Modulo1.eansel.str())) {
-    fileUnknown(Modulo1.eansel.str(), acceptedArticle_, num::regional(quanw->text()).value_or(0));
+    fileUnknown(Modulo1.eansel.str(), acceptedArticle_, screens::enteredQuantity(quanw->text()).value_or(0));
     eanw->setFocus();
   } else {
     const db::Recordset a = Modulo1.artsel == 0 ? db::Recordset() : article(Modulo1.artsel);
@@ -206,7 +207,7 @@ void velto05::carica() {
     }
     if (!noCode(6)) {
       if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-      const double q = num::regional(quanw->text()).value_or(0);
+      const double q = screens::enteredQuantity(quanw->text()).value_or(0);
       screens::writeWorkingRow(d, byArticle(),
                                {db::Value(qlonglong(Modulo1.artsel)), db::Value(qlonglong(Modulo1.numope))},
                                [&](db::Recordset& row, bool isNew) {
@@ -249,7 +250,7 @@ void velto05::fileUnknown(const QString& code, qint32 art, double q) {
 void velto05::articleMissing() {
   // Reached by its article code alone there is no code to offer, and a code
   // already let in is not asked about again.
-  if (noCode() || isAccepted(Modulo1.eansel.str())) {
+  if (noCode() || isAccepted(Modulo1.eansel.str()) || ean::voidCode(Modulo1.eansel.str())) {
     descrw->setText(kMissing);
     return;
   }
@@ -266,6 +267,12 @@ void velto05::askToInsert(const QString& quantity) {
     eanw->setFocus();
     return;
   }
+  // No count is filed under a code that names nothing.
+  if (ean::voidCode(Modulo1.eansel.str())) {
+    descrw->setText(kMissing);
+    eanw->setFocus();
+    return;
+  }
   Modulo1.eanins = Modulo1.eansel.str();
   Modulo1.artins = Modulo1.artsel;
   Modulo1.quanins = quantity;
@@ -279,7 +286,7 @@ void velto05::askToInsert(const QString& quantity) {
 void velto05::answerInsert() {
   const QString code = Modulo1.eanins.str();
   const qint32 art = Modulo1.artins;
-  const std::optional<double> q = num::regional(Modulo1.quanins);
+  const std::optional<double> q = screens::enteredQuantity(Modulo1.quanins);
   Modulo1.eanins.clear();
   Modulo1.artins = 0;
   Modulo1.quanins.clear();

@@ -6,6 +6,7 @@
 #include "data/article.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
+#include "screens/quantity.h"
 #include "stock/velto06b.h"
 
 namespace {
@@ -76,17 +77,11 @@ void velto05b::proposeUnits() {
   quanw->setFocus();
 }
 
-void velto05b::badQuantity() {
-  forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-  quanw->clear();
-  quanw->setFocus();
-}
-
 void velto05b::confirmEnter() {
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  const std::optional<double> q = num::regional(quanw->text());
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
   if (!q || *q == 0 || *q >= 999999) {
-    badQuantity();
+    refuseQuantity();
     return;
   }
   carica();
@@ -94,7 +89,7 @@ void velto05b::confirmEnter() {
 
 void velto05b::conferma() {
   if (num::val(quanw->text()) == 0) {
-    badQuantity();
+    refuseQuantity();
     return;
   }
   carica();
@@ -124,10 +119,10 @@ void velto05b::carica() {
 
   // Both boxes must hold a number as a whole, or nothing is added.
   const std::optional<double> packs =
-      colliw->text().trimmed().isEmpty() ? std::optional<double>(0) : num::regional(colliw->text());
-  const std::optional<double> units = num::regional(quanw->text());
+      colliw->text().trimmed().isEmpty() ? std::optional<double>(0) : screens::enteredQuantity(colliw->text());
+  const std::optional<double> units = screens::enteredQuantity(quanw->text());
   if (!packs || !units) {
-    badQuantity();
+    refuseQuantity();
     return;
   }
 

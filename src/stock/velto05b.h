@@ -26,7 +26,6 @@ class velto05b : public OperatorEntry {
 
  private:
   void proposeUnits();
-  void badQuantity();
   // The article a confirmation files under: the one the current code names,
   // or with no code the one looked up by its article code and still shown.
   // 0, said, when there is none.

@@ -18,6 +18,13 @@ using screens::kWindow;
 using screens::kYellow;
 const QString kQuery = QStringLiteral("SELECT * FROM variatil");
 
+// The number a code spells; an exponent form is kept as typed, as letters
+// are, rather than written out as a code of digits no one typed.
+std::optional<double> codeNumber(const QString& code) {
+  if (screens::exponentForm(code)) return std::nullopt;
+  return num::regional(code);
+}
+
 }  // namespace
 
 velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"), 9000, 11490) {
@@ -77,7 +84,7 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     Modulo1.artsel = 0;
     if (k != 13) return;
     k = 0;
-    if (auto n = num::regional(eanw->text())) {
+    if (auto n = codeNumber(eanw->text())) {
       eanw->setText(num::format(*n, "0000000000000").left(13));
       Modulo1.eansel = eanw->text();
     }
@@ -90,7 +97,7 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     k = 0;
     if (quanw->text().isEmpty()) quanw->setText("0");
     // A text that spells no plain number is refused like 0.
-    double q = screens::typedQuantity(quanw->text()).value_or(0);
+    double q = screens::enteredQuantity(quanw->text()).value_or(0);
     if (q != 0 && q < 999999)
       carica(q);
     else
@@ -134,9 +141,8 @@ void velto02a::chiaro() {
 // Storing, totalling and exporting need the order database.
 bool velto02a::archivioScelto() { return screens::archiveSelected(Modulo1.dbord); }
 
-// Enter reads the quantity as a regional number and "Conferma" by its
-// leading number; whichever let it through is the quantity stored, so a
-// reading is never stored as a number other than the one checked.
+// Enter and "Conferma" both store the quantity as one plain number reads;
+// "Conferma" only refuses beforehand a text whose leading number is 0.
 void velto02a::carica(double q) {
   if (!archivioScelto()) return;
   Modulo1.eansel = eanw->text();
@@ -166,15 +172,22 @@ void velto02a::caltot() {
 }
 
 void velto02a::conferma() {
-  double q = num::val(quanw->text());
-  if (q != 0 && !screens::exponentForm(quanw->text()) && !eanw->text().trimmed().isEmpty()) {
-    carica(q);
-    eanw->setFocus();
-  } else {
+  if (num::val(quanw->text()) == 0 || eanw->text().trimmed().isEmpty()) {
     forms::msgBox(screens::kBadEntry, forms::vbOKOnly);
     quanw->setText("1");
     quanw->setFocus();
+    return;
   }
+  // Stored as Enter stores it, or not at all.
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
+  if (!q) {
+    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
+    quanw->clear();
+    quanw->setFocus();
+    return;
+  }
+  carica(*q);
+  eanw->setFocus();
 }
 
 void velto02a::esporta() {
@@ -203,7 +216,7 @@ bool velto02a::scriviFile(db::Recordset& rs) {
     file.emplace(exportPath);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
       QString code = rs["ea1art"].toString();
-      if (auto n = num::regional(code)) code = num::format(*n, "0000000000000");
+      if (auto n = codeNumber(code)) code = num::format(*n, "0000000000000");
       Modulo1.eansel = code;
       file->line(Modulo1.eansel.str() + num::format(rs["colli"].toDouble(), "00000"));
     }

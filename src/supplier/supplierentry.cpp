@@ -166,11 +166,24 @@ void SupplierEntry::clearPanel() {
 
 void SupplierEntry::scan() {
   Modulo1.eansel = keyOf(eanw->text());
+  // The lookup proposes a pack in place of a text without a leading number.
+  const QString typed = quanw->text();
   anagr();
   // Only an article the lookup found is written.
-  if (!noCode(Modulo1.eansel.str()) && shown_ && num::val(quanw->text()) != 0) carica();
+  if (!noCode(Modulo1.eansel.str()) && shown_) {
+    // A quantity typed before the scan is read as a confirmed one; refused,
+    // the article stays shown for a quantity to confirm.
+    if (screens::refusedQuantity(typed)) return refuseQuantity();
+    if (num::val(quanw->text()) != 0) carica();
+  }
   eanw->clear();
   eanw->setFocus();
+}
+
+void SupplierEntry::refuseQuantity() {
+  msgBox(screens::kBadQuantity, forms::vbOKOnly);
+  quanw->clear();
+  quanw->setFocus();
 }
 
 void SupplierEntry::anagr() {
@@ -192,7 +205,8 @@ void SupplierEntry::anagr() {
     if (const std::optional<qlonglong> c = article::codeOfEan(d, code)) {
       Modulo1.artsel = qint32(*c);
     } else {
-      Modulo1.artsel = article::typedCode(code.mid(3, 9));
+      // Digits spelt in exponent form are no article code inside the EAN.
+      Modulo1.artsel = screens::exponentForm(code) ? 0 : article::typedCode(code.mid(3, 9));
       if (article::articleRow(d, "listi01", Modulo1.artsel).eof()) {
         descrw->setText(screens::kMissing);
         return;
@@ -253,7 +267,7 @@ void SupplierEntry::carica() {
   if (descrw->text().isEmpty() || !shown_ || a.eof() || noCode(code)) {
     msgBox(kNoArticle, forms::vbCritical);
   } else {
-    const double packs = screens::typedQuantity(quanw->text()).value_or(0);
+    const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
     const db::Value pack = a["imbart"];
     screens::writeWorkingRow(d, list_, {db::Value(code)}, [&](db::Recordset& row, bool added) {
       if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
@@ -279,26 +293,16 @@ void SupplierEntry::carica() {
 
 void SupplierEntry::confirmOnEnter() {
   if (quanw->text().isEmpty()) quanw->setText("0");
-  const std::optional<double> q = screens::typedQuantity(quanw->text());
-  if (q && *q != 0 && *q < 999999) {
-    carica();
-  } else {
-    msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  }
+  const std::optional<double> q = screens::enteredQuantity(quanw->text());
+  if (q && *q != 0 && *q < 999999) carica();
+  else refuseQuantity();
 }
 
 void SupplierEntry::conferma() {
   // What is stored is the whole text's number: one that is not wholly a
   // number is refused like a quantity of 0.
-  if (num::val(quanw->text()) != 0 && screens::typedQuantity(quanw->text())) {
-    carica();
-  } else {
-    msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  }
+  if (num::val(quanw->text()) != 0 && screens::enteredQuantity(quanw->text())) carica();
+  else refuseQuantity();
 }
 
 void SupplierEntry::elimina() {

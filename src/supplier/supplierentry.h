@@ -72,6 +72,7 @@ class SupplierEntry : public forms::Form {
   void browse();
   void confirmOnEnter();
   void conferma();
+  void refuseQuantity();
   void elimina();
   void annulla();
   void clearPanel();

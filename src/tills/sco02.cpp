@@ -173,7 +173,8 @@ void sco02::takeCode() {
 }
 
 void sco02::confirmEnter() {
-  if (const std::optional<double> q = num::regional(quanw->text()); q && std::trunc(*q) > 1000) {
+  if (const std::optional<double> q = num::regional(quanw->text());
+      (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text())) {
     forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
     quanw->clear();
     quanw->setFocus();
@@ -201,6 +202,7 @@ void sco02::conferma() {
     forms::msgBox(kNoCode, forms::vbOKOnly);
     return;
   }
+  if (screens::refusedQuantity(quanw->text())) return refuseQuantity();
   takeCode();
   anagr();
   if (isUnloading()) return;
@@ -224,7 +226,7 @@ void sco02::carica() {
 
   if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
   if (Prezzow->text().isEmpty()) Prezzow->setText(QStringLiteral("0"));
-  const double q = num::regional(quanw->text()).value_or(0);
+  const double q = screens::enteredQuantity(quanw->text()).value_or(0);
   const double p = num::regional(Prezzow->text()).value_or(0);
   // Sent, or on its way, while this screen was open: its rows are the
   // till's. Asked inside the write, so that no sending slips in between.

@@ -392,11 +392,11 @@ INSTANTIATE_TEST_SUITE_P(
                       QuantityCase{"enter_1000_5", "1000,5", false, 1000.5, false},
                       QuantityCase{"enter_zero", "0", false, 0, false},
                       QuantityCase{"enter_empty", "", false, 0, false},
-                      QuantityCase{"enter_letters", "2x", false, 0, false},
+                      QuantityCase{"enter_letters", "2x", false, 0, true},
                       QuantityCase{"enter_decimal", "0,250", false, 0.25, false},
                       QuantityCase{"conferma_5000", "5000", true, 5000, false},
                       QuantityCase{"conferma_zero", "0", true, 0, false},
-                      QuantityCase{"conferma_letters", "abc", true, 0, false}),
+                      QuantityCase{"conferma_letters", "abc", true, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CountEntry, ConfermaWithAnEmptyCodeDoesNothing) {

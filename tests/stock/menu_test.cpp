@@ -7,6 +7,8 @@
 #include "shell/veltom.h"
 #include "stock/inventory_support.h"
 #include "stock/velto04.h"
+#include "stock/velto05.h"
+#include "stock/velto06.h"
 
 using namespace inventory_support;
 using testing_support::click;
@@ -175,7 +177,7 @@ struct OperatorCase {
 
 class OperatorBox : public InventoryMenu, public ::testing::WithParamInterface<OperatorCase> {};
 
-TEST_P(OperatorBox, EntryAndListButtonsTakeTheLeadingNumber) {
+TEST_P(OperatorBox, EntryAndListButtonsTakeOnlyAWholeNumberFromOne) {
   const OperatorCase& c = GetParam();
   SCOPED_TRACE(c.typed);
   numbering(7);
@@ -192,6 +194,8 @@ TEST_P(OperatorBox, EntryAndListButtonsTakeTheLeadingNumber) {
       EXPECT_EQ(drive.msg.lastStyle(), 0);
       EXPECT_EQ(Modulo1.numope, 9);
       EXPECT_TRUE(m->operw->hasFocus());
+      EXPECT_FALSE(forms::loaded<velto05>());
+      EXPECT_FALSE(forms::loaded<velto06>());
     } else {
       EXPECT_EQ(drive.msg.count(), 0u);
       EXPECT_EQ(Modulo1.numope, c.numope);
@@ -200,12 +204,14 @@ TEST_P(OperatorBox, EntryAndListButtonsTakeTheLeadingNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, OperatorBox,
-                         ::testing::Values(OperatorCase{"3", 3}, OperatorCase{"2x", 2}, OperatorCase{" 12", 12},
-                                           OperatorCase{"2.5", 2}, OperatorCase{"3.5", 4}, OperatorCase{"2,9", 2},
-                                           OperatorCase{"-3", -3}, OperatorCase{"32767", 32767},
+                         ::testing::Values(OperatorCase{"3", 3}, OperatorCase{" 12", 12}, OperatorCase{"1", 1},
+                                           OperatorCase{"32767", 32767}, OperatorCase{"2x", -999},
+                                           OperatorCase{"2.5", -999}, OperatorCase{"2,9", -999},
+                                           OperatorCase{"-3", -999}, OperatorCase{"-1,99", -999},
+                                           OperatorCase{"12,5,3", -999}, OperatorCase{"1e308", -999},
                                            OperatorCase{"0", -999}, OperatorCase{"", -999},
                                            OperatorCase{"abc", -999}, OperatorCase{" ", -999},
-                                           OperatorCase{"32768", -999}, OperatorCase{"99999999999", -999}));
+                                           OperatorCase{"32768", -999}, OperatorCase{"999999999999999999", -999}));
 
 TEST_F(InventoryMenu, OperatorBoxTurnsYellowOnFocus) {
   numbering(7);

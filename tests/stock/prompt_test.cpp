@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QTest>
 
 #include "stock/velto05.h"
 #include "stock/velto05er.h"
 #include "stock_fixture.h"
+#include "support/posting_rows.h"
 
 using namespace stock_testing;
 
@@ -199,6 +201,39 @@ TEST_F(MissingArticle, AnEntryOpenedWhileThePromptWaitsDoesNotTakeItsCount) {
   click(prompt()->Label16);
   EXPECT_EQ(rowsOf("8000000000998")["colli"].toDouble(), 3.0);
   EXPECT_EQ(rowOf(1)["colli"].toDouble(), 2.0);
+}
+
+// The zero fill of a text that is no code names nothing a count could be
+// filed under: no prompt, nothing written, by either confirmation.
+TEST_F(MissingArticle, ACodeThatIsNoCodeIsNeverOfferedForInsertion) {
+  for (const QString code : {"0", "000", "-5", "-1,99"}) {
+    for (bool button : {false, true}) {
+      SCOPED_TRACE(code.toStdString() + (button ? " Conferma" : " Enter"));
+      velto05* s = open();
+      const auto before = testing_support::snapshot(*data());
+      type(s->eanw, code);
+      s->quanw->setText("3");
+      if (button) click(s->Command5);
+      else QTest::keyClick(s->quanw, Qt::Key_Return);
+      EXPECT_EQ(prompt(), nullptr);
+      ASSERT_NE(entry(), nullptr);
+      EXPECT_EQ(entry()->descrw->text(), kMissing);
+      EXPECT_EQ(testing_support::snapshot(*data()), before);
+      EXPECT_TRUE(Modulo1.eanins.trimmed().isEmpty());
+      testing_support::unloadAllForms();
+    }
+  }
+}
+
+// An exponent form is a code of letters, as typed; never the digits it spells.
+TEST_F(MissingArticle, AnExponentFormIsFiledAsTyped) {
+  velto05* s = open();
+  type(s->eanw, "1e12");
+  type(s->quanw, "3");
+  ASSERT_NE(prompt(), nullptr);
+  click(prompt()->Label16);
+  EXPECT_EQ(rowsOf("1e12")["colli"].toDouble(), 3.0);
+  EXPECT_EQ(rows(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stock/velto01b.h"
 #include "stock/velto05b.h"
 #include "stock/velto06b.h"
+#include "support/posting_rows.h"
 
 using namespace inventory_support;
 using testing_support::click;
@@ -51,22 +52,30 @@ class ReceiptScreens : public ::testing::Test, public InventoryData {
 
 // ---- the menu ----------------------------------------------------------------------------
 
-TEST_F(ReceiptScreens, MenuReadsTheOperatorsLeadingNumber) {
+TEST_F(ReceiptScreens, MenuTakesOnlyAWholeNumberFromOneAsTheOperator) {
+  received(3, kEanA, 1, 12);
+  const QString nines(18, u'9');
   const struct {
-    const char* typed;
+    QString typed;
     int oper;  // 0: refused
-  } cases[] = {{"3", 3}, {"2.6", 3}, {"2.5", 2}, {"2,5", 2}, {"-1", -1}, {"0", 0}, {"abc", 0}, {"", 0}};
+  } cases[] = {{"3", 3},       {"1", 1},      {" 7 ", 7},        {"32767", 32767}, {"2.6", 0},
+               {"2,5", 0},     {"-1", 0},     {"-5", 0},         {"-1,99", 0},     {"12,5,3", 0},
+               {"1e308", 0},   {"0", 0},      {"abc", 0},        {"", 0},          {"32768", 0},
+               {nines, 0},     {"3x", 0},     {QString(5000, u'7'), 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.typed.left(20).toStdString());
     Modulo1.numope = 9;
     drive.msg.clear();
+    const auto before = testing_support::snapshot(*d);
     auto* m = testing_support::openScreen<velto01b>();
     m->operw->setText(c.typed);
     click(m->Command12);
     if (c.oper == 0) {
+      EXPECT_EQ(drive.msg.count(), 1u);
       EXPECT_EQ(drive.msg.lastText(), kNoOperator);
       EXPECT_EQ(Modulo1.numope, 9);
       EXPECT_FALSE(forms::loaded<velto05b>());
+      EXPECT_EQ(testing_support::snapshot(*d), before);
     } else {
       EXPECT_EQ(Modulo1.numope, c.oper);
       ASSERT_TRUE(forms::loaded<velto05b>());

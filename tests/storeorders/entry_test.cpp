@@ -728,7 +728,7 @@ TEST_F(OrderEntry, ConfermaRefusesAZeroQuantityOrABlankEan) {
   struct Case {
     const char* ean;
     const char* qty;
-  } cases[] = {{"8000000000011", "0"}, {"8000000000011", "abc"}, {"8000000000011", "5abc"}, {"   ", "3"}, {"", "3"}};
+  } cases[] = {{"8000000000011", "0"}, {"8000000000011", "abc"}, {"   ", "3"}, {"", "3"}};
   for (const Case& c : cases) {
     drive.msg.clear();
     s->eanw->setText(c.ean);
@@ -739,6 +739,14 @@ TEST_F(OrderEntry, ConfermaRefusesAZeroQuantityOrABlankEan) {
     EXPECT_EQ(s->quanw->text(), "1");
     EXPECT_EQ(QApplication::focusWidget(), s->quanw);
   }
+  // A leading number that is not the whole text is no quantity Enter would take.
+  drive.msg.clear();
+  s->eanw->setText("8000000000011");
+  s->quanw->setText("5abc");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE ! Inserire la Q.tà corretta");
+  EXPECT_EQ(s->quanw->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), s->quanw);
   EXPECT_EQ(rows(), 0);
 }
 

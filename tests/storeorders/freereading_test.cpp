@@ -14,6 +14,7 @@
 #include "base/drives.h"
 #include "storeorders/velto02a.h"
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 namespace {
 
@@ -165,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeEnter,
                                            CodeCase{"800123456789", "0800123456789"},
                                            CodeCase{"12345678", "0000012345678"},
                                            CodeCase{"80012345678901", "8001234567890"},
-                                           CodeCase{"ABC12", "ABC12"}));
+                                           CodeCase{"ABC12", "ABC12"},
+                                           // No code of digits nobody typed.
+                                           CodeCase{"1e308", "1e308"},
+                                           CodeCase{"12E3", "12E3"}));
 
 TEST_F(FreeReading, EveryKeyInTheCodeBoxForgetsTheCurrentArticle) {
   Modulo1.eansel = "8001234567890";
@@ -220,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QtyCase{"999999", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "999999"},
                       QtyCase{"0", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "0"},
                       QtyCase{"", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "0"},
-                      QtyCase{"3x", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "3x"}));
+                      QtyCase{"3x", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "3x"},
+                      QtyCase{"12,5,3", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "12,5,3"},
+                      QtyCase{"-999999999", std::nullopt, "ATTENZIONE ! Inserire la Q.tà corretta", 0, "-999999999"},
+                      QtyCase{"-999999998", -999999998.0, "", 0, "1"}));
 
 TEST_F(FreeReading, TappingTheQuantityEmptiesIt) {
   ASSERT_EQ(s->quanw->text(), "1");
@@ -257,46 +264,56 @@ TEST_F(FreeReading, ConfermaStoresACodeTypedWithoutEnterAsTyped) {
   EXPECT_EQ(s->eanw->backColor(), 0xFFFFu);
 }
 
-// "Conferma" checks the leading number of the quantity and stores that same
-// number: unlike Enter it cuts "2,5" to 2, keeps "1.5" as 1.5 and refuses "0,5".
+// "Conferma" refuses a leading number of 0 as its own check ("0,5"), and
+// otherwise stores what Enter stores, or nothing: "2,5" is 2,5 and "1.5" is 15
+// on both paths, and a text that is not one plain number is refused.
 struct ConfermaCase {
   const char* typed;
   std::optional<double> stored;
   const char* message;
   int style;
+  const char* quanwAfter;
 };
 std::ostream& operator<<(std::ostream& os, const ConfermaCase& c) { return os << '"' << c.typed << '"'; }
 
 class ConfermaQty : public FreeReading, public ::testing::WithParamInterface<ConfermaCase> {};
 
-TEST_P(ConfermaQty, StoresTheLeadingNumberItChecked) {
+TEST_P(ConfermaQty, StoresWhatEnterWouldStore) {
   const ConfermaCase& c = GetParam();
   typeCode("8001234567890");
   typeQty(c.typed, false);
+  const auto before = testing_support::snapshot(*drive.order());
   confirm();
   if (c.stored)
     EXPECT_EQ(readings(), (std::vector<Reading>{{"8001234567890", *c.stored}}));
   else
-    EXPECT_TRUE(readings().empty());
+    EXPECT_EQ(testing_support::snapshot(*drive.order()), before);
   ASSERT_NO_FATAL_FAILURE(expectBox(c.message, c.style));
-  EXPECT_EQ(s->quanw->text(), "1");
+  EXPECT_EQ(s->quanw->text(), c.quanwAfter);
 }
 
+const char* const kBadQuantityText = "ATTENZIONE ! Inserire la Q.tà corretta";
+
 INSTANTIATE_TEST_SUITE_P(Quantities, ConfermaQty,
-                         ::testing::Values(ConfermaCase{"2,5", 2.0, "", 0},
-                                           ConfermaCase{"1.5", 1.5, "", 0},
-                                           ConfermaCase{"-3", -3.0, "", 0},
-                                           ConfermaCase{"9999", 9999.0, "", 0},
-                                           ConfermaCase{"0,5", std::nullopt, "ATTENZIONE ! Codice o Q.tà inserite non corrette", 0},
-                                           ConfermaCase{"12000", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16},
-                                           ConfermaCase{"10000,5", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16}));
+                         ::testing::Values(ConfermaCase{"2,5", 2.5, "", 0, "1"},
+                                           ConfermaCase{"1.5", 15.0, "", 0, "1"},
+                                           ConfermaCase{"-3", -3.0, "", 0, "1"},
+                                           ConfermaCase{"-1,99", -1.99, "", 0, "1"},
+                                           ConfermaCase{"9999", 9999.0, "", 0, "1"},
+                                           ConfermaCase{"0,5", std::nullopt, "ATTENZIONE ! Codice o Q.tà inserite non corrette", 0, "1"},
+                                           ConfermaCase{"12000", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16, "1"},
+                                           ConfermaCase{"10000,5", std::nullopt, "ATTENZIONE !!!! Quantità eccessiva ...", 16, "1"},
+                                           ConfermaCase{"12,5,3", std::nullopt, kBadQuantityText, 0, ""},
+                                           ConfermaCase{"1e308", std::nullopt, kBadQuantityText, 0, ""},
+                                           ConfermaCase{"5abc", std::nullopt, kBadQuantityText, 0, ""},
+                                           ConfermaCase{"-999999999999999999", std::nullopt, kBadQuantityText, 0, ""}));
 
 TEST_F(FreeReading, ConfermaTotalsWhatItStored) {
   typeCode("8001234567890");
   typeQty("2,5", false);
   confirm();
   typeCode("8001234567890");
-  typeQty("1.5", false);
+  typeQty("1", false);
   confirm();
   EXPECT_EQ(s->totqw->text(), "3,5");
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
@@ -426,6 +443,12 @@ TEST_F(FreeReading, ExportWritesOneFixedLinePerReadingThenDeletesThem) {
   EXPECT_EQ(s->Command12->backColor(), 0xFFFFu);
   EXPECT_EQ(s->totqw->text(), "10025,5");  // not recomputed
   EXPECT_EQ(Modulo1.eansel.str(), "8001234567890");
+}
+
+TEST_F(FreeReading, ExportKeepsACodeInExponentFormAsTyped) {
+  addReading("1e308        ", 2);
+  exportNow();
+  EXPECT_EQ(exported(), QByteArray("1e308        00002\r\n"));
 }
 
 TEST_F(FreeReading, ExportAgainReplacesTheFileOnlyWhenThereAreNewReadings) {

@@ -11,6 +11,7 @@
 #include "storeorders/cnford.h"
 #include "storeorders/velto02.h"
 #include "support/fixture.h"
+#include "support/posting_rows.h"
 
 using testing_support::TestDrive;
 
@@ -31,14 +32,18 @@ struct QtyCase {
 std::ostream& operator<<(std::ostream& os, const QtyCase& c) { return os << '"' << c.typed << '"'; }
 
 const QtyCase kCases[] = {
-    {"1e308", {}, kBadQuantity, {}, kBadEntry},
-    {"-1e308", {}, kBadQuantity, {}, kBadEntry},
-    {"1e4", {}, kBadQuantity, {}, kBadEntry},
+    {"1e308", {}, kBadQuantity, {}, kBadQuantity},
+    {"-1e308", {}, kBadQuantity, {}, kBadQuantity},
+    {"1e4", {}, kBadQuantity, {}, kBadQuantity},
     {"20.000", {}, kExcessive, {}, kExcessive},  // 20 000 in the regional reading
     {"9999", 9999, "", 9999, ""},
     {"10000", {}, kExcessive, {}, kExcessive},
     {"0,0001", 0.0001, "", {}, kBadEntry},  // its leading number is 0
     {"-5", -5, "", -5, ""},
+    {"-9999", -9999, "", -9999, ""},
+    {"12,5,3", {}, kBadQuantity, {}, kBadQuantity},
+    {"999999999999999999", {}, kBadQuantity, {}, kBadQuantity},
+    {"-999999999999999999", {}, kBadQuantity, {}, kBadQuantity},
     {"NaN", {}, kBadQuantity, {}, kBadEntry},
     {" ", {}, kBadQuantity, {}, kBadEntry},
 };
@@ -95,6 +100,50 @@ INSTANTIATE_TEST_SUITE_P(Typed, Quantities,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Screen::StoreOrder, Screen::CustomerOrder),
                                             ::testing::Values(Action::Enter, Action::Conferma)));
+
+// ---- codes ---------------------------------------------------------------------------
+
+// A scanned text whose zero fill is no code (all zeros, or a minus sign in
+// front) keys no row, by either confirmation.
+class NoCode : public Quantities {};
+
+TEST_P(NoCode, IsRefusedWithNothingWritten) {
+  const auto& [c, screen, action] = GetParam();
+  Modulo1.eansel.clear();
+  EntryScreen* s = screen == Screen::StoreOrder ? static_cast<EntryScreen*>(testing_support::openScreen<velto02>())
+                                                : testing_support::openScreen<velto02b>();
+  ASSERT_TRUE(s);
+  const auto db = screen == Screen::StoreOrder ? drive.order() : drive.data();
+  const auto before = testing_support::snapshot(*db);
+  testing_support::typeEnter(s->eanw, QString::fromUtf8(c.typed));
+  drive.msg.clear();
+  s->quanw->setText("3");
+  if (action == Action::Enter) QTest::keyClick(s->quanw, Qt::Key_Return);
+  else testing_support::click(s->Command5);
+  ASSERT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.lastText(), kBadEntry);
+  EXPECT_EQ(testing_support::snapshot(*db), before);
+}
+
+// Only the typed text counts here: the code scanned.
+const QtyCase kNoCodes[] = {{"abc", {}, "", {}, ""},   {"0", {}, "", {}, ""},     {"-5", {}, "", {}, ""},
+                            {"-1,99", {}, "", {}, ""}, {"1e308", {}, "", {}, ""}, {"1E13", {}, "", {}, ""}};
+
+INSTANTIATE_TEST_SUITE_P(Scanned, NoCode,
+                         ::testing::Combine(::testing::ValuesIn(kNoCodes),
+                                            ::testing::Values(Screen::StoreOrder, Screen::CustomerOrder),
+                                            ::testing::Values(Action::Enter, Action::Conferma)));
+
+TEST_F(Quantities, AFiveThousandCharacterCodeKeysNoRow) {
+  velto02* s = testing_support::openScreen<velto02>();
+  ASSERT_TRUE(s);
+  const auto before = testing_support::snapshot(*drive.order());
+  testing_support::typeEnter(s->eanw, QString(5000, u'7'));
+  s->quanw->setText("3");
+  QTest::keyClick(s->quanw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.lastText(), kBadEntry);
+  EXPECT_EQ(testing_support::snapshot(*drive.order()), before);
+}
 
 // ---- document numbers ------------------------------------------------------------
 

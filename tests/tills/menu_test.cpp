@@ -5,6 +5,7 @@
 #include "stock/velto05er.h"
 #include "tills/sco01.h"
 #include "tills/sco02.h"
+#include "support/posting_rows.h"
 #include "tills_fixture.h"
 
 using namespace tills_testing;
@@ -56,8 +57,9 @@ TEST_F(Menu, TheProposalStopsAtTheHighestNumberTheTableHolds) {
 }
 
 struct NumberCase {
-  const char* typed;
+  QString typed;
   int opened;  // 0: nothing opens
+  bool message = false;  // "Numero scontrino non valido"
 };
 
 class TypedNumber : public Menu, public ::testing::WithParamInterface<NumberCase> {};
@@ -66,13 +68,18 @@ class TypedNumber : public Menu, public ::testing::WithParamInterface<NumberCase
 TEST_P(TypedNumber, OpensTheEntryOnTheNumberRead) {
   sco01* m = open();
   Modulo1.numope = 0;
+  const auto before = testing_support::snapshot(*data());
   m->operw->setText(GetParam().typed);
   click(m->Command12);
   if (GetParam().opened == 0) {
     EXPECT_FALSE(forms::loaded<sco02>());
     EXPECT_EQ(focused(), m->operw);
-    EXPECT_EQ(drive.msg.count(), 0u);
-    EXPECT_EQ(TestDrive::count(data(), "scontrini"), 0);
+    EXPECT_EQ(drive.msg.count(), GetParam().message ? 1u : 0u);
+    if (GetParam().message) {
+      EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE !!!. Numero scontrino non valido");
+    }
+    EXPECT_EQ(testing_support::snapshot(*data()), before);
+    EXPECT_EQ(Modulo1.numope, 0);
   } else {
     ASSERT_TRUE(forms::loaded<sco02>());
     EXPECT_EQ(Modulo1.numope, GetParam().opened);
@@ -81,10 +88,12 @@ TEST_P(TypedNumber, OpensTheEntryOnTheNumberRead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, TypedNumber,
-                         ::testing::Values(NumberCase{"0", 0}, NumberCase{"", 0}, NumberCase{"abc", 0},
-                                           NumberCase{"0.4", 0}, NumberCase{"2.6", 3}, NumberCase{"2,6", 2},
-                                           NumberCase{"2.5", 2}, NumberCase{"-4", -4}, NumberCase{"12abc", 12}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, TypedNumber,
+    ::testing::Values(NumberCase{"0", 0}, NumberCase{"", 0}, NumberCase{"abc", 0}, NumberCase{"0.4", 0},
+                      NumberCase{"1", 1}, NumberCase{" 12 ", 12}, NumberCase{"32767", 32767},
+                      NumberCase{"2.6", 3}, NumberCase{"2,6", 2}, NumberCase{"2.5", 2}, NumberCase{"-4", -4},
+                      NumberCase{"12abc", 12}, NumberCase{"40000", 0, true}));
 
 TEST_F(Menu, ANumberBeyondWhatTheTableHoldsIsRefused) {
   sco01* m = open();
