@@ -233,23 +233,23 @@ void sco02::carica() {
   struct Held {};
   try {
     screens::writeWorkingRow(data(), byCode(),
-                           {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
-                           [&](db::Recordset& row, bool isNew) {
-                             if (rowsHeld()) throw Held{};
-                             if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-                             row.set("descrizione", cut(a["desart"], 35));
-                             row.set("unitam", a["umart"]);
-                             row.set("prezzo", db::Value(p));
-                             row.set("colli", db::Value(q));
-                             row.set("quantita", db::Value(q));
-                             row.set("imballo", a["imbart"]);
-                             row.set("iva", a["ivart"]);
-                             row.set("desfor", db::Value(Modulo1.nomcli.str()));
-                             row.set("desgru", cut(a["desgru"], 20));
-                             row.set("data", db::Value(QDate::currentDate().toString(Qt::ISODate)));
-                             row.set("codope", db::Value(qlonglong(tills::kLine)));
-                             row.set("trx", db::Value(QStringLiteral("P")));
-                           });
+                             {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
+                             [&](db::Recordset& row, bool isNew) {
+                               if (rowsHeld()) throw Held{};
+                               if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
+                               row.set("descrizione", cut(a["desart"], 35));
+                               row.set("unitam", a["umart"]);
+                               row.set("prezzo", db::Value(p));
+                               row.set("colli", db::Value(q));
+                               row.set("quantita", db::Value(q));
+                               row.set("imballo", a["imbart"]);
+                               row.set("iva", a["ivart"]);
+                               row.set("desfor", db::Value(Modulo1.nomcli.str()));
+                               row.set("desgru", cut(a["desgru"], 20));
+                               row.set("data", db::Value(QDate::currentDate().toString(Qt::ISODate)));
+                               row.set("codope", db::Value(qlonglong(tills::kLine)));
+                               row.set("trx", db::Value(QStringLiteral("P")));
+                             });
   } catch (const Held&) {
     tellRowsHeld();
     eanw->setFocus();
