@@ -6,6 +6,7 @@
 #include "stock/velto05.h"
 #include "stock/velto05er.h"
 #include "tills/sco02.h"
+#include "support/posting_rows.h"
 #include "tills_fixture.h"
 
 using namespace tills_testing;
@@ -358,33 +359,56 @@ TEST_F(Entry, EliminaDeletesTheLineOnYes) {
   EXPECT_FALSE(forms::loaded<sco02>());
 }
 
-// Another terminal sends the pre-receipt while this screen shows it: its
-// rows are the till's now, and nothing here writes them again.
+// Another terminal sends the pre-receipt while this screen shows it, or is
+// sending it: its rows are the till's, and no path of this screen writes them
+// again.
 TEST_F(Entry, APreReceiptSentWhileOpenTakesNoMoreLines) {
-  auto till = this->till(2, "C:\\casse\\cassa2.mdb");
-  sco02* s = open();
-  enter(s, "8000000000011", "2");
-  ASSERT_EQ(sendFromAnotherTerminal(4, 2, "C:\\casse\\cassa2.mdb").outcome, tilltransfer::Outcome::Transferred);
-  const QString refused = "Attenzione.... Scontrino 4 già in cassa 2: non si possono aggiungere articoli.";
-  auto rows = [&] {
-    QStringList out;
-    for (const auto& r : data()->query("SELECT eanrig, quantita, trx FROM scontrini WHERE oper = 4 ORDER BY rowid").rows())
-      out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
-    return out;
+  using tilltransfer::Step;
+  const struct {
+    const char* what;
+    Step stop;  // where the other terminal's sending stopped; Marked: it did not
+    const char* refused;
+  } states[] = {
+      {"sent", Step::Marked, "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli."},
+      {"on its way, the till not written yet", Step::Recorded,
+       "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché l'invio non "
+       "è concluso."},
   };
-  const QStringList before = rows();
+  const QString path = "C:\\casse\\cassa2.mdb";
+  auto till = this->till(2, path);
+  int oper = 4;
+  for (const auto& st : states) {
+    SCOPED_TRACE(st.what);
+    Modulo1.numope = qint16(oper);
+    sco02* s = open();
+    enter(s, "8000000000011", "2");
+    try {
+      sendFromAnotherTerminal(oper, 2, path, [&](Step at) {
+        if (at == st.stop && at != Step::Marked) throw db::Error("stopped");
+      });
+    } catch (const db::Error&) {
+    }
+    const QString refused = QString(st.refused).arg(oper);
+    const auto before = testing_support::snapshot(*data());
 
-  enter(s, "8000000000035", "1");  // a new line
-  EXPECT_EQ(drive.msg.lastText(), refused);
-  enter(s, "8000000000011", "5");  // the line sent, again
-  EXPECT_EQ(drive.msg.lastText(), refused);
-  type(s->eanw, "8000000000011");
-  drive.msg.answer(forms::vbYes);
-  click(s->Command12);  // "Elimina"
-  EXPECT_EQ(drive.msg.lastText(), refused);
-  EXPECT_EQ(rows(), before);
-  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 4 AND trx <> 'T'"), 0);
-  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 4"), 2);
+    enter(s, "8000000000035", "1");  // a new line, by "Conferma"
+    EXPECT_EQ(drive.msg.lastText(), refused);
+    enter(s, "8000000000011", "5");  // the line sent, again
+    EXPECT_EQ(drive.msg.lastText(), refused);
+    drive.msg.clear();
+    type(s->eanw, "8000000000035");  // a new line, by Enter on the quantity
+    type(s->quanw, "3");
+    EXPECT_EQ(drive.msg.lastText(), refused);
+    drive.msg.clear();
+    type(s->eanw, "8000000000011");
+    drive.msg.answer(forms::vbYes);
+    click(s->Command12);  // "Elimina"
+    EXPECT_EQ(drive.msg.lastText(), refused);
+    EXPECT_EQ(testing_support::snapshot(*data()), before);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ?", {oper}), st.stop == Step::Marked ? 2 : 0);
+    testing_support::unloadAllForms();
+    ++oper;
+  }
 }
 
 }  // namespace
