@@ -16,6 +16,10 @@
 
 namespace {
 
+QString notMarkedYet(const tilltransfer::Result& r) {
+  return QStringLiteral("ma non ancora segnato come trasferito: sarà segnato al prossimo tentativo. %1").arg(r.detail);
+}
+
 QString notConnected(int till) { return QStringLiteral("Attenzione.... Cassa %1 non collegata").arg(till); }
 
 }  // namespace
@@ -54,11 +58,7 @@ sco04::sco04() : forms::Form(QStringLiteral("sco04"), QStringLiteral("Consultazi
     if (tills::refusedLines(Modulo1.numope)) return;
     forms::show<sco02>();
   };
-  Command2->onClick = [this] {
-    Frame1->move(0, 6120);
-    Frame1->show();
-    Frame1->raise();
-  };
+  Command2->onClick = [this] { showTillChoice(); };
   Command1->onClick = [this] { unload(); };
   Command4->onClick = [this] { chooseTill(1); };
   Command3->onClick = [this] { chooseTill(2); };
@@ -108,9 +108,16 @@ void sco04::chooseTill(int till) {
   Travaso_Scontrino(till);
 }
 
+void sco04::showTillChoice() {
+  Frame1->move(0, 6120);
+  Frame1->show();
+  Frame1->raise();
+}
+
 void sco04::waiting(int till, bool on) {
+  const auto buttons = {Command4, Command3, Command6, Command7, Command8, Command9};
   if (on) {
-    for (forms::CommandButton* b : {Command4, Command3, Command6, Command7, Command8, Command9}) b->setEnabled(false);
+    for (forms::CommandButton* b : buttons) b->setEnabled(false);
     Label3->setText(QStringLiteral("Invio alla cassa %1 in corso...").arg(till));
     Label3->show();
     Label3->raise();
@@ -122,7 +129,7 @@ void sco04::waiting(int till, bool on) {
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();
   Label3->hide();
-  for (forms::CommandButton* b : {Command4, Command3, Command6, Command7, Command8, Command9}) b->setEnabled(true);
+  for (forms::CommandButton* b : buttons) b->setEnabled(true);
 }
 
 void sco04::Travaso_Scontrino(int till) {
@@ -193,10 +200,7 @@ void sco04::notSent(int till, const tilltransfer::Result& r) {
   if (r.outcome == Outcome::Completed)
     why = QStringLiteral("è già in cassa %1.").arg(r.till);
   else if (r.outcome == Outcome::NotMarked)
-    why = QStringLiteral("è già in cassa %1, ma non ancora segnato come trasferito: sarà segnato al prossimo "
-                         "tentativo. %2")
-              .arg(r.till)
-              .arg(r.detail);
+    why = QStringLiteral("è già in cassa %1, ").arg(r.till) + notMarkedYet(r);
   else if (r.till == 0)
     why = QStringLiteral("un altro terminale ne ha annullato l'invio. Riprovare.");
   else if (r.elsewhereDone)
@@ -210,19 +214,14 @@ void sco04::notSent(int till, const tilltransfer::Result& r) {
 void sco04::confirmed(const tilltransfer::Result& r) {
   using tilltransfer::Outcome;
   Modulo1.numrig = r.rows;
-  Frame1->move(0, 6120);
-  Frame1->show();
-  Frame1->raise();
+  showTillChoice();
   Command9->show();
   Command9->raise();
   if (r.outcome == Outcome::Completed)
     forms::msgBox(QStringLiteral("Scontrino già in cassa %1: ora segnato come trasferito").arg(r.till),
                   forms::vbInformation);
   else if (r.outcome == Outcome::NotMarked)
-    forms::msgBox(QStringLiteral("Attenzione.... Scontrino in cassa %1 ma non ancora segnato come trasferito: "
-                                 "sarà segnato al prossimo tentativo. %2")
-                      .arg(r.till)
-                      .arg(r.detail),
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino in cassa %1 ").arg(r.till) + notMarkedYet(r),
                   forms::vbExclamation);
   tellUndeleted(r.undeleted);
 }

@@ -43,6 +43,8 @@ class sco04 : public forms::Form {
 
  private:
   void chooseTill(int till);
+  // The till choice, over the bottom row of buttons.
+  void showTillChoice();
   // While a till is written (a busy one is waited for), the screen says so
   // and its buttons take no press.
   void waiting(int till, bool on);

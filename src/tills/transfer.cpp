@@ -99,6 +99,19 @@ void ensureReceived(db::Database& d) {
 const QString kTaken = QStringLiteral("R");
 const QString kGivenUp = QStringLiteral("A");
 
+QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// The till's word on a key: taken with its records, or given up.
+void writeKey(db::Database& till, const QString& key, qint16 number, int tillNumber, const QDateTime& now,
+              const QString& state, int elsewhere = 0) {
+  till.insert(kReceived, {{"chiave", key},
+                          {"bnumer", qlonglong(number)},
+                          {"numcassa", tillNumber},
+                          {"ricevuto", stamp(now)},
+                          {"stato", state},
+                          {"altracassa", elsewhere ? db::Value(elsewhere) : db::Value()}});
+}
+
 // What a till knows of a key.
 struct KeyState {
   enum Kind { Absent, Taken, GivenUp } kind = Absent;
@@ -147,8 +160,7 @@ void recordSending(db::Database& d, qint16 number, const Sending& s, const QDate
   d.execute(QStringLiteral("INSERT OR REPLACE INTO scontrini_invio (oper, chiave, cassa, percorso, righe, biglietti, "
                            "inizio) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {db::Value(qlonglong(number)), db::Value(s.key), db::Value(s.till), db::Value(s.path),
-             db::Value(rows.join(',')), db::Value(s.tickets.join('\n')),
-             db::Value(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
+             db::Value(rows.join(',')), db::Value(s.tickets.join('\n')), db::Value(stamp(now))});
 }
 
 // Only this sending's record: another attempt may have recorded its own since.
@@ -186,12 +198,7 @@ KeyState giveUp(const std::shared_ptr<db::Database>& till, qint16 number, int ti
   ensureReceived(*till);
   KeyState st = keyState(*till, key);
   if (st.kind == KeyState::Absent) {
-    till->insert(kReceived, {{"chiave", key},
-                             {"bnumer", qlonglong(number)},
-                             {"numcassa", tillNumber},
-                             {"ricevuto", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                             {"stato", kGivenUp},
-                             {"altracassa", elsewhere ? db::Value(elsewhere) : db::Value()}});
+    writeKey(*till, key, number, tillNumber, now, kGivenUp, elsewhere);
     st = {KeyState::GivenUp, elsewhere};
   }
   tx.commit();
@@ -227,10 +234,13 @@ Result completed(const std::shared_ptr<db::Database>& data, qint16 number, const
   return res;
 }
 
-bool allMarked(db::Database& data, qint16 number) {
-  return data.scalar(QStringLiteral("SELECT count(*) FROM scontrini WHERE oper = ? AND trx <> 'T'"),
-                     {db::Value(qlonglong(number))})
-             .toLongLong() == 0;
+// Whether a row of the pre-receipt is (or is not) marked "T".
+bool anyRow(db::Database& data, qint16 number, bool marked) {
+  return !data
+              .scalar(marked ? QStringLiteral("SELECT 1 FROM scontrini WHERE oper = ? AND trx = 'T' LIMIT 1")
+                             : QStringLiteral("SELECT 1 FROM scontrini WHERE oper = ? AND trx <> 'T' LIMIT 1"),
+                      {db::Value(qlonglong(number))})
+              .isNull();
 }
 
 // Another terminal's sending went first: where the pre-receipt went, for staff.
@@ -240,7 +250,7 @@ Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Send
   res.till = elsewhere;
   dropGivenUp(data, number, mine.key);
   try {
-    res.elsewhereDone = elsewhere && !pending(*data, number) && allMarked(*data, number);
+    res.elsewhereDone = elsewhere && !pending(*data, number) && !anyRow(*data, number, false);
   } catch (const db::Error& e) {
     e.report();
   }
@@ -294,13 +304,7 @@ std::vector<Result> completeAll(const std::shared_ptr<db::Database>& data) {
   return out;
 }
 
-bool held(db::Database& data, qint16 number) {
-  return !data
-              .scalar(QStringLiteral("SELECT 1 FROM scontrini WHERE oper = ? AND trx = 'T' LIMIT 1"),
-                      {db::Value(qlonglong(number))})
-              .isNull() ||
-         pending(data, number).has_value();
-}
+bool held(db::Database& data, qint16 number) { return anyRow(data, number, true) || pending(data, number); }
 
 Hold hold(db::Database& data, qint16 number) {
   Hold h;
@@ -309,9 +313,7 @@ Hold hold(db::Database& data, qint16 number) {
     h.till = s->till;
     return h;
   }
-  h.inTill = !data.scalar(QStringLiteral("SELECT 1 FROM scontrini WHERE oper = ? AND trx = 'T' LIMIT 1"),
-                          {db::Value(qlonglong(number))})
-                  .isNull();
+  h.inTill = anyRow(data, number, true);
   if (!h.inTill) return h;
   // The rows don't say which till: the one that took the number last.
   QString latest;
@@ -478,11 +480,7 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
       st = keyState(*till, s.key);
       if (st.kind == KeyState::Absent) {
         for (const db::Fields& f : p.records) till->insert(QStringLiteral("movimentiT"), f);
-        till->insert(kReceived, {{"chiave", s.key},
-                                 {"bnumer", qlonglong(r.number)},
-                                 {"numcassa", r.till},
-                                 {"ricevuto", r.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                                 {"stato", kTaken}});
+        writeKey(*till, s.key, r.number, r.till, r.now, kTaken);
         wrote = true;
       }
       step(r, Step::InTill);
