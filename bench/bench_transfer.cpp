@@ -116,6 +116,20 @@ struct Line {
   QString eanrig, descrizione;
 };
 
+// A key's row in a till: "R" taken, "A" given up for till 2.
+void rawWriteKey(const bench::Raw& t, const QString& key, int till, const char* state) {
+  sqlite3_stmt* st = t.prepare(
+      "INSERT INTO scontrini_ricevuti (chiave, bnumer, numcassa, ricevuto, stato, altracassa) "
+      "VALUES (?, ?, ?, '2026-12-14 10:00:00', ?, ?)");
+  bench::bindText(st, 1, key);
+  sqlite3_bind_int(st, 2, kNumber);
+  sqlite3_bind_int(st, 3, till);
+  sqlite3_bind_text(st, 4, state, -1, SQLITE_STATIC);
+  if (state[0] == 'A') sqlite3_bind_int(st, 5, 2);
+  t.step(st);
+  sqlite3_finalize(st);
+}
+
 // The key given up in the till it was first sent to.
 void rawGiveUp(int till, const QString& key) {
   const bench::Raw t(tillFile(till));
@@ -125,17 +139,7 @@ void rawGiveUp(int till, const QString& key) {
   bench::bindText(q, 1, key);
   const bool seen = sqlite3_step(q) == SQLITE_ROW;
   sqlite3_finalize(q);
-  if (!seen) {
-    sqlite3_stmt* st = t.prepare(
-        "INSERT INTO scontrini_ricevuti (chiave, bnumer, numcassa, ricevuto, stato, altracassa) "
-        "VALUES (?, ?, ?, ?, 'A', 2)");
-    bench::bindText(st, 1, key);
-    sqlite3_bind_int(st, 2, kNumber);
-    sqlite3_bind_int(st, 3, till);
-    bench::bindText(st, 4, "2026-12-14 10:00:00");
-    t.step(st);
-    sqlite3_finalize(st);
-  }
+  if (!seen) rawWriteKey(t, key, till, "A");
   t.exec("COMMIT");
 }
 
@@ -216,14 +220,7 @@ double raw(int till, std::string& error, bool moved) {
       t.step(ins);
     }
     sqlite3_finalize(ins);
-    sqlite3_stmt* took = t.prepare(
-        "INSERT INTO scontrini_ricevuti (chiave, bnumer, numcassa, ricevuto, stato) VALUES (?, ?, ?, ?, 'R')");
-    bench::bindText(took, 1, key);
-    sqlite3_bind_int(took, 2, kNumber);
-    sqlite3_bind_int(took, 3, till);
-    bench::bindText(took, 4, "2026-12-14 10:00:00");
-    t.step(took);
-    sqlite3_finalize(took);
+    rawWriteKey(t, key, till, "R");
     t.exec("COMMIT");
   }
 
