@@ -96,7 +96,7 @@ std::optional<QString> goodsEan(const QString& typed, const QString& lineEan) {
   if (!num::allDigits(code) || (code.size() != 8 && code.size() != 12 && code.size() != 13)) return std::nullopt;
   // A slipped key still gives 13 digits; only the check digit tells. Zeros
   // alone are no product's, not even on the line.
-  if (code.count(u'0') == code.size()) return std::nullopt;
+  if (ean::voidCode(code)) return std::nullopt;
   if (code != lineEan.trimmed() && !ean::realBarcode(code)) return std::nullopt;
   return code.leftJustified(13, u' ');
 }
