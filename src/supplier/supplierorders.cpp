@@ -30,10 +30,8 @@ QString refusal(const QString& notDone, Outcome why, const OrderKey& order) {
     case Outcome::OrderClosed:
       reason = QStringLiteral("l'") + which + QStringLiteral(" è chiuso e non può essere modificato");
       break;
-    case Outcome::LineGone:
-      reason = QStringLiteral("la riga non è più nell'") + which;
-      break;
     case Outcome::Done:
+    case Outcome::LineGone:
     case Outcome::NoLines:
       return QString();
   }
