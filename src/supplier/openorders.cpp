@@ -343,7 +343,10 @@ void norb10::cancella() {
   // Read again: the labels, or another terminal, may have moved on since the list.
   ordine->refresh();
   printed_ = false;
-  if (changed(kNotDeleted, [] { return supplierorders::deleteOrder(orderDb(), current()); })) backToList();
+  // An order without lines is not deleted, and nothing is said.
+  if (changeOrder(kNotDeleted, [] { return supplierorders::deleteOrder(orderDb(), current()); }) ==
+      supplierorders::Outcome::Done)
+    backToList();
 }
 
 void norb10::chiudi() {
@@ -359,12 +362,9 @@ void norb10::chiudi() {
   }
   if (forms::msgBox(kCloseOrder, forms::vbYesNo) != forms::vbYes) return;
   // Another terminal may have closed or deleted it while the question was open.
-  if (changed(kNotClosed, [] { return supplierorders::closeOrder(orderDb(), current()); })) backToList();
-}
-
-bool norb10::changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change) {
-  // An order without lines is not deleted, and nothing is said.
-  return changeOrder(notDone, change) == supplierorders::Outcome::Done;
+  if (changeOrder(kNotClosed, [] { return supplierorders::closeOrder(orderDb(), current()); }) ==
+      supplierorders::Outcome::Done)
+    backToList();
 }
 
 void norb10::esci() {

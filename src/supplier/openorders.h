@@ -77,9 +77,6 @@ class norb10 : public forms::Form {
   void vedoArticolo();
   void cancella();
   void chiudi();
-  // Runs `change` to the order; true when it was made. A refusal says
-  // `notDone` (what was not saved) and why.
-  bool changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change);
   void esci();
   void backToList();
   // The list's lines in `order`; the position starts on the first line again.
