@@ -420,11 +420,7 @@ TEST_F(Marking, AMarkingTheArchiveRefusesLeavesTheMarksAndTheNumbers) {
   article(1, "PASTA", {kA1, kA2});
   article(2, "RISO", {kB1});
   setMark(kB1, marked(4, 10));
-  bool transactionOpen = false;
-  forms::setMsgBoxResponder([&](const forms::MsgBoxCall&) {
-    transactionOpen = transactionOpen || !sqlite3_get_autocommit(data()->handle());
-    return int(forms::vbOK);
-  });
+  watchTransactionsAtMessages();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     velto08* s = open();
@@ -440,7 +436,7 @@ TEST_F(Marking, AMarkingTheArchiveRefusesLeavesTheMarksAndTheNumbers) {
     c.mend();
     ASSERT_EQ(forms::msgBoxLog().size(), 1u);
     EXPECT_EQ(forms::msgBoxLog().back().style, forms::vbCritical);
-    EXPECT_FALSE(transactionOpen);
+    EXPECT_FALSE(transactionOpenAtAMessage);
     EXPECT_EQ(allMarks(), before);
     EXPECT_EQ(Modulo1.numtaglia, sequence);
     EXPECT_EQ(s->totqw->text(), "1");
@@ -454,7 +450,6 @@ TEST_F(Marking, AMarkingTheArchiveRefusesLeavesTheMarksAndTheNumbers) {
     setMark(kA1, kUnmarked);
     setMark(kA2, kUnmarked);
   }
-  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return int(forms::vbOK); });
 }
 
 // ---- the sequence's end ------------------------------------------------------------

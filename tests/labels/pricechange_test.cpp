@@ -566,11 +566,7 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
   };
   const auto before = everything();
   // No box while this terminal holds the archive.
-  bool transactionOpen = false;
-  forms::setMsgBoxResponder([&](const forms::MsgBoxCall&) {
-    transactionOpen = transactionOpen || !sqlite3_get_autocommit(data()->handle());
-    return int(forms::vbOK);
-  });
+  watchTransactionsAtMessages();
   velto08b* s = open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -583,7 +579,7 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
     ASSERT_EQ(drive.msg.count(), 1u);
     EXPECT_EQ(drive.msg.lastText(), c.said);
     EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
-    EXPECT_FALSE(transactionOpen);
+    EXPECT_FALSE(transactionOpenAtAMessage);
     EXPECT_EQ(everything(), before);
     // The article stays on the screen for another try, which goes through.
     EXPECT_EQ(s->descrw->text(), "PASTA");
