@@ -93,7 +93,7 @@ velto08::velto08() : forms::Form(QStringLiteral("velto08"), QStringLiteral("Stam
   screens::scansOnEnter(eanw, [this] { scan(); });
   screens::takesCodeOnClick(eanw);
   screens::onEnter(codcasaw, [this] { codeLookup(); });
-  screens::onEnter(quanw, [this] { confirmEnter(); });
+  screens::onEnter(quanw, [this] { conferma(); });
   quanw->onClick = [this] { quanw->clear(); };
   Command5->onClick = [this] { conferma(); };
   Command13->onClick = [this] { clearPanel(); };
@@ -196,11 +196,6 @@ void velto08::codeLookup() {
 }
 
 // ---- marking --------------------------------------------------------------------
-
-void velto08::confirmEnter() {
-  if (quanw->text().isEmpty()) quanw->setText(QStringLiteral("0"));
-  conferma();
-}
 
 void velto08::conferma() {
   // What is checked is what is stored.

@@ -52,8 +52,7 @@ class velto08 : public forms::Form {
  private:
   void scan();          // Enter in eanw
   void codeLookup();    // Enter in codcasaw
-  void confirmEnter();  // Enter in quanw
-  void conferma();
+  void conferma();      // Enter in quanw and "Conferma"
   void refuseCount();
   void clearPanel();
   // The data database, opened at its first use while the screen is loaded.

@@ -60,6 +60,12 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 QString percent(double v) { return num::format(v, "##0.00"); }
 
+// Says what is wrong with a box's value and puts the focus in it.
+void tell(forms::TextBox* box, const QString& message) {
+  msgBox(message, forms::vbInformation);
+  box->setFocus();
+}
+
 // A cost as the panel shows it.
 QString costText(const db::Value& cost, const db::Value& ivart) { return screens::costText(cost.toDouble(), ivart); }
 
@@ -332,24 +338,20 @@ bool velto08b::rounding() {
 void velto08b::calcola_daRic() {
   const bool roundFive = rounding();
   if (nuovopvw->text().isEmpty()) nuovopvw->setText(QStringLiteral("0"));
-  auto fail = [](const QString& text, forms::TextBox* box) {
-    msgBox(text, forms::vbInformation);
-    box->setFocus();
-  };
-  if (!num::isNumeric(nuovopvw->text())) return fail(kBadPrice, nuovopvw);
+  if (!num::isNumeric(nuovopvw->text())) return tell(nuovopvw, kBadPrice);
   const std::optional<double> markup = num::regional(ricaw->text());
-  if (!markup) return fail(kBadMarkup, ricaw);
+  if (!markup) return tell(ricaw, kBadMarkup);
   const std::optional<double> costText = num::regional(costow->text());
-  if (!costText) return fail(kBadCost, costow);
+  if (!costText) return tell(costow, kBadCost);
   const double cost = num::roundEven(*costText, 4);
   if (cost == 0) msgBox(kNullCost, forms::vbInformation);
   switch (pricing::checkMarkup(cost, *markup)) {
     case pricing::MarkupCheck::Above1000:
-      return fail(kMarkupAbove1000, ricaw);
+      return tell(ricaw, kMarkupAbove1000);
     case pricing::MarkupCheck::Zero:
-      return fail(kMarkupIsZero, ricaw);
+      return tell(ricaw, kMarkupIsZero);
     case pricing::MarkupCheck::NoPrice:
-      return fail(kMarkupNoPrice, ricaw);
+      return tell(ricaw, kMarkupNoPrice);
     case pricing::MarkupCheck::Ok:
       break;
   }
@@ -362,23 +364,11 @@ void velto08b::priceFromMargin() {
   if (margw->text().isEmpty() || !nuovopvw->text().isEmpty()) return;
   if (num::val(margw->text()) == 0) return;
   const std::optional<double> margin = num::regional(margw->text());
-  if (!margin) {
-    msgBox(kBadMargin, forms::vbInformation);
-    margw->setFocus();
-    return;
-  }
+  if (!margin) return tell(margw, kBadMargin);
   const std::optional<double> cost = num::regional(costow->text());
-  if (!cost) {
-    msgBox(kBadCost, forms::vbInformation);
-    costow->setFocus();
-    return;
-  }
+  if (!cost) return tell(costow, kBadCost);
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
-  if (!price) {
-    msgBox(kMarginAbove100, forms::vbInformation);
-    margw->setFocus();
-    return;
-  }
+  if (!price) return tell(margw, kMarginAbove100);
   nuovopvw->setText(percent(*price));
   margw->setText(percent(*margin));
   nuovopvw->setFocus();
@@ -517,8 +507,7 @@ std::optional<velto08b::Commit> velto08b::checked() {
   // Each box is read as it would be stored: a plain number, no exponent form,
   // nothing that is not finite. An empty box leaves its field as it is.
   auto fail = [](forms::TextBox* box, const QString& message) {
-    msgBox(message, forms::vbInformation);
-    box->setFocus();
+    tell(box, message);
     return std::nullopt;
   };
   auto number = [](forms::TextBox* box, std::optional<double>& out) {

@@ -166,14 +166,12 @@ void norb09::conferma(double limit) {
   const std::optional<supplierorders::Delivery> delivered = delivery(limit);
   if (!delivered) return;
   Modulo1.eansel = delivered->eanrig;
-  Outcome done;
   // Refused, nothing was written: the screen stays as typed for another try.
-  if (!screens::saved(kNotConfirmed, [&] {
-        done = supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
+  if (!leave(changeOrder(kNotConfirmed, [&] {
+        return supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
                                            Modulo1.numrig, *delivered);
-      }))
+      })))
     return;
-  if (!leave(done, kNotConfirmed)) return;
   Modulo1.eansel.clear();
   Modulo1.artsel = 0;
   backToOrder();
@@ -182,27 +180,17 @@ void norb09::conferma(double limit) {
 void norb09::escludi() {
   if (forms::msgBox(kExclude, forms::vbYesNo) != forms::vbYes) return;
   if (Modulo1.dbord.trimmed().isEmpty()) return;
-  Outcome done;
-  if (!screens::saved(kNotExcluded, [&] {
-        done = supplierorders::excludeLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
+  if (leave(changeOrder(kNotExcluded, [] {
+        return supplierorders::excludeLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
                                            Modulo1.numrig);
-      }))
-    return;
-  if (leave(done, kNotExcluded)) backToOrder();
+      })))
+    backToOrder();
 }
 
-bool norb09::leave(supplierorders::Outcome done, const QString& notDone) {
-  switch (done) {
-    case Outcome::Done:
-      return true;
-    case Outcome::LineGone:
-      // Nothing left to check here: the order's list shows what is left.
-      forms::msgBox(kLineGone, forms::vbInformation);
-      return true;
-    default:
-      forms::msgBox(supplierorders::refusal(notDone, done, {Modulo1.numdoc, Modulo1.annodoc}), forms::vbInformation);
-      return false;
-  }
+bool norb09::leave(const std::optional<Outcome>& done) {
+  // Nothing left to check on a line gone: the order's list shows what is left.
+  if (done == Outcome::LineGone) forms::msgBox(kLineGone, forms::vbInformation);
+  return done == Outcome::Done || done == Outcome::LineGone;
 }
 
 void norb09::backToOrder() {

@@ -51,8 +51,9 @@ class norb09 : public forms::Form {
   std::optional<supplierorders::Delivery> delivery(double limit);
   void refuse(forms::TextBox* box, const QString& message);
   void escludi();
-  // Whether the screen goes back to the order after `done`; a refusal is said.
-  bool leave(supplierorders::Outcome done, const QString& notDone);
+  // Whether the screen goes back to the order after `done` (none: refused by
+  // the archive).
+  bool leave(const std::optional<supplierorders::Outcome>& done);
   void backToOrder();
 
   QString lineEan_;  // the EAN the line had when the screen opened

@@ -60,6 +60,15 @@ void toggleVerso() {
 
 }  // namespace
 
+std::optional<supplierorders::Outcome> changeOrder(const QString& notDone,
+                                                   const std::function<supplierorders::Outcome()>& change) {
+  supplierorders::Outcome done = supplierorders::Outcome::Done;
+  if (!screens::saved(notDone, [&] { done = change(); })) return std::nullopt;
+  if (done == supplierorders::Outcome::OrderGone || done == supplierorders::Outcome::OrderClosed)
+    forms::msgBox(supplierorders::refusal(notDone, done, current()), forms::vbInformation);
+  return done;
+}
+
 // ---- norb08 -----------------------------------------------------------------
 
 norb08::norb08() : forms::Form(QStringLiteral("norb08"), QStringLiteral("Elenco ordini Fornitori"), 9000, 11490) {
@@ -144,14 +153,15 @@ void norb08::vedoArticolo() {
   // The order's own year: the list holds every year's open orders.
   Modulo1.annodoc = ord->textMatrix(r, 5).toInt();
   // Another terminal may have deleted or closed it since it was listed.
-  const std::optional<QString> state = supplierorders::headerState(orderDb(), current());
-  if (!state) {
-    forms::msgBox(kNotOnFile, forms::vbInformation);
-    return;
-  }
-  if (state->compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0) {
-    forms::msgBox(kClosed, forms::vbInformation);
-    return;
+  switch (supplierorders::stillOpen(orderDb(), current())) {
+    case supplierorders::Outcome::OrderGone:
+      forms::msgBox(kNotOnFile, forms::vbInformation);
+      return;
+    case supplierorders::Outcome::OrderClosed:
+      forms::msgBox(kClosed, forms::vbInformation);
+      return;
+    default:
+      break;
   }
   unload();
   forms::show<norb10>();
@@ -333,7 +343,10 @@ void norb10::cancella() {
   // Read again: the labels, or another terminal, may have moved on since the list.
   ordine->refresh();
   printed_ = false;
-  if (changed(kNotDeleted, [] { return supplierorders::deleteOrder(orderDb(), current()); })) backToList();
+  // An order without lines is not deleted, and nothing is said.
+  if (changeOrder(kNotDeleted, [] { return supplierorders::deleteOrder(orderDb(), current()); }) ==
+      supplierorders::Outcome::Done)
+    backToList();
 }
 
 void norb10::chiudi() {
@@ -349,17 +362,9 @@ void norb10::chiudi() {
   }
   if (forms::msgBox(kCloseOrder, forms::vbYesNo) != forms::vbYes) return;
   // Another terminal may have closed or deleted it while the question was open.
-  if (changed(kNotClosed, [] { return supplierorders::closeOrder(orderDb(), current()); })) backToList();
-}
-
-bool norb10::changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change) {
-  supplierorders::Outcome done;
-  if (!screens::saved(notDone, [&] { done = change(); })) return false;
-  if (done == supplierorders::Outcome::Done) return true;
-  // An order without lines is not deleted, and nothing is said.
-  if (done != supplierorders::Outcome::NoLines)
-    forms::msgBox(supplierorders::refusal(notDone, done, current()), forms::vbInformation);
-  return false;
+  if (changeOrder(kNotClosed, [] { return supplierorders::closeOrder(orderDb(), current()); }) ==
+      supplierorders::Outcome::Done)
+    backToList();
 }
 
 void norb10::esci() {

@@ -4,11 +4,18 @@
 // their check state, reaches a line by scanning a delivered article, prints
 // the order's labels, deletes or closes the order.
 #include <functional>
+#include <optional>
 
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 #include "platform/grid.h"
 #include "supplier/supplierorders.h"
+
+// Runs `change` to the current order through the shared save: none when the
+// archive refused it, else how it went. A refusal for the order's own state
+// (gone, closed) is said, with `notDone` (what was not saved) and the order.
+std::optional<supplierorders::Outcome> changeOrder(const QString& notDone,
+                                                   const std::function<supplierorders::Outcome()>& change);
 
 class norb08 : public forms::Form {
   Q_OBJECT
@@ -70,9 +77,6 @@ class norb10 : public forms::Form {
   void vedoArticolo();
   void cancella();
   void chiudi();
-  // Runs `change` to the order; true when it was made. A refusal says
-  // `notDone` (what was not saved) and why.
-  bool changed(const QString& notDone, const std::function<supplierorders::Outcome()>& change);
   void esci();
   void backToList();
   // The list's lines in `order`; the position starts on the first line again.

@@ -30,10 +30,8 @@ QString refusal(const QString& notDone, Outcome why, const OrderKey& order) {
     case Outcome::OrderClosed:
       reason = QStringLiteral("l'") + which + QStringLiteral(" è chiuso e non può essere modificato");
       break;
-    case Outcome::LineGone:
-      reason = QStringLiteral("la riga non è più nell'") + which;
-      break;
     case Outcome::Done:
+    case Outcome::LineGone:
     case Outcome::NoLines:
       return QString();
   }
@@ -96,7 +94,7 @@ std::optional<QString> goodsEan(const QString& typed, const QString& lineEan) {
   if (!num::allDigits(code) || (code.size() != 8 && code.size() != 12 && code.size() != 13)) return std::nullopt;
   // A slipped key still gives 13 digits; only the check digit tells. Zeros
   // alone are no product's, not even on the line.
-  if (code.count(u'0') == code.size()) return std::nullopt;
+  if (ean::voidCode(code)) return std::nullopt;
   if (code != lineEan.trimmed() && !ean::realBarcode(code)) return std::nullopt;
   return code.leftJustified(13, u' ');
 }

@@ -37,8 +37,8 @@ enum class Outcome {
 // the writes ask it inside their transaction.
 Outcome stillOpen(db::Database& d, const OrderKey& order);
 
-// What staff are told of a refused change to an order: `notDone` says what
-// was not saved, then why, naming the order.
+// What staff are told of a change refused for the order's state (gone,
+// closed): `notDone` says what was not saved, then why, naming the order.
 QString refusal(const QString& notDone, Outcome why, const OrderKey& order);
 
 // A confirmed close: the order is closed ("E").

@@ -97,6 +97,16 @@ class LabelTest : public ::testing::Test {
     db::Database::setBusyTimeout(timeout_);
   }
 
+  // From now on every message box is answered OK, noting whether this
+  // terminal held a transaction open while one was shown.
+  void watchTransactionsAtMessages() {
+    forms::setMsgBoxResponder([this](const forms::MsgBoxCall&) {
+      transactionOpenAtAMessage = transactionOpenAtAMessage || !sqlite3_get_autocommit(data()->handle());
+      return int(forms::vbOK);
+    });
+  }
+  bool transactionOpenAtAMessage = false;
+
   TestDrive drive;
 
  private:

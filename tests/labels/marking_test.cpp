@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -393,6 +394,62 @@ TEST_F(Marking, AnArticleLookedUpBeforeIsNeverMarkedForAnotherEan) {
   EXPECT_EQ(mark(kA1), kUnmarked);
   EXPECT_EQ(markedRows(), 2);
   EXPECT_EQ(drive.msg.count(), 0u);
+}
+
+// ---- a marking the archive refuses -------------------------------------------------
+
+// A marking the archive refuses (a row it won't take after the first is
+// written, another terminal reading on at the commit) leaves every mark and
+// the sequence, tells staff once the transaction has ended, and keeps the
+// EAN and the count for another try, which takes the next numbers.
+TEST_F(Marking, AMarkingTheArchiveRefusesLeavesTheMarksAndTheNumbers) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil, mend;
+  };
+  const Case cases[] = {
+      {"a row refused",
+       [&] {
+         data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF flagean ON codean WHEN old.eanare = '" + kA2 +
+                         "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+       },
+       [&] { data()->execute("DROP TRIGGER refuse"); }},
+      {"the commit waits too long", [&] { holdData("BEGIN; SELECT count(*) FROM codean;"); },
+       [&] { releaseData(); }},
+  };
+  article(1, "PASTA", {kA1, kA2});
+  article(2, "RISO", {kB1});
+  setMark(kB1, marked(4, 10));
+  watchTransactionsAtMessages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    velto08* s = open();
+    const auto before = allMarks();
+    const int16_t sequence = Modulo1.numtaglia;
+    // After a lookup two rows are written: the article's first and the typed one.
+    typeEnter(s->codcasaw, "1");
+    typeEan(s, kA2);
+    typeCount(s, "3");
+    forms::msgBoxLog().clear();
+    c.spoil();
+    click(s->Command5);
+    c.mend();
+    ASSERT_EQ(forms::msgBoxLog().size(), 1u);
+    EXPECT_EQ(forms::msgBoxLog().back().style, forms::vbCritical);
+    EXPECT_FALSE(transactionOpenAtAMessage);
+    EXPECT_EQ(allMarks(), before);
+    EXPECT_EQ(Modulo1.numtaglia, sequence);
+    EXPECT_EQ(s->totqw->text(), "1");
+    EXPECT_EQ(s->eanw->text(), kA2);
+    EXPECT_EQ(s->quanw->text(), "3");
+    click(s->Command5);
+    EXPECT_EQ(mark(kA1), marked(3, 11));
+    EXPECT_EQ(mark(kA2), marked(3, 12));
+    EXPECT_EQ(s->totqw->text(), "3");
+    click(s->Command1);
+    setMark(kA1, kUnmarked);
+    setMark(kA2, kUnmarked);
+  }
 }
 
 // ---- the sequence's end ------------------------------------------------------------

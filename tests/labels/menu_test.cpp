@@ -155,11 +155,7 @@ TEST_F(LabelMenu, AFailedClearingLeavesEveryMark) {
   setMark("8000000000028", marked(1, 2));
   setMark("8000000000042", marked(2, 3));
   const auto before = allMarks();
-  bool transactionOpen = false;
-  forms::setMsgBoxResponder([&](const forms::MsgBoxCall&) {
-    transactionOpen = transactionOpen || !sqlite3_get_autocommit(data()->handle());
-    return int(forms::vbOK);
-  });
+  watchTransactionsAtMessages();
   for (const Case& c : cases) {
     forms::msgBoxLog().clear();
     c.spoil();
@@ -170,7 +166,7 @@ TEST_F(LabelMenu, AFailedClearingLeavesEveryMark) {
     ASSERT_EQ(forms::msgBoxLog().size(), 1u) << c.name;
     EXPECT_EQ(forms::msgBoxLog().back().style, forms::vbCritical) << c.name;
     EXPECT_EQ(forms::msgBoxLog().back().text, c.said) << c.name;
-    EXPECT_FALSE(transactionOpen) << c.name;
+    EXPECT_FALSE(transactionOpenAtAMessage) << c.name;
     EXPECT_TRUE(menu->Command3->isVisibleTo(menu)) << c.name;
     // Once the cause is gone, the next try clears them all.
     click(menu->Command3);

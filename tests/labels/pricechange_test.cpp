@@ -566,11 +566,7 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
   };
   const auto before = everything();
   // No box while this terminal holds the archive.
-  bool transactionOpen = false;
-  forms::setMsgBoxResponder([&](const forms::MsgBoxCall&) {
-    transactionOpen = transactionOpen || !sqlite3_get_autocommit(data()->handle());
-    return int(forms::vbOK);
-  });
+  watchTransactionsAtMessages();
   velto08b* s = open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -583,7 +579,7 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
     ASSERT_EQ(drive.msg.count(), 1u);
     EXPECT_EQ(drive.msg.lastText(), c.said);
     EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
-    EXPECT_FALSE(transactionOpen);
+    EXPECT_FALSE(transactionOpenAtAMessage);
     EXPECT_EQ(everything(), before);
     // The article stays on the screen for another try, which goes through.
     EXPECT_EQ(s->descrw->text(), "PASTA");
@@ -598,6 +594,28 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
     pasta();
     ASSERT_EQ(everything(), before);
   }
+}
+
+// Another terminal removes the article from the master after the scan: the
+// commit still updates and marks every EAN row of it, and writes no article.
+TEST_F(PriceChange, AnArticleGoneFromTheMasterMeanwhileHasItsEanRowsWrittenAllTheSame) {
+  pasta();
+  riso();
+  const Article riceBefore = stored(2);
+  velto08b* s = open();
+  scan(s, kA1);
+  ASSERT_EQ(s->descrw->text(), "PASTA");
+  db::Database::openSeparate(TestDrive::dataPath)->execute("DELETE FROM listi01 WHERE codart = 1");
+  tapAndType(s->nuovopvw, "2,10");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  for (const QString& e : {kA1, kA2, kA3}) EXPECT_EQ(eanPrice(e).flagean.toString(), "S") << e.toStdString();
+  EXPECT_EQ(eanPrice(kA2).prezzo.toDouble(), 2.1);
+  EXPECT_DOUBLE_EQ(eanPrice(kA2).prezzox.toDouble(), 12.6);
+  EXPECT_EQ(TestDrive::count(data(), "listi01", "codart = 1"), 0);
+  EXPECT_EQ(stored(2).przpub, riceBefore.przpub);
+  EXPECT_TRUE(eanPrice(kB1).flagean.isNull());
+  EXPECT_EQ(s->descrw->text(), "");
 }
 
 TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {

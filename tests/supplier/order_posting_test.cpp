@@ -68,6 +68,16 @@ class OrderPosting : public ::testing::Test {
   db::Recordset lines(qint64 numero) {
     return d->query("SELECT * FROM ordini WHERE bannoc = ? AND bnumer = ? ORDER BY bns", {year, numero});
   }
+  // Supplier 7's posting of today: appended to order 12, or as new order 13.
+  supplierorderdoc::Request request(bool append) const {
+    supplierorderdoc::Request r;
+    r.anno = year;
+    r.numero = append ? 12 : 13;
+    r.codfor = 7;
+    r.append = append;
+    r.dataor = r.day = QDate::currentDate();
+    return r;
+  }
   db::Recordset articleRow(int code) { return d->query("SELECT * FROM listi01 WHERE codart = ?", {code}); }
   bool gone() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -473,12 +483,7 @@ TEST_F(OrderPosting, LineTotalsRoundHalvesToEvenOnNewAndAppendedLines) {
                          {"quantita", 0.25}, {"totrig", 0.0031}});
     row(400, kEanA, 1.0);  // 1 x 0,0125 x 0,5 = 0,00625
     row(400, kEanB, 1.0);
-    supplierorderdoc::Request r;
-    r.anno = year;
-    r.numero = c.append ? 12 : 13;
-    r.codfor = 7;
-    r.append = c.append;
-    r.dataor = r.day = QDate::currentDate();
+    const supplierorderdoc::Request r = request(c.append);
     ASSERT_EQ(supplierorderdoc::post(d, r, nullptr).outcome, supplierorderdoc::Outcome::Posted);
     // Every line lands on 0,00625: the new one of kEanA and, appended, line 1's two packs.
     auto l = lines(r.numero);
@@ -511,12 +516,7 @@ TEST_F(OrderPosting, AnInfiniteStoredNumberStopsThePostingWholly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     d->execute(c.sql);
-    supplierorderdoc::Request r;
-    r.anno = year;
-    r.numero = c.append ? 12 : 13;
-    r.codfor = 7;
-    r.append = c.append;
-    r.dataor = r.day = QDate::currentDate();
+    const supplierorderdoc::Request r = request(c.append);
     testing_support::expectRefusedNaming(*d, c.field, [&] { supplierorderdoc::post(d, r, nullptr); });
     d->execute("UPDATE ordine SET colli = 1");
     d->execute("UPDATE listi01 SET przart = 2 WHERE codart = 100");

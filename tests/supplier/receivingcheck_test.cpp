@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "orders_fixture.h"
@@ -368,6 +369,29 @@ TEST_F(ReceivingCheck, ALineGoneWritesNothingAndSaysSo) {
   EXPECT_EQ(rows("codean"), 1);
   EXPECT_EQ(rows("ordini", "bflag1 IS NOT NULL"), 0);
   EXPECT_TRUE(detailReloaded());
+}
+
+// Another terminal removes the line while the exclusion's question is open,
+// the order staying open: the exclusion says the line is gone, writes
+// nothing and goes back to the order, listed anew.
+TEST_F(ReceivingCheck, ExcludingALineRemovedDuringTheQuestionSaysItIsGone) {
+  norb09* s = open();
+  ASSERT_NE(s, nullptr);
+  std::map<QString, QStringList> byTheOther;
+  forms::setMsgBoxResponder([&](const forms::MsgBoxCall& call) {
+    if (call.text != kExclude) return int(forms::vbOK);
+    auto other = db::Database::openSeparate(TestDrive::dataPath);
+    other->execute("DELETE FROM ordini WHERE bnumer = 12 AND bns = 2");
+    byTheOther = snapshot(*other);
+    return int(forms::vbYes);
+  });
+  click(s->Command2);
+  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return int(forms::vbOK); });
+  ASSERT_FALSE(forms::msgBoxLog().empty());
+  EXPECT_EQ(forms::msgBoxLog().back().text, "ATTENZIONE !!!. Riga non presente nell'ordine");
+  EXPECT_EQ(snapshot(*data()), byTheOther);
+  ASSERT_TRUE(detailReloaded());
+  EXPECT_EQ(gridColumn(forms::loaded<norb10>()->ord, 3), QStringList({"BISCOTTI"}));
 }
 
 // A lot is a text, whatever it looks like; the box takes 15 characters.
