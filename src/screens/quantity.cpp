@@ -9,6 +9,11 @@ namespace screens {
 
 bool exponentForm(const QString& text) { return text.contains(u'e', Qt::CaseInsensitive); }
 
+std::optional<double> codeNumber(const QString& code) {
+  if (exponentForm(code)) return std::nullopt;
+  return num::regional(code);
+}
+
 std::optional<double> typedQuantity(const QString& text) {
   if (exponentForm(text)) return std::nullopt;
   const std::optional<double> q = num::regional(text);

@@ -17,6 +17,10 @@ enum class Reading { LeadingNumber, Regional };
 // not finite.
 std::optional<double> typedQuantity(const QString& text);
 bool exponentForm(const QString& text);
+// The number a typed or scanned code spells; nullopt for letters and for an
+// exponent form, which is kept as typed rather than written out as a code of
+// digits nobody typed.
+std::optional<double> codeNumber(const QString& code);
 
 // No quantity entered reaches this size either side of 0: the stock limit
 // that the price change keeps too.
