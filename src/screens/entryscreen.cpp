@@ -477,9 +477,7 @@ void EntryScreen::conferma() {
     quanw->setFocus();
   } else if (!screens::enteredQuantity(text)) {
     // Read as Enter reads it, or not at all.
-    msgBox(kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
+    screens::refuseQuantity(quanw);
   } else {
     carica();
     eanw->setFocus();

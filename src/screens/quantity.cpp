@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "base/numfmt.h"
+#include "platform/msgbox.h"
+#include "screens/look.h"
 
 namespace screens {
 
@@ -28,6 +30,12 @@ std::optional<double> enteredQuantity(const QString& text) {
 }
 
 bool refusedQuantity(const QString& text) { return !text.trimmed().isEmpty() && !enteredQuantity(text); }
+
+void refuseQuantity(forms::TextBox* quanw) {
+  forms::msgBox(kBadQuantity, forms::vbOKOnly);
+  quanw->clear();
+  quanw->setFocus();
+}
 
 bool beyondLimit(const QString& text, double limit) {
   const std::optional<double> q = num::regional(text);

@@ -36,6 +36,10 @@ std::optional<double> enteredQuantity(const QString& text);
 // refuses; for the paths that give an empty box a meaning of their own.
 bool refusedQuantity(const QString& text);
 
+// "Inserire la Q.tà corretta", the quantity box emptied and focused for
+// another try.
+void refuseQuantity(forms::TextBox* quanw);
+
 // Whether a typed quantity passes `limit` under either reading (the leading
 // number and the regional one, exponent forms included), or is not finite:
 // "20.000" is 20 for one reading and 20 000 for the other.

@@ -173,12 +173,7 @@ void velto02a::conferma() {
   }
   // Stored as Enter stores it, or not at all.
   const std::optional<double> q = screens::enteredQuantity(quanw->text());
-  if (!q) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-    return;
-  }
+  if (!q) return screens::refuseQuantity(quanw);
   carica(*q);
   eanw->setFocus();
 }
