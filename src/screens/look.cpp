@@ -11,17 +11,9 @@
 namespace screens {
 
 bool saved(const QString& what, const std::function<void()>& write) {
-  QString why;
-  try {
-    write();
-    return true;
-  } catch (const db::Error& e) {
-    why = e.report();
-  } catch (const std::exception& e) {
-    why = QString::fromStdString(e.what());
-  }
-  forms::msgBox(what + QStringLiteral(": ") + why, forms::vbCritical);
-  return false;
+  const std::optional<QString> why = forms::failureOf(write);
+  if (why) forms::msgBox(what + QStringLiteral(": ") + *why, forms::vbCritical);
+  return !why;
 }
 
 bool archiveSelected(const QString& path) {
