@@ -122,6 +122,17 @@ std::optional<int16_t> operatorNumber(const QString& text) {
   return int16_t(n);
 }
 
+bool takeOperator(forms::TextBox* operw, bool tell) {
+  const std::optional<int16_t> oper = operatorNumber(operw->text());
+  if (!oper) {
+    if (tell) forms::msgBox(QStringLiteral("Attenzione! Inserire il numero operatore 1,2,3 ecc.."), forms::vbOKOnly);
+    operw->setFocus();
+    return false;
+  }
+  Modulo1.numope = *oper;
+  return true;
+}
+
 forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                                    int width, int height, uint32_t colour, int points) {
   auto* b = new forms::CommandButton(parent, name, caption, left, top, width, height);
