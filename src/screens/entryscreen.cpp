@@ -472,15 +472,7 @@ void EntryScreen::confirmQuantity() {
 }
 
 void EntryScreen::conferma() {
-  const QString text = quanw->text();
-  if (num::val(text) == 0 || ean::voidCode(eanw->text())) {
-    msgBox(kBadEntry, forms::vbOKOnly);
-    quanw->setText("1");
-    quanw->setFocus();
-  } else if (!screens::enteredQuantity(text)) {
-    // Read as Enter reads it, or not at all.
-    screens::refuseQuantity(quanw);
-  } else {
+  if (screens::confirmedQuantity(quanw, ean::voidCode(eanw->text()))) {
     carica();
     eanw->setFocus();
   }

@@ -37,6 +37,19 @@ void refuseQuantity(forms::TextBox* quanw) {
   quanw->setFocus();
 }
 
+std::optional<double> confirmedQuantity(forms::TextBox* quanw, bool noCode) {
+  if (num::val(quanw->text()) == 0 || noCode) {
+    forms::msgBox(kBadEntry, forms::vbOKOnly);
+    quanw->setText("1");
+    quanw->setFocus();
+    return std::nullopt;
+  }
+  // Read as Enter reads it, or not at all.
+  const std::optional<double> q = enteredQuantity(quanw->text());
+  if (!q) refuseQuantity(quanw);
+  return q;
+}
+
 bool beyondLimit(const QString& text, double limit) {
   const std::optional<double> q = num::regional(text);
   return (q && (!std::isfinite(*q) || *q > limit)) || num::val(text) > limit;

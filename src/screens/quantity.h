@@ -40,6 +40,12 @@ bool refusedQuantity(const QString& text);
 // another try.
 void refuseQuantity(forms::TextBox* quanw);
 
+// "Conferma"'s reading of the quantity box, for a code that is there
+// (`noCode` false): a leading number of 0, or no code, is "Codice o Q.tà
+// inserite non corrette" with the box back at 1; a text that is not one plain
+// number is refused as refuseQuantity does. Nullopt, said, when refused.
+std::optional<double> confirmedQuantity(forms::TextBox* quanw, bool noCode);
+
 // Whether a typed quantity passes `limit` under either reading (the leading
 // number and the regional one, exponent forms included), or is not finite:
 // "20.000" is 20 for one reading and 20 000 for the other.

@@ -165,17 +165,11 @@ void velto02a::caltot() {
 }
 
 void velto02a::conferma() {
-  if (num::val(quanw->text()) == 0 || eanw->text().trimmed().isEmpty()) {
-    forms::msgBox(screens::kBadEntry, forms::vbOKOnly);
-    quanw->setText("1");
-    quanw->setFocus();
-    return;
-  }
   // Stored as Enter stores it, or not at all.
-  const std::optional<double> q = screens::enteredQuantity(quanw->text());
-  if (!q) return screens::refuseQuantity(quanw);
-  carica(*q);
-  eanw->setFocus();
+  if (const std::optional<double> q = screens::confirmedQuantity(quanw, eanw->text().trimmed().isEmpty())) {
+    carica(*q);
+    eanw->setFocus();
+  }
 }
 
 void velto02a::esporta() {
