@@ -56,17 +56,26 @@ QColor vbColor(uint32_t bgr) {
   return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+std::optional<QString> failureOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const db::Error& e) {
+    return e.report();
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
+  }
+  return std::nullopt;
+}
+
 void guarded(const std::function<void()>& handler) {
   if (!handler) return;
+  std::optional<QString> failure;
   try {
-    handler();
-  } catch (const db::Error& e) {
-    msgBox(e.report(), vbCritical);
-  } catch (const std::exception& e) {
-    msgBox(QString::fromStdString(e.what()), vbCritical);
+    failure = failureOf(handler);
   } catch (...) {
-    msgBox(QStringLiteral("Errore imprevisto: l'operazione è stata interrotta"), vbCritical);
+    failure = QStringLiteral("Errore imprevisto: l'operazione è stata interrotta");
   }
+  if (failure) msgBox(*failure, vbCritical);
 }
 
 namespace {

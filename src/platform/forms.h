@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeindex>
 
 namespace forms {
@@ -30,6 +31,10 @@ QColor vbColor(uint32_t bgr);
 // Runs a handler; an exception that escapes it is shown in a critical message
 // box with its text and the program goes on.
 void guarded(const std::function<void()>& handler);
+// Runs `work`: nothing when it ran through, or the text staff are told when
+// it threw a database error (its report, the detail going to standard error)
+// or another std::exception. Anything else goes on up.
+std::optional<QString> failureOf(const std::function<void()>& work);
 
 class Form;
 

@@ -24,6 +24,8 @@ using article::typedCode;
 // A number read from a box, 0 when the box holds none.
 double regionalOr0(const QString& s) { return num::regional(s).value_or(0); }
 
+// The article grid's order, whatever fills it: descriptions as staff read them.
+const QString kByDescription = QStringLiteral(" ORDER BY [desart] COLLATE FOLD");
 
 }  // namespace
 
@@ -207,7 +209,7 @@ db::Database& EntryScreen::database(const QString& path) { return connections_(p
 void EntryScreen::searchArticles(const QString& select, const QString& text) {
   const article::DescriptionSearch search = article::descriptionContains(text);
   Modulo1.sqlcond = search.condition;
-  Data2->set(entryPath(), select + Modulo1.sqlcond + " ORDER BY [desart] COLLATE FOLD", search.params);
+  Data2->set(entryPath(), select + Modulo1.sqlcond + kByDescription, search.params);
 }
 
 // ---- load -------------------------------------------------------------------
@@ -222,7 +224,7 @@ void EntryScreen::load() {
   ordine->set(path, "SELECT * FROM " + setup_.list.table);
   ordine->refresh();
   // The grid's query runs when a search refills it and the grid is shown.
-  Data2->set(path, "SELECT * FROM " + setup_.articleTable + " order by desart COLLATE FOLD");
+  Data2->set(path, "SELECT * FROM " + setup_.articleTable + kByDescription);
   vedo();
   showTotal();
   if (!Modulo1.eansel.trimmed().isEmpty()) anagr();
@@ -440,7 +442,7 @@ void EntryScreen::searchOnEnter() {
     searchArticles(select, text);
   } else {
     Modulo1.sqlcond.clear();
-    Data2->set(entryPath(), select + " ORDER BY [desart] COLLATE FOLD");
+    Data2->set(entryPath(), select + kByDescription);
   }
   Data2->refresh();
   vedo();
@@ -470,17 +472,7 @@ void EntryScreen::confirmQuantity() {
 }
 
 void EntryScreen::conferma() {
-  const QString text = quanw->text();
-  if (num::val(text) == 0 || ean::voidCode(eanw->text())) {
-    msgBox(kBadEntry, forms::vbOKOnly);
-    quanw->setText("1");
-    quanw->setFocus();
-  } else if (!screens::enteredQuantity(text)) {
-    // Read as Enter reads it, or not at all.
-    msgBox(kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-  } else {
+  if (screens::confirmedQuantity(quanw, ean::voidCode(eanw->text()))) {
     carica();
     eanw->setFocus();
   }

@@ -11,17 +11,9 @@
 namespace screens {
 
 bool saved(const QString& what, const std::function<void()>& write) {
-  QString why;
-  try {
-    write();
-    return true;
-  } catch (const db::Error& e) {
-    why = e.report();
-  } catch (const std::exception& e) {
-    why = QString::fromStdString(e.what());
-  }
-  forms::msgBox(what + QStringLiteral(": ") + why, forms::vbCritical);
-  return false;
+  const std::optional<QString> why = forms::failureOf(write);
+  if (why) forms::msgBox(what + QStringLiteral(": ") + *why, forms::vbCritical);
+  return !why;
 }
 
 bool archiveSelected(const QString& path) {
@@ -128,6 +120,17 @@ std::optional<int16_t> operatorNumber(const QString& text) {
   // Past 18 digits toLongLong fails, which is out of range anyway.
   if (!ok || n < 1 || n > std::numeric_limits<int16_t>::max()) return std::nullopt;
   return int16_t(n);
+}
+
+bool takeOperator(forms::TextBox* operw, bool tell) {
+  const std::optional<int16_t> oper = operatorNumber(operw->text());
+  if (!oper) {
+    if (tell) forms::msgBox(QStringLiteral("Attenzione! Inserire il numero operatore 1,2,3 ecc.."), forms::vbOKOnly);
+    operw->setFocus();
+    return false;
+  }
+  Modulo1.numope = *oper;
+  return true;
 }
 
 forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,

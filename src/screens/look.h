@@ -90,6 +90,9 @@ std::pair<forms::Label*, forms::TextBox*> operatorBox(QWidget* screen);
 // whole number from 1 to what an operator field holds; nullopt for anything
 // else ("-5", "1,5", "1e3", "0").
 std::optional<int16_t> operatorNumber(const QString& text);
+// The operator the box names made the current one; for anything else the
+// box is focused, staff told so when `tell`, and false.
+bool takeOperator(forms::TextBox* operw, bool tell = true);
 
 // A button in its colour, its caption in bold type of `points`.
 forms::CommandButton* colourButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,

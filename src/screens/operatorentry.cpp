@@ -143,11 +143,7 @@ void OperatorEntry::clearEntry() {
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, qinvw}) b->clear();
 }
 
-void OperatorEntry::refuseQuantity() {
-  forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-  quanw->clear();
-  quanw->setFocus();
-}
+void OperatorEntry::refuseQuantity() { screens::refuseQuantity(quanw); }
 
 void OperatorEntry::forgetArticle(bool keepArticleCode) {
   if (!keepArticleCode) codcasaw->clear();

@@ -153,20 +153,12 @@ bool PostingFrame::esegui(const Writing& write, const QString& notPosted) {
   // The buttons' own visibility, whatever the window's.
   const bool shown1 = !Command1->isHidden(), shown2 = !Command2->isHidden();
   std::optional<QString> refusal;
-  QString failure;
-  try {
-    refusal = write();
-  } catch (const db::Error& e) {
-    failure = e.report();
-  } catch (const std::exception& e) {
-    failure = QString::fromStdString(e.what());
-  }
-  if (!failure.isNull()) {
+  if (const std::optional<QString> failure = forms::failureOf([&] { refusal = write(); })) {
     // Rolled back: the screen goes back to where it was before the press.
     Command1->setVisible(shown1);
     Command2->setVisible(shown2);
     ProgressBar1->setVisible(false);
-    forms::msgBox(notPosted + QLatin1Char('\n') + failure, forms::vbCritical);
+    forms::msgBox(notPosted + QLatin1Char('\n') + *failure, forms::vbCritical);
     return false;
   }
   // Said once the transaction is over: no other terminal waits on a box.

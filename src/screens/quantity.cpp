@@ -4,10 +4,17 @@
 #include <optional>
 
 #include "base/numfmt.h"
+#include "platform/msgbox.h"
+#include "screens/look.h"
 
 namespace screens {
 
 bool exponentForm(const QString& text) { return text.contains(u'e', Qt::CaseInsensitive); }
+
+std::optional<double> codeNumber(const QString& code) {
+  if (exponentForm(code)) return std::nullopt;
+  return num::regional(code);
+}
 
 std::optional<double> typedQuantity(const QString& text) {
   if (exponentForm(text)) return std::nullopt;
@@ -23,6 +30,25 @@ std::optional<double> enteredQuantity(const QString& text) {
 }
 
 bool refusedQuantity(const QString& text) { return !text.trimmed().isEmpty() && !enteredQuantity(text); }
+
+void refuseQuantity(forms::TextBox* quanw) {
+  forms::msgBox(kBadQuantity, forms::vbOKOnly);
+  quanw->clear();
+  quanw->setFocus();
+}
+
+std::optional<double> confirmedQuantity(forms::TextBox* quanw, bool noCode) {
+  if (num::val(quanw->text()) == 0 || noCode) {
+    forms::msgBox(kBadEntry, forms::vbOKOnly);
+    quanw->setText("1");
+    quanw->setFocus();
+    return std::nullopt;
+  }
+  // Read as Enter reads it, or not at all.
+  const std::optional<double> q = enteredQuantity(quanw->text());
+  if (!q) refuseQuantity(quanw);
+  return q;
+}
 
 bool beyondLimit(const QString& text, double limit) {
   const std::optional<double> q = num::regional(text);

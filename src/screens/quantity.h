@@ -17,6 +17,10 @@ enum class Reading { LeadingNumber, Regional };
 // not finite.
 std::optional<double> typedQuantity(const QString& text);
 bool exponentForm(const QString& text);
+// The number a typed or scanned code spells; nullopt for letters and for an
+// exponent form, which is kept as typed rather than written out as a code of
+// digits nobody typed.
+std::optional<double> codeNumber(const QString& code);
 
 // No quantity entered reaches this size either side of 0: the stock limit
 // that the price change keeps too.
@@ -31,6 +35,16 @@ std::optional<double> enteredQuantity(const QString& text);
 // A box that holds something other than blanks which enteredQuantity
 // refuses; for the paths that give an empty box a meaning of their own.
 bool refusedQuantity(const QString& text);
+
+// "Inserire la Q.tà corretta", the quantity box emptied and focused for
+// another try.
+void refuseQuantity(forms::TextBox* quanw);
+
+// "Conferma"'s reading of the quantity box, for a code that is there
+// (`noCode` false): a leading number of 0, or no code, is "Codice o Q.tà
+// inserite non corrette" with the box back at 1; a text that is not one plain
+// number is refused as refuseQuantity does. Nullopt, said, when refused.
+std::optional<double> confirmedQuantity(forms::TextBox* quanw, bool noCode);
 
 // Whether a typed quantity passes `limit` under either reading (the leading
 // number and the regional one, exponent forms included), or is not finite:

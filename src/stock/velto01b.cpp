@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kNoOperator = QStringLiteral("Attenzione! Inserire il numero operatore 1,2,3 ecc..");
 const QString kDeleteQuestion =
     QStringLiteral("Attenzione !!  Sei sicuro di voler cancellare tutto il carico di tutti gli operatori ?");
 const QString kDeleteTitle = QStringLiteral("Cancella carico");
@@ -43,14 +42,7 @@ velto01b::velto01b() : forms::Form(QStringLiteral("velto01b"), forms::appTitle()
 void velto01b::load() { Modulo1.eansel.clear(); }
 
 void velto01b::inserisco() {
-  const std::optional<int16_t> oper = screens::operatorNumber(operw->text());
-  if (!oper) {
-    forms::msgBox(kNoOperator, forms::vbOKOnly);
-    operw->setFocus();
-    return;
-  }
-  Modulo1.numope = *oper;
-  forms::show<velto05b>();
+  if (screens::takeOperator(operw)) forms::show<velto05b>();
 }
 
 void velto01b::cancello() {

@@ -19,7 +19,6 @@ namespace {
 const QString kNoType = QStringLiteral("Attenzione!   manca il tipo documento -INVENTARIO- Vedi tabella TIPODOC");
 const QString kNoNumbering = QStringLiteral(
     "Attenzione!   La numerazione del tipo documento -INVENTARIO- non è stata impostata per l'anno corrente");
-const QString kNoOperator = QStringLiteral("Attenzione! Inserire il numero operatore 1,2,3 ecc..");
 const QString kExitTip = QStringLiteral("Uscita programma");
 const QString kConfirmTip = QStringLiteral("Conferma Inventario");
 
@@ -147,16 +146,7 @@ void velto04::load() {
   Modulo1.numdoc = *next;
 }
 
-bool velto04::operatore(bool tell) {
-  const std::optional<int16_t> oper = screens::operatorNumber(operw->text());
-  if (!oper) {
-    if (tell) forms::msgBox(kNoOperator);
-    operw->setFocus();
-    return false;
-  }
-  Modulo1.numope = *oper;
-  return true;
-}
+bool velto04::operatore(bool tell) { return screens::takeOperator(operw, tell); }
 
 bool velto04::con_inv() {
   retry_ = false;

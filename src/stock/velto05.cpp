@@ -107,8 +107,7 @@ void velto05::generalRules() {
   Modulo1.artsel = 0;
   if (eanw->text().size() == 12) eanw->setText("0" + eanw->text());
   const QString s = eanw->text().trimmed();
-  // An exponent form is sought as typed, as letters are.
-  const std::optional<double> n = screens::exponentForm(s) ? std::nullopt : num::regional(s);
+  const std::optional<double> n = screens::codeNumber(s);
   bool found = false;
   if (n && *n < 999999999) {
     // An internal article code, or the code with its last one or two digits

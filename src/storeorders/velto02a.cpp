@@ -18,13 +18,6 @@ using screens::kWindow;
 using screens::kYellow;
 const QString kQuery = QStringLiteral("SELECT * FROM variatil");
 
-// The number a code spells; an exponent form is kept as typed, as letters
-// are, rather than written out as a code of digits no one typed.
-std::optional<double> codeNumber(const QString& code) {
-  if (screens::exponentForm(code)) return std::nullopt;
-  return num::regional(code);
-}
-
 }  // namespace
 
 velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"), 9000, 11490) {
@@ -84,7 +77,7 @@ velto02a::velto02a() : forms::Form("velto02a", QStringLiteral("Lettura Codici"),
     Modulo1.artsel = 0;
     if (k != 13) return;
     k = 0;
-    if (auto n = codeNumber(eanw->text())) {
+    if (auto n = screens::codeNumber(eanw->text())) {
       eanw->setText(num::format(*n, "0000000000000").left(13));
       Modulo1.eansel = eanw->text();
     }
@@ -172,22 +165,11 @@ void velto02a::caltot() {
 }
 
 void velto02a::conferma() {
-  if (num::val(quanw->text()) == 0 || eanw->text().trimmed().isEmpty()) {
-    forms::msgBox(screens::kBadEntry, forms::vbOKOnly);
-    quanw->setText("1");
-    quanw->setFocus();
-    return;
-  }
   // Stored as Enter stores it, or not at all.
-  const std::optional<double> q = screens::enteredQuantity(quanw->text());
-  if (!q) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
-    return;
+  if (const std::optional<double> q = screens::confirmedQuantity(quanw, eanw->text().trimmed().isEmpty())) {
+    carica(*q);
+    eanw->setFocus();
   }
-  carica(*q);
-  eanw->setFocus();
 }
 
 void velto02a::esporta() {
@@ -216,7 +198,7 @@ bool velto02a::scriviFile(db::Recordset& rs) {
     file.emplace(exportPath);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
       QString code = rs["ea1art"].toString();
-      if (auto n = codeNumber(code)) code = num::format(*n, "0000000000000");
+      if (auto n = screens::codeNumber(code)) code = num::format(*n, "0000000000000");
       Modulo1.eansel = code;
       file->line(Modulo1.eansel.str() + num::format(rs["colli"].toDouble(), "00000"));
     }

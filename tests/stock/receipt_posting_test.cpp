@@ -365,6 +365,39 @@ TEST_F(ReceiptScreen, AppendToAReceiptDeletedMeanwhileSaysSoAndWritesNothing) {
   EXPECT_FALSE(s->ProgressBar1->isVisible());
 }
 
+// Another terminal posts a receipt under the number the screen proposed: the
+// press writes nothing, the next free number is proposed, and the button is
+// there again to post under it.
+TEST_F(ReceiptScreen, ANumberTakenMeanwhileIsRefusedAndTheNextFreeOneOffered) {
+  auto* s = testing_support::openScreen<cnfordc>();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->numerow->text(), "1");
+  {
+    auto other = db::Database::openSeparate(TestDrive::dataPath);
+    other->execute("INSERT INTO testaof (anno, numero) VALUES (?, 1)", {year});
+    other->execute("INSERT INTO ordinif (bannoc, bnumer, bns) VALUES (?, 1, 1)", {year});
+  }
+  const auto before = snapshot(*d);
+  testing_support::click(s->Command1);
+  ASSERT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.lastText(),
+            QString("Attenzione!   Il carico numero 1 dell'anno %1 esiste già: il carico non è stato confermato. "
+                    "Il prossimo numero libero è 2.")
+                .arg(year));
+  EXPECT_EQ(snapshot(*d), before);
+  EXPECT_EQ(s->numerow->text(), "2");
+  EXPECT_EQ(Modulo1.numdoc, 2);
+  ASSERT_TRUE(s->Command1->isVisible());
+  EXPECT_FALSE(s->ProgressBar1->isVisible());
+
+  testing_support::click(s->Command1);
+  EXPECT_EQ(drive.msg.count(), 1u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(d, "testaof", "numero = 2"), 1);
+  EXPECT_EQ(TestDrive::count(d, "ordinif", "bnumer = 2"), 1);
+  EXPECT_EQ(TestDrive::count(d, "ordinif", "bnumer = 1"), 1);
+  EXPECT_EQ(TestDrive::count(d, "carico"), 0);
+}
+
 // A restore or a back-office copy put in the place of the file while the
 // screen was open: the posting goes into the file now there.
 TEST_F(ReceiptScreen, AFileReplacedUnderTheOpenScreenIsPostedIntoTheNewOne) {
