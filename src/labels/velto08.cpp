@@ -204,9 +204,7 @@ void velto08::conferma() {
 }
 
 void velto08::refuseCount() {
-  msgBox(screens::kBadQuantity, forms::vbOKOnly);
-  quanw->clear();
-  quanw->setFocus();
+  screens::refuseQuantity(quanw);
 }
 
 void velto08::carica(double count) {

@@ -22,8 +22,8 @@ bool exponentForm(const QString& text);
 // digits nobody typed.
 std::optional<double> codeNumber(const QString& code);
 
-// No quantity entered reaches this size either side of 0: the stock limit
-// that the price change keeps too.
+// No quantity entered reaches this size either side of 0: nine nines, the
+// size of the stock the price change lets an article reach.
 inline constexpr double kQuantityCeiling = 999999999;
 
 // A quantity as every path of an entry screen reads it (Enter, the confirm

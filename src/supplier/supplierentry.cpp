@@ -181,9 +181,7 @@ void SupplierEntry::scan() {
 }
 
 void SupplierEntry::refuseQuantity() {
-  msgBox(screens::kBadQuantity, forms::vbOKOnly);
-  quanw->clear();
-  quanw->setFocus();
+  screens::refuseQuantity(quanw);
 }
 
 void SupplierEntry::anagr() {

@@ -175,9 +175,7 @@ void sco02::takeCode() {
 void sco02::confirmEnter() {
   if (const std::optional<double> q = num::regional(quanw->text());
       (q && std::trunc(*q) > 1000) || screens::refusedQuantity(quanw->text())) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
+    refuseQuantity();
     return;
   }
   Modulo1.eansel.clear();
@@ -188,9 +186,7 @@ void sco02::confirmEnter() {
   const double q = num::regional(quanw->text()).value_or(0);
   if (q == 0) quanw->setText(QStringLiteral("1"));
   if (q >= 999999) {
-    forms::msgBox(screens::kBadQuantity, forms::vbOKOnly);
-    quanw->clear();
-    quanw->setFocus();
+    refuseQuantity();
     return;
   }
   carica();
