@@ -442,6 +442,16 @@ TEST(TextBox, ATapSelectsAnUntypedValueAndASecondTapPlacesTheCaret) {
   QTest::keyClicks(&quanw, "0");
   EXPECT_EQ(quanw.text(), "50");
 
+  // Typed, then the program put a value in while the focus stayed: the tap
+  // takes the program's value whole, as a new proposal.
+  eanw.setFocus();
+  quanw.setFocus();
+  QTest::keyClicks(&quanw, "7");
+  quanw.setText("48");
+  click(&quanw);
+  QTest::keyClicks(&quanw, "50");
+  EXPECT_EQ(quanw.text(), "50");
+
   // A stylus that shakes on the box while it presses still takes the value whole.
   eanw.setFocus();
   quanw.setText("1250");

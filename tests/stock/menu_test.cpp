@@ -206,7 +206,7 @@ TEST_P(OperatorBox, EntryAndListButtonsTakeOnlyAWholeNumberFromOne) {
 INSTANTIATE_TEST_SUITE_P(Typed, OperatorBox,
                          ::testing::Values(OperatorCase{"3", 3}, OperatorCase{" 12", 12}, OperatorCase{"1", 1},
                                            OperatorCase{"32767", 32767}, OperatorCase{"2x", -999},
-                                           OperatorCase{"2.5", -999}, OperatorCase{"2,9", -999},
+                                           OperatorCase{"2.5", -999}, OperatorCase{"+5", -999}, OperatorCase{"2,9", -999},
                                            OperatorCase{"-3", -999}, OperatorCase{"-1,99", -999},
                                            OperatorCase{"12,5,3", -999}, OperatorCase{"1e308", -999},
                                            OperatorCase{"0", -999}, OperatorCase{"", -999},

@@ -61,7 +61,7 @@ TEST_F(ReceiptScreens, MenuTakesOnlyAWholeNumberFromOneAsTheOperator) {
   } cases[] = {{"3", 3},       {"1", 1},      {" 7 ", 7},        {"32767", 32767}, {"2.6", 0},
                {"2,5", 0},     {"-1", 0},     {"-5", 0},         {"-1,99", 0},     {"12,5,3", 0},
                {"1e308", 0},   {"0", 0},      {"abc", 0},        {"", 0},          {"32768", 0},
-               {nines, 0},     {"3x", 0},     {QString(5000, u'7'), 0}};
+               {nines, 0},     {"3x", 0},       {"+5", 0},     {QString(5000, u'7'), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.left(20).toStdString());
     Modulo1.numope = 9;
