@@ -36,7 +36,8 @@ QString heldText(qint16 number, LineChange change) {
         .arg(h.till)
         .arg(refused);
   if (!h.inTill) return QString();
-  if (h.till == 0) return QStringLiteral("Attenzione.... Scontrino %1 già trasferito in cassa: %2.").arg(number).arg(refused);
+  if (h.till == 0)
+    return QStringLiteral("Attenzione.... Scontrino %1 già trasferito in cassa: %2.").arg(number).arg(refused);
   return QStringLiteral("Attenzione.... Scontrino %1 già in cassa %2: %3.").arg(number).arg(h.till).arg(refused);
 }
 

@@ -524,7 +524,13 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
     }
   }
   // Asked once the data database is free again.
-  if (refused.outcome == Outcome::AlreadyTransferred) refused.till = holderTill(*data, r.number, r.open);
+  if (refused.outcome == Outcome::AlreadyTransferred) {
+    try {
+      refused.till = holderTill(*data, r.number, r.open);
+    } catch (const db::Error& e) {
+      e.report();
+    }
+  }
   return Recording::Refused;
 }
 
@@ -551,7 +557,7 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     }
     step(r, Step::InTill);
     tx.commit();
-  } catch (const db::Error& e) {
+  } catch (const db::Error&) {
     // A failed commit need not mean an empty till: it is asked.
     std::optional<KeyState> there;
     try {
