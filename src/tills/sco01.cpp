@@ -23,27 +23,26 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 namespace tills {
 
-QString heldText(qint16 number) {
+QString heldText(qint16 number, LineChange change) {
   const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
   // Left half-sent and taken by its till: that is settled first.
   tilltransfer::complete(d, number);
   const tilltransfer::Hold h = tilltransfer::hold(*d, number);
+  const QString refused = change == LineChange::Add ? QStringLiteral("non si possono aggiungere articoli")
+                                                    : QStringLiteral("non si possono eliminare articoli");
   if (h.sending)
-    return QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: non si possono aggiungere articoli "
-                          "finché l'invio non è concluso.")
+    return QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: %3 finché l'invio non è concluso.")
         .arg(number)
-        .arg(h.till);
+        .arg(h.till)
+        .arg(refused);
   if (!h.inTill) return QString();
   if (h.till == 0)
-    return QStringLiteral("Attenzione.... Scontrino %1 già trasferito in cassa: non si possono aggiungere articoli.")
-        .arg(number);
-  return QStringLiteral("Attenzione.... Scontrino %1 già in cassa %2: non si possono aggiungere articoli.")
-      .arg(number)
-      .arg(h.till);
+    return QStringLiteral("Attenzione.... Scontrino %1 già trasferito in cassa: %2.").arg(number).arg(refused);
+  return QStringLiteral("Attenzione.... Scontrino %1 già in cassa %2: %3.").arg(number).arg(h.till).arg(refused);
 }
 
-bool refusedLines(qint16 number) {
-  const QString why = heldText(number);
+bool refusedLines(qint16 number, LineChange change) {
+  const QString why = heldText(number, change);
   if (why.isEmpty()) return false;
   forms::msgBox(why, forms::vbCritical);
   return true;

@@ -7,11 +7,13 @@
 #include "platform/forms.h"
 
 namespace tills {
+// What was asked of a pre-receipt's lines.
+enum class LineChange { Add, Delete };
 // A pre-receipt that a till holds, or that is on its way to one, takes no
-// more lines: the reason, for staff, or empty.
-QString heldText(qint16 number);
+// more lines and loses none: the reason, for staff, or empty.
+QString heldText(qint16 number, LineChange change = LineChange::Add);
 // Tells staff when so; true when it is.
-bool refusedLines(qint16 number);
+bool refusedLines(qint16 number, LineChange change = LineChange::Add);
 }  // namespace tills
 
 class sco01 : public forms::Form {

@@ -247,7 +247,7 @@ void sco02::carica() {
                                row.set("trx", db::Value(QStringLiteral("P")));
                              });
   } catch (const Held&) {
-    tellRowsHeld();
+    tills::refusedLines(Modulo1.numope);
     eanw->setFocus();
     return;
   }
@@ -260,7 +260,8 @@ void sco02::carica() {
 
 bool sco02::rowsHeld() { return tilltransfer::held(data(), Modulo1.numope); }
 
-void sco02::tellRowsHeld() { tills::refusedLines(Modulo1.numope); }
+// Only "Elimina" asks: the line is not deleted.
+void sco02::tellRowsHeld() { tills::refusedLines(Modulo1.numope, tills::LineChange::Delete); }
 
 void sco02::caltot() {
   OperatorEntry::caltot();

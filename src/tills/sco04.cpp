@@ -163,6 +163,11 @@ void sco04::Travaso_Scontrino(int till) {
       else notSent(till, r);
       return;
     case Outcome::NoRows:
+      // Deleted meanwhile, on another terminal.
+      forms::msgBox(QStringLiteral("Attenzione.... Scontrino %1 non trovato: alla cassa %2 non è stato inviato nulla.")
+                        .arg(Modulo1.numope)
+                        .arg(till),
+                    forms::vbCritical);
       return;
     case Outcome::NotConnected:
       forms::msgBox(notConnected(till), forms::vbCritical);
@@ -172,7 +177,9 @@ void sco04::Travaso_Scontrino(int till) {
                     forms::vbCritical);
       return;
     case Outcome::AlreadyTransferred:
-      forms::msgBox(QStringLiteral("Attenzione.... Scontrino già trasferito in cassa"), forms::vbCritical);
+      forms::msgBox(r.till ? QStringLiteral("Attenzione.... Scontrino già trasferito in cassa %1").arg(r.till)
+                           : QStringLiteral("Attenzione.... Scontrino già trasferito in cassa"),
+                    forms::vbCritical);
       return;
     case Outcome::BadTicket:
       forms::msgBox(QStringLiteral("Attenzione.... Scontrino bilancia %1 non leggibile: scontrino non trasferito")

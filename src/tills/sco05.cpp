@@ -2,8 +2,10 @@
 
 #include "data/modulo1.h"
 #include "db/database.h"
+#include "platform/msgbox.h"
 #include "screens/look.h"
 #include "tills/heading.h"
+#include "tills/sco04.h"
 #include "tills/transfer.h"
 
 sco05::sco05()
@@ -26,10 +28,14 @@ void sco05::picked() {
 
 void sco05::elimina() {
   if (!chosen_) return;
-  const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
-  db::Transaction tx(d);
-  d->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(*chosen_))});
-  tilltransfer::forget(*d, *chosen_);
-  tx.commit();
+  const tilltransfer::Deletion del = tilltransfer::erase(db::Database::open(Modulo1.dbdati), *chosen_);
+  sco04::tellUndeleted(del.undeleted);
+  // On its way to a till, which may take it any moment: not deleted.
+  if (!del.deleted)
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: non si può eliminare finché "
+                                 "l'invio non è concluso.")
+                      .arg(*chosen_)
+                      .arg(del.till),
+                  forms::vbCritical);
   unload();
 }

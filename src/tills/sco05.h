@@ -1,7 +1,8 @@
 #pragma once
 // "Cancellazione Scontrini": every pre-receipt, open or already at a till. A
 // click chooses one, and "ELIMINA ORDINE" deletes all its rows; the records
-// a till took are not touched.
+// a till took are not touched. A pre-receipt on its way to a till is not
+// deleted: the screen says which till.
 #include <optional>
 
 #include "tills/prereceiptlist.h"

@@ -205,18 +205,35 @@ KeyState giveUp(const std::shared_ptr<db::Database>& till, qint16 number, int ti
   return st;
 }
 
+// Whether sending `key` of pre-receipt `number` is still recorded.
+bool recorded(db::Database& d, qint16 number, const QString& key) {
+  return d.hasTable(kSending) &&
+         !d.scalar(QStringLiteral("SELECT 1 FROM scontrini_invio WHERE oper = ? AND chiave = ?"),
+                   {db::Value(qlonglong(number)), db::Value(key)})
+              .isNull();
+}
+
 // The till holds the pre-receipt: its tickets are charged and go, its rows
-// are marked and the sending cleared, as one. A failure of the marks leaves
-// the sending recorded, for the next attempt to complete.
-void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& s, Result& res) {
+// are marked and the sending cleared, as one. Only while the sending is still
+// recorded under its key: its rows can't have been deleted then, and the ids
+// it lists are theirs. Once the record is gone the sending was completed
+// elsewhere (or the pre-receipt deleted since), and nothing is marked: the
+// ids may be a new pre-receipt's. A failure of the marks leaves the sending
+// recorded, for the next attempt to complete. `beforeMarks` runs once the
+// tickets are gone.
+void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& s, Result& res,
+            const std::function<void()>& beforeMarks = {}) {
   for (const QString& t : s.tickets)
     if (!scaleticket::remove(t)) res.undeleted << fileName(t);
+  if (beforeMarks) beforeMarks();
   try {
     db::Transaction tx(data);
-    for (qlonglong id : s.rows)
-      data->execute(QStringLiteral("UPDATE scontrini SET trx = 'T' WHERE rowid = ? AND oper = ?"),
-                    {db::Value(id), db::Value(qlonglong(number))});
-    dropSending(*data, number, s.key);
+    if (recorded(*data, number, s.key)) {
+      for (qlonglong id : s.rows)
+        data->execute(QStringLiteral("UPDATE scontrini SET trx = 'T' WHERE rowid = ? AND oper = ?"),
+                      {db::Value(id), db::Value(qlonglong(number))});
+      dropSending(*data, number, s.key);
+    }
     tx.commit();
   } catch (const db::Error& e) {
     res.outcome = Outcome::NotMarked;
@@ -263,6 +280,31 @@ Result unverified(int till, const db::Error& e) {
   res.till = till;
   res.detail = e.report();
   return res;
+}
+
+// The till that took pre-receipt `number` last, by the keys the tills of
+// `casse` took (never one they gave up); 0 when none of them can tell. The
+// rows don't say which till.
+int holderTill(db::Database& data, qint16 number, const Opener& open) {
+  int holder = 0;
+  QString latest;
+  db::Recordset casse = data.query(QStringLiteral("SELECT numero, percorsoint FROM casse ORDER BY numero"));
+  for (const auto& c : casse.rows()) {
+    try {
+      const std::shared_ptr<db::Database> till = openTill(open, c[1].toString());
+      if (!till->hasTable(kReceived)) continue;
+      const db::Value when = till->scalar(
+          QStringLiteral("SELECT max(ricevuto) FROM scontrini_ricevuti WHERE bnumer = ? AND stato IS NOT 'A'"),
+          {db::Value(qlonglong(number))});
+      if (!when.isNull() && when.toString() > latest) {
+        latest = when.toString();
+        holder = int(c[0].toLongLong());
+      }
+    } catch (const db::Error& e) {
+      e.report();
+    }
+  }
+  return holder;
 }
 
 void step(const Request& r, Step s) {
@@ -314,31 +356,25 @@ Hold hold(db::Database& data, qint16 number) {
     return h;
   }
   h.inTill = anyRow(data, number, true);
-  if (!h.inTill) return h;
-  // The rows don't say which till: the one that took the number last.
-  QString latest;
-  db::Recordset casse = data.query(QStringLiteral("SELECT numero, percorsoint FROM casse ORDER BY numero"));
-  for (const auto& c : casse.rows()) {
-    try {
-      const std::shared_ptr<db::Database> till = db::Database::open(c[1].toString());
-      if (!till->hasTable(kReceived)) continue;
-      const db::Value when = till->scalar(
-          QStringLiteral("SELECT max(ricevuto) FROM scontrini_ricevuti WHERE bnumer = ? AND stato IS NOT 'A'"),
-          {db::Value(qlonglong(number))});
-      if (!when.isNull() && when.toString() > latest) {
-        latest = when.toString();
-        h.till = int(c[0].toLongLong());
-      }
-    } catch (const db::Error& e) {
-      e.report();
-    }
-  }
+  if (h.inTill) h.till = holderTill(data, number, {});
   return h;
 }
 
-void forget(db::Database& data, qint16 number) {
-  if (data.hasTable(kSending))
-    data.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ?"), {db::Value(qlonglong(number))});
+Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const Opener& open,
+               const std::function<void()>& checked) {
+  Deletion del;
+  // Taken by its till, it is completed; given up there, its record goes.
+  del.undeleted = complete(data, number, open).undeleted;
+  db::Transaction tx(data);
+  if (const std::optional<Sending> s = pending(*data, number)) {
+    del.till = s->till;
+    return del;
+  }
+  if (checked) checked();
+  data->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(number))});
+  tx.commit();
+  del.deleted = true;
+  return del;
 }
 
 namespace {
@@ -406,6 +442,172 @@ std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, P
   return std::nullopt;
 }
 
+// ---- the steps of a sending -------------------------------------------------------
+
+// 1. An earlier sending of the pre-receipt, settled in its own till: taken
+// there, it is completed and this press sends nothing; absent from the till
+// pressed, it goes again under its key; bound for another till, its key is
+// given up there first.
+struct Earlier {
+  std::optional<Sending> sending;  // as recorded when looked at
+  QString key;                     // the key to go again under, or empty for a new one
+  std::optional<Result> done;      // settled into an outcome: nothing more to do
+};
+
+Earlier settleEarlier(const std::shared_ptr<db::Database>& data, const Request& r) {
+  Earlier e;
+  e.sending = pending(*data, r.number);
+  if (!e.sending) return e;
+  const Sending& s = *e.sending;
+  // A key belongs to one till's database, whatever number it goes by.
+  const bool sameTill = s.path.trimmed().compare(r.tillPath.trimmed(), Qt::CaseInsensitive) == 0;
+  KeyState st;
+  try {
+    const std::shared_ptr<db::Database> first = openTill(r.open, s.path);
+    // Another till may take it only once this one never can.
+    st = sameTill ? keyState(*first, s.key) : giveUp(first, r.number, s.till, s.key, r.till, r.now);
+  } catch (const db::Error& err) {
+    e.done = unverified(s.till, err);
+    return e;
+  }
+  if (st.kind == KeyState::Taken) e.done = completed(data, r.number, s);
+  else if (st.kind == KeyState::Absent && sameTill) e.key = s.key;
+  return e;
+}
+
+// The till pressed, with its `movimentiT`; otherwise why not.
+std::optional<Result> openPressed(const Request& r, std::shared_ptr<db::Database>& till) {
+  Result res;
+  if (r.tillPath.trimmed().isEmpty()) {
+    res.outcome = Outcome::NotConnected;
+    return res;
+  }
+  try {
+    till = openTill(r.open, r.tillPath);
+    if (!till->hasTable(QStringLiteral("movimentiT")))
+      throw db::Error(db::Error::Kind::Schema, QStringLiteral("Nell'archivio manca la tabella movimentiT."),
+                      till->describe(QStringLiteral("Tabella movimentiT assente")));
+  } catch (const db::Error& e) {
+    res.outcome = Outcome::Unreachable;
+    res.detail = e.report();
+    return res;
+  }
+  return std::nullopt;
+}
+
+// 2. The rows read, priced and recorded as being sent, in one short write of
+// the data database; the till is written after it. The rows are read in the
+// write that records them: a deletion comes wholly before (no rows) or after
+// (refused, the sending recorded).
+enum class Recording {
+  Recorded,
+  Changed,  // another terminal changed the recorded sending since the look in its till
+  Refused,  // nothing to send: the outcome says why
+};
+
+Recording record(const std::shared_ptr<db::Database>& data, const Request& r, const Earlier& earlier, Sending& s,
+                 Priced& p, Result& refused) {
+  s.till = r.till;
+  s.path = r.tillPath;
+  s.key = earlier.key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : earlier.key;
+  {
+    db::Transaction tx(data);
+    const std::optional<Sending> now = pending(*data, r.number);
+    if (bool(now) != bool(earlier.sending) || (now && now->key != earlier.sending->key)) return Recording::Changed;
+    if (const std::optional<Outcome> o = price(*data, r, s, p, refused.detail)) {
+      refused.outcome = *o;
+    } else {
+      ensureSending(*data);
+      recordSending(*data, r.number, s, r.now);
+      tx.commit();
+      return Recording::Recorded;
+    }
+  }
+  // Asked once the data database is free again.
+  if (refused.outcome == Outcome::AlreadyTransferred) {
+    try {
+      refused.till = holderTill(*data, r.number, r.open);
+    } catch (const db::Error& e) {
+      e.report();
+    }
+  }
+  return Recording::Refused;
+}
+
+// 3. The till takes the records and the key in one transaction of its own,
+// unless it has the key already (an earlier sending under it went first) or
+// gave it up (another terminal's sending went elsewhere: `lost`).
+struct Written {
+  bool wrote = false;         // the records are this press's
+  std::optional<Result> lost;
+};
+
+Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_ptr<db::Database>& till,
+                  const Request& r, const Sending& s, const Priced& p) {
+  KeyState st;
+  bool writing = false;  // the key was absent and the records went in
+  try {
+    db::Transaction tx(till);
+    ensureReceived(*till);
+    st = keyState(*till, s.key);
+    if (st.kind == KeyState::Absent) {
+      for (const db::Fields& f : p.records) till->insert(QStringLiteral("movimentiT"), f);
+      writeKey(*till, s.key, r.number, r.till, r.now, kTaken);
+      writing = true;
+    }
+    step(r, Step::InTill);
+    tx.commit();
+  } catch (const db::Error&) {
+    // A failed commit need not mean an empty till: it is asked.
+    std::optional<KeyState> there;
+    try {
+      there = keyState(*till, s.key);
+    } catch (const db::Error&) {
+    }
+    // Found taken: these records, when this press was writing them.
+    if (there && there->kind == KeyState::Taken) return {writing, std::nullopt};
+    if (there && there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, there->elsewhere)};
+    // Known to be absent: given up there, the pre-receipt is simply open
+    // again; otherwise its record stays, for the next attempt to settle.
+    if (there) {
+      try {
+        if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
+          dropGivenUp(data, r.number, s.key);
+      } catch (const db::Error& again) {
+        again.report();
+      }
+    }
+    throw;
+  }
+  if (st.kind == KeyState::GivenUp) return {false, lost(data, r.number, s, st.elsewhere)};
+  return {writing, std::nullopt};
+}
+
+// 4. The till holds it: its tickets go and its rows are marked (finish()).
+Result markSent(const std::shared_ptr<db::Database>& data, const Request& r, const Sending& s, const Priced& p,
+                bool wrote) {
+  Result res;
+  res.outcome = wrote ? Outcome::Transferred : Outcome::Completed;
+  res.till = r.till;
+  res.rows = int(s.rows.size());
+  res.records = wrote ? int(p.records.size()) : 0;
+  res.total = p.total;
+  finish(data, r.number, s, res, [&] { step(r, Step::Marking); });
+  return res;
+}
+
+// Other terminals kept changing its sending: nothing was written here.
+Result busy(const std::shared_ptr<db::Database>& data, qint16 number) {
+  Result res;
+  res.outcome = Outcome::Lost;
+  try {
+    res.till = sendingTill(*data, number);
+  } catch (const db::Error& e) {
+    e.report();
+  }
+  return res;
+}
+
 // Another terminal changed the recorded sending between this one's look in
 // the first till and its record: the look is taken again, a few times.
 constexpr int kAttempts = 4;
@@ -414,125 +616,35 @@ constexpr int kAttempts = 4;
 
 Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    // An earlier sending is settled in its own till before anything else.
-    const std::optional<Sending> earlier = pending(*data, r.number);
-    QString key;
-    // A key belongs to one till's database, whatever number it goes by.
-    const bool sameTill = earlier && earlier->path.trimmed().compare(r.tillPath.trimmed(), Qt::CaseInsensitive) == 0;
-    if (earlier) {
-      KeyState st;
-      try {
-        const std::shared_ptr<db::Database> first = openTill(r.open, earlier->path);
-        // Another till may take it only once this one never can.
-        st = sameTill ? keyState(*first, earlier->key)
-                      : giveUp(first, r.number, earlier->till, earlier->key, r.till, r.now);
-        if (st.kind == KeyState::Absent && sameTill) key = earlier->key;
-      } catch (const db::Error& e) {
-        return unverified(earlier->till, e);
-      }
-      if (st.kind == KeyState::Taken) return completed(data, r.number, *earlier);
-    }
+    const Earlier earlier = settleEarlier(data, r);
+    if (earlier.done) return *earlier.done;
     step(r, Step::Settled);
 
-    Result res;
-    if (r.tillPath.trimmed().isEmpty()) {
-      res.outcome = Outcome::NotConnected;
-      return res;
-    }
     std::shared_ptr<db::Database> till;
-    try {
-      till = openTill(r.open, r.tillPath);
-      if (!till->hasTable(QStringLiteral("movimentiT")))
-        throw db::Error(db::Error::Kind::Schema, QStringLiteral("Nell'archivio manca la tabella movimentiT."),
-                        till->describe(QStringLiteral("Tabella movimentiT assente")));
-    } catch (const db::Error& e) {
-      res.outcome = Outcome::Unreachable;
-      res.detail = e.report();
-      return res;
-    }
+    if (std::optional<Result> no = openPressed(r, till)) return *no;
 
-    // Read, priced and recorded as being sent in one short write; the till is
-    // written after it.
     Sending s;
-    s.till = r.till;
-    s.path = r.tillPath;
-    s.key = key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : key;
     Priced p;
-    {
-      db::Transaction tx(data);
-      const std::optional<Sending> now = pending(*data, r.number);
-      if (bool(now) != bool(earlier) || (now && now->key != earlier->key)) continue;
-      if (const std::optional<Outcome> o = price(*data, r, s, p, res.detail)) {
-        res.outcome = *o;
-        return res;
-      }
-      ensureSending(*data);
-      recordSending(*data, r.number, s, r.now);
-      tx.commit();
+    Result refused;
+    switch (record(data, r, earlier, s, p, refused)) {
+      case Recording::Changed:
+        continue;
+      case Recording::Refused:
+        return refused;
+      case Recording::Recorded:
+        break;
     }
     step(r, Step::Recorded);
 
-    bool wrote = false;
-    KeyState st;
-    try {
-      db::Transaction tx(till);
-      ensureReceived(*till);
-      st = keyState(*till, s.key);
-      if (st.kind == KeyState::Absent) {
-        for (const db::Fields& f : p.records) till->insert(QStringLiteral("movimentiT"), f);
-        writeKey(*till, s.key, r.number, r.till, r.now, kTaken);
-        wrote = true;
-      }
-      step(r, Step::InTill);
-      tx.commit();
-    } catch (const db::Error& e) {
-      // A failed commit need not mean an empty till: it is asked.
-      wrote = false;
-      std::optional<KeyState> there;
-      try {
-        there = keyState(*till, s.key);
-      } catch (const db::Error&) {
-      }
-      if (there && there->kind == KeyState::Taken) {
-        wrote = true;
-        st = *there;
-      } else if (there && there->kind == KeyState::GivenUp) {
-        return lost(data, r.number, s, there->elsewhere);
-      } else {
-        // Known to be absent: given up there, the pre-receipt is simply open
-        // again; otherwise its record stays, for the next attempt to settle.
-        if (there) {
-          try {
-            if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
-              dropGivenUp(data, r.number, s.key);
-          } catch (const db::Error& again) {
-            again.report();
-          }
-        }
-        throw e;
-      }
-    }
-    if (st.kind == KeyState::GivenUp) return lost(data, r.number, s, st.elsewhere);
+    const Written w = writeTill(data, till, r, s, p);
+    if (w.lost) return *w.lost;
     step(r, Step::TillWritten);
 
-    res.outcome = wrote ? Outcome::Transferred : Outcome::Completed;
-    res.till = r.till;
-    res.rows = int(s.rows.size());
-    res.records = wrote ? int(p.records.size()) : 0;
-    res.total = p.total;
-    finish(data, r.number, s, res);
+    Result res = markSent(data, r, s, p, w.wrote);
     step(r, Step::Marked);
     return res;
   }
-  // Other terminals kept changing its sending: nothing was written here.
-  Result busy;
-  busy.outcome = Outcome::Lost;
-  try {
-    busy.till = sendingTill(*data, r.number);
-  } catch (const db::Error& e) {
-    e.report();
-  }
-  return busy;
+  return busy(data, r.number);
 }
 
 }  // namespace tilltransfer

@@ -16,6 +16,14 @@
 // first till as given up, in that till's own transaction, so that a sending
 // still on its way there finds it and writes nothing. A till that can't be
 // written to for that keeps the pre-receipt from going anywhere.
+//
+// While a sending's record is there, no row of its pre-receipt is deleted:
+// the deletion of the pre-receipt, and of a line, is refused inside its own
+// write. So the row ids a record lists are its rows as long as it is there;
+// the marks are written only in a transaction that finds the record still
+// there under its key, and write nothing once it is gone (another terminal
+// completed the sending, or the pre-receipt was deleted after its till took
+// it, and the ids may be a new pre-receipt's by now).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,7 +42,8 @@ enum class Step {
   Settled,      // an earlier sending settled in its till (or there was none)
   Recorded,     // the sending recorded in the data database
   InTill,       // inside the till's transaction, before its commit
-  TillWritten,  // the till holds the records; they are not marked yet
+  TillWritten,  // the till holds the records; its tickets are still there
+  Marking,      // the tickets gone; the marks come next
   Marked,       // the rows marked and the sending cleared
 };
 
@@ -55,7 +64,7 @@ enum class Outcome {
   Transferred,
   Completed,           // an earlier sending had reached the till: only marked now
   NotMarked,           // the till has it, the marks failed: completed at the next attempt
-  NoRows,              // nothing carries the number: nothing written
+  NoRows,              // nothing carries the number (deleted meanwhile?): nothing written
   AlreadyTransferred,  // a till has it already: nothing written
   NotConnected,        // the till has no database path
   Unreachable,         // the till's database can't be opened or has no `movimentiT`
@@ -69,9 +78,10 @@ struct Result {
   int rows = 0;     // pre-receipt rows transferred
   int records = 0;  // till records written
   float total = 0;  // what the header record carries
-  // The till that holds it (Transferred, Completed, NotMarked), that an
-  // earlier sending went to (Unverified), or that another terminal sent it
-  // to (Lost; 0 when that terminal gave up).
+  // The till that holds it (Transferred, Completed, NotMarked;
+  // AlreadyTransferred: the one that took the number last, 0 when no till
+  // says so), that an earlier sending went to (Unverified), or that another
+  // terminal sent it to (Lost; 0 when that terminal gave up).
   int till = 0;
   bool elsewhereDone = false;  // Lost: the other terminal's till has it and it is marked
   // Unreachable, NotMarked, Unverified: why, in words for staff; BadTicket:
@@ -112,8 +122,23 @@ Hold hold(db::Database& data, qint16 number);
 // The same, read inside a write of the data database: no till is asked.
 bool held(db::Database& data, qint16 number);
 
-// A deleted pre-receipt leaves no sending behind: its number, given again,
-// is a new pre-receipt. Runs inside the deletion's transaction.
-void forget(db::Database& data, qint16 number);
+// What a deletion of a pre-receipt came to.
+struct Deletion {
+  bool deleted = false;
+  int till = 0;  // not deleted: the till its sending is on its way to
+  // Tickets of a sending settled before the deletion, charged but not deleted.
+  QStringList undeleted;
+};
+
+// Deletes every row of pre-receipt `number`, open or in a till (the till's
+// records stay), unless a sending of it is recorded and not settled: then
+// nothing is deleted. A sending its till has taken, or has given up, is
+// settled first (complete()). The check and the deletion are one write of the
+// data database, so that a sending recorded at the same time comes before
+// (the deletion is refused) or after (it finds no rows). `checked` runs
+// inside that write, after the check (tests let another terminal act there).
+Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number,
+               const std::function<std::shared_ptr<db::Database>(const QString&)>& open = {},
+               const std::function<void()>& checked = {});
 
 }  // namespace tilltransfer

@@ -368,10 +368,14 @@ TEST_F(Entry, APreReceiptSentWhileOpenTakesNoMoreLines) {
     const char* what;
     Step stop;  // where the other terminal's sending stopped; Marked: it did not
     const char* refused;
+    const char* notDeleted;  // "Elimina"
   } states[] = {
-      {"sent", Step::Marked, "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli."},
+      {"sent", Step::Marked, "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli.",
+       "Attenzione.... Scontrino %1 già in cassa 2: non si possono eliminare articoli."},
       {"on its way, the till not written yet", Step::Recorded,
        "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché l'invio non "
+       "è concluso.",
+       "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono eliminare articoli finché l'invio non "
        "è concluso."},
   };
   const QString path = "C:\\casse\\cassa2.mdb";
@@ -403,7 +407,7 @@ TEST_F(Entry, APreReceiptSentWhileOpenTakesNoMoreLines) {
     type(s->eanw, "8000000000011");
     drive.msg.answer(forms::vbYes);
     click(s->Command12);  // "Elimina"
-    EXPECT_EQ(drive.msg.lastText(), refused);
+    EXPECT_EQ(drive.msg.lastText(), QString(st.notDeleted).arg(oper));
     EXPECT_EQ(testing_support::snapshot(*data()), before);
     EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ?", {oper}), st.stop == Step::Marked ? 2 : 0);
     testing_support::unloadAllForms();

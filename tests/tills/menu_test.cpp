@@ -5,6 +5,7 @@
 #include "stock/velto05er.h"
 #include "tills/sco01.h"
 #include "tills/sco02.h"
+#include "tills/sco04.h"
 #include "support/posting_rows.h"
 #include "tills_fixture.h"
 
@@ -170,10 +171,11 @@ struct HeldCase {
   const char* what;
   tilltransfer::Step stop;  // where another terminal's sending to till 2 stopped; Marked: it did not
   const char* message;
+  bool moved = false;  // an earlier sending to till 1 stopped once recorded: the key given up there
 };
 
 // A pre-receipt that a till holds, or that is on its way to one, is not
-// reopened for more lines.
+// reopened for more lines, from the menu nor from its view.
 TEST_F(Menu, APreReceiptATillHoldsOrIsTakingIsNotReopened) {
   using tilltransfer::Step;
   const HeldCase cases[] = {
@@ -183,8 +185,13 @@ TEST_F(Menu, APreReceiptATillHoldsOrIsTakingIsNotReopened) {
       {"recorded, the till not written yet", Step::Recorded,
        "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché l'invio non è "
        "concluso."},
+      // Till 1 knows the number only by the key it gave up.
+      {"half-sent to till 1, then sent to till 2", Step::Marked,
+       "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli.", true},
   };
   const QString path = "C:\\casse\\cassa2.mdb";
+  const QString path1 = "C:\\casse\\cassa1.mdb";
+  auto till1 = this->till(1, path1);
   auto till = this->till(2, path);
   article({10, "8000000000011", "ACQUA NATURALE 1,5L", 1.5});
   int oper = 10;
@@ -193,6 +200,13 @@ TEST_F(Menu, APreReceiptATillHoldsOrIsTakingIsNotReopened) {
     ++oper;
     preReceiptRow(oper, QString::number(oper), 13);
     preReceiptRow(oper, "8000000000011", 2, 10, 2);
+    if (c.moved) {
+      EXPECT_THROW(sendFromAnotherTerminal(oper, 1, path1,
+                                           [](tilltransfer::Step s) {
+                                             if (s == Step::Recorded) throw db::Error("stopped");
+                                           }),
+                   db::Error);
+    }
     try {
       sendFromAnotherTerminal(oper, 2, path, [&](tilltransfer::Step s) {
         if (s == c.stop && s != Step::Marked) throw db::Error("stopped");
@@ -206,9 +220,17 @@ TEST_F(Menu, APreReceiptATillHoldsOrIsTakingIsNotReopened) {
     EXPECT_EQ(drive.msg.lastText(), QString(c.message).arg(oper));
     EXPECT_FALSE(forms::loaded<sco02>());
     EXPECT_EQ(focused(), m->operw);
+    // The view's "INSERISCO ARTICOLI" says the same, before opening anything.
+    Modulo1.numope = qint16(oper);
+    sco04* v = testing_support::openScreen<sco04>();
+    drive.msg.clear();
+    click(v->Command5);
+    EXPECT_EQ(drive.msg.lastText(), QString(c.message).arg(oper));
+    EXPECT_FALSE(forms::loaded<sco02>());
     EXPECT_EQ(TestDrive::count(data(), "scontrini"), rows);
     EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper}),
               c.stop == Step::Recorded ? 0 : 1);
+    EXPECT_EQ(TestDrive::count(till1, "movimentiT", "bnumer = ?", {oper}), 0);
     testing_support::unloadAllForms();
   }
   // Marked by another program without a till that knows it.

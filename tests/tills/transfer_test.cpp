@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <map>
+#include <optional>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include "base/drives.h"
 
 #include "db/database.h"
+#include "tills/prereceipt.h"
 #include "tills_fixture.h"
 
 using namespace tills_testing;
@@ -458,6 +460,110 @@ TEST_F(Transfer, CompletingAHalfSentPreReceiptMarksOnlyTheRowsSent) {
   EXPECT_EQ(copies(tillDb, 46), 1);
 }
 
+enum class TillWord { Taken, Absent, GivenUp };
+
+struct SettleCase {
+  const char* what;
+  TillWord word;  // what the till of the recorded sending says of its key
+  Outcome outcome;
+  int marked;
+  int stillSending;  // the till the record then names, 0 when it is gone
+};
+
+// A recorded sending is settled by its till's word on its key alone: only a
+// key the till took gets the rows marked; a key it gave up ends the sending.
+TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
+  const SettleCase cases[] = {
+      {"the till took it, the marks failed", TillWord::Taken, Outcome::Completed, 3, 0},
+      {"recorded, the till never written", TillWord::Absent, Outcome::NoRows, 0, 1},
+      // Another terminal gave the key up in till 1 to send it to till 3,
+      // which it then could not open.
+      {"its key given up, the pre-receipt sent nowhere", TillWord::GivenUp, Outcome::NoRows, 0, 0},
+  };
+  int oper = 90;
+  for (const SettleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    if (c.word == TillWord::Taken) {
+      tilltransfer::Request req = request(oper, 1, kTillPath);
+      req.at = [&](Step s) {
+        if (s == Step::TillWritten)
+          data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+      };
+      testing::internal::CaptureStderr();
+      ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
+      testing::internal::GetCapturedStderr();
+      data()->execute("DROP TRIGGER refuse");
+    } else {
+      stoppedAfterRecord(oper);
+    }
+    if (c.word == TillWord::GivenUp) {
+      ASSERT_EQ(tilltransfer::transfer(data(), request(oper, 3, "C:\\casse\\nessuna.mdb")).outcome,
+                Outcome::Unreachable);
+      ASSERT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'A'", {oper}), 1);
+      ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    }
+
+    const tilltransfer::Result r = tilltransfer::complete(data(), qint16(oper));
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(marked(oper), c.marked);
+    EXPECT_EQ(open(oper), 3 - c.marked);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), c.stillSending);
+    EXPECT_EQ(copies(tillDb, oper), c.word == TillWord::Taken ? 1 : 0);
+    // Nothing half-sent is left in the way: the pre-receipt goes on.
+    if (c.stillSending == 0) {
+      const tilltransfer::Result again = send(oper);
+      EXPECT_EQ(again.outcome, c.word == TillWord::Taken ? Outcome::AlreadyTransferred : Outcome::Transferred);
+      expectSentOnce(tillDb, oper);
+    }
+  }
+}
+
+struct CommitCase {
+  const char* what;
+  const char* meanwhile;  // what the till's connection runs before the commit, making the commit fail
+  bool tillHasIt;
+};
+
+// The till's commit reports a failure: what the till holds says what happened.
+TEST_F(Transfer, AFailedTillCommitIsJudgedByWhatTheTillHolds) {
+  const CommitCase cases[] = {
+      {"the records went in all the same", "COMMIT", true},
+      {"nothing went in", "ROLLBACK", false},
+  };
+  int oper = 95;
+  for (const CommitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    tilltransfer::Request req = request(oper, 1, kTillPath);
+    const std::shared_ptr<db::Database> conn = db::Database::openSeparate(kTillPath);
+    req.open = [&](const QString&) { return conn; };
+    req.at = [&](Step s) {
+      if (s == Step::InTill) conn->execute(c.meanwhile);
+    };
+    testing::internal::CaptureStderr();
+    if (c.tillHasIt) {
+      const tilltransfer::Result r = tilltransfer::transfer(data(), req);
+      EXPECT_EQ(r.outcome, Outcome::Transferred);
+      EXPECT_EQ(r.records, 4);
+      EXPECT_EQ(r.till, 1);
+      expectSentOnce(tillDb, oper);
+    } else {
+      EXPECT_THROW(tilltransfer::transfer(data(), req), db::Error);
+      EXPECT_EQ(copies(tillDb, oper), 0);
+      EXPECT_EQ(open(oper), 3);
+      EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+      // Given up in the till: nothing is left on its way.
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+      EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+      expectSentOnce(tillDb, oper);
+    }
+    testing::internal::GetCapturedStderr();
+  }
+}
+
 // The till that took the pre-receipt can't be asked: nothing goes to another.
 TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
   const QString& till2Path = kTill2Path;
@@ -581,15 +687,20 @@ struct SecondTerminal {
   tilltransfer::Result send(int oper, int till, std::function<void(Step)> at = {}) {
     tilltransfer::Request r = request(oper, till, till == 1 ? kTillPath : kTill2Path);
     r.at = std::move(at);
-    r.open = [this](const QString& path) {
-      std::shared_ptr<db::Database>& c = tills[path];
-      if (!c) {
-        c = db::Database::openSeparate(path);
-        sqlite3_busy_timeout(c->handle(), 100);
-      }
-      return c;
-    };
+    r.open = [this](const QString& path) { return this->till(path); };
     return tilltransfer::transfer(data, r);
+  }
+  // "ELIMINA ORDINE" on this terminal.
+  tilltransfer::Deletion erase(int oper, const std::function<void()>& checked = {}) {
+    return tilltransfer::erase(data, qint16(oper), [this](const QString& path) { return till(path); }, checked);
+  }
+  std::shared_ptr<db::Database> till(const QString& path) {
+    std::shared_ptr<db::Database>& c = tills[path];
+    if (!c) {
+      c = db::Database::openSeparate(path);
+      sqlite3_busy_timeout(c->handle(), 100);
+    }
+    return c;
   }
 };
 
@@ -640,6 +751,9 @@ TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
       {"half-sent: A retries its till, B moves it after A recorded", true, 1, Step::Recorded, 2, int(O::Lost),
        int(O::Transferred), 2},
       {"half-sent: both move it, B first", true, 2, Step::Recorded, 2, int(O::Completed), int(O::Transferred), 2},
+      // Till 1 has the first key, given up: it never held the pre-receipt.
+      {"half-sent: A moves it, B goes back to the first till after A marked it", true, 2, Step::Marked, 1,
+       int(O::Transferred), int(O::AlreadyTransferred), 2},
   };
   auto till2 = till(2, kTill2Path);
   int oper = 70;
@@ -668,10 +782,10 @@ TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
     EXPECT_EQ(outcomeA, c.outcomeA);
     EXPECT_EQ(outcomeB, c.outcomeB);
     // The loser is told where it went.
-    if (outcomeA == int(O::Lost) || outcomeA == int(O::Completed)) {
+    if (outcomeA == int(O::Lost) || outcomeA == int(O::Completed) || outcomeA == int(O::AlreadyTransferred)) {
       EXPECT_EQ(tillA, c.holder);
     }
-    if (outcomeB == int(O::Completed) || outcomeB == int(O::Unverified)) {
+    if (outcomeB == int(O::Completed) || outcomeB == int(O::Unverified) || outcomeB == int(O::AlreadyTransferred)) {
       EXPECT_EQ(tillB, c.holder);
     }
 
@@ -762,6 +876,152 @@ TEST_F(Transfer, ATillWithTheEarlierKeyTableTakesGivenUpKeys) {
   expectSentOnce(till2, 81);
   EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "chiave = 'vecchia' AND stato IS NULL"), 1);
   EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = 81 AND stato = 'A'"), 1);
+}
+
+// ---- a deletion during a sending -------------------------------------------------
+
+const QString kFusilli = "8000000000059";
+
+struct DeletionCase {
+  const char* what;
+  Step at;       // where another terminal deletes the pre-receipt during this one's sending
+  bool newOne;   // and, once it could, makes a new pre-receipt of the same number
+  bool deleted;  // the deletion wins
+  Outcome outcome;  // this terminal's sending
+};
+
+// Another terminal deletes the pre-receipt (the highest number, so that a
+// new one takes the freed row ids) at each step of this one's sending: one of
+// the two wins whole, no row is marked "T" that no till holds, and each
+// terminal is told the truth.
+TEST_F(Transfer, ADeletionDuringASendingLeavesNoRowMarkedThatNoTillHolds) {
+  const DeletionCase cases[] = {
+      {"before the record", Step::Settled, false, true, Outcome::NoRows},
+      // This terminal sends what the number now is, all of it, and says so.
+      {"before the record, a new one made", Step::Settled, true, true, Outcome::Transferred},
+      {"once recorded", Step::Recorded, false, false, Outcome::Transferred},
+      {"once recorded, a new one tried", Step::Recorded, true, false, Outcome::Transferred},
+      {"inside the till's transaction", Step::InTill, false, false, Outcome::Transferred},
+      {"inside the till's transaction, a new one tried", Step::InTill, true, false, Outcome::Transferred},
+      // The till has it: the deletion completes the sending first, then
+      // deletes; this terminal's marks find its record gone.
+      {"once the till took it", Step::TillWritten, false, true, Outcome::Transferred},
+      {"once the till took it, a new one made", Step::TillWritten, true, true, Outcome::Transferred},
+      {"just before the marks", Step::Marking, false, true, Outcome::Transferred},
+      {"just before the marks, a new one made", Step::Marking, true, true, Outcome::Transferred},
+      {"once marked", Step::Marked, false, true, Outcome::Transferred},
+      {"once marked, a new one made", Step::Marked, true, true, Outcome::Transferred},
+  };
+  int oper = 100;
+  for (const DeletionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    const qlonglong firstId = data()->scalar("SELECT min(rowid) FROM scontrini WHERE oper = ?", {oper}).toLongLong();
+    SecondTerminal b;
+    std::optional<tilltransfer::Deletion> del;
+    tilltransfer::Request a = request(oper, 1, kTillPath);
+    a.at = [&](Step s) {
+      if (s != c.at || del) return;
+      ShortWait wait;
+      del = b.erase(oper);
+      if (!c.newOne) return;
+      // The next customer's basket under the same number: only once it is
+      // free again.
+      const bool made = tills::openHeader(*b.data, qint16(oper), pad("SIG. BIANCHI", 35));
+      ASSERT_EQ(made, del->deleted);
+      if (!made) return;
+      b.data->insert("scontrini", {{"oper", oper}, {"eanrig", kFusilli}, {"codope", 2}, {"trx", "P"},
+                                   {"descrizione", pad("PASTA FUSILLI", 35)}, {"quantita", 3.0}, {"prezzo", 0.9},
+                                   {"colli", 3.0}});
+      // Its rows took the ids the deletion freed.
+      ASSERT_EQ(data()->scalar("SELECT min(rowid) FROM scontrini WHERE oper = ?", {oper}).toLongLong(), firstId);
+    };
+    testing::internal::CaptureStderr();
+    const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(del);
+
+    EXPECT_EQ(r.outcome, c.outcome);
+    if (r.outcome == Outcome::Transferred) {
+      EXPECT_EQ(r.till, 1);
+    }
+    EXPECT_EQ(del->deleted, c.deleted);
+    // The refusal names the till the pre-receipt is on its way to.
+    EXPECT_EQ(del->till, c.deleted ? 0 : 1);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    // At most one copy in the till, and a row marked "T" only when the till
+    // holds the pre-receipt it belongs to.
+    EXPECT_LE(copies(tillDb, oper), 1);
+    const int fusilliInTill =
+        TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND eanrig = ?", {oper, kFusilli});
+    EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'T' AND eanrig = ?", {oper, kFusilli}),
+              fusilliInTill);
+    if (marked(oper) > 0) {
+      EXPECT_EQ(copies(tillDb, oper), 1);
+    }
+    if (!c.deleted) {
+      expectSentOnce(tillDb, oper);
+    } else if (!c.newOne) {
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+      // What the till took (before the deletion) is the deleted basket's.
+      EXPECT_EQ(copies(tillDb, oper), c.at == Step::Settled ? 0 : 1);
+    } else if (c.at == Step::Settled) {
+      // The new one went, whole: the till holds it and it is marked.
+      EXPECT_EQ(fusilliInTill, 1);
+      EXPECT_EQ(open(oper), 0);
+      EXPECT_EQ(marked(oper), 2);
+    } else {
+      // The till holds the deleted basket; the new one is open, untouched.
+      EXPECT_EQ(copies(tillDb, oper), 1);
+      EXPECT_EQ(fusilliInTill, 0);
+      EXPECT_EQ(open(oper), 2);
+      EXPECT_EQ(marked(oper), 0);
+    }
+    // The ticket went with the deleted basket's records, or stays uncharged.
+    EXPECT_EQ(QFile::exists(ticketFile(kTicket)), c.at == Step::Settled);
+  }
+}
+
+// A sending pressed while the deletion has checked and not yet deleted
+// waits for it: it never records in between. Here it waits less than the
+// deletion takes, and says that nothing was written.
+TEST_F(Transfer, ASendingPressedDuringADeletionsWriteComesAfterIt) {
+  weighed(120);
+  SecondTerminal b;
+  int outcomeB = 0;
+  tilltransfer::Deletion del;
+  {
+    ShortWait wait;
+    testing::internal::CaptureStderr();
+    del = tilltransfer::erase(data(), 120, {}, [&] { outcomeB = outcomeOf([&] { return b.send(120, 1); }); });
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_TRUE(del.deleted);
+  EXPECT_EQ(outcomeB, kThrown);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 120"), 0);
+  EXPECT_EQ(copies(tillDb, 120), 0);
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 120), 0);
+  // Pressed again, it finds nothing to send.
+  EXPECT_EQ(b.send(120, 1).outcome, Outcome::NoRows);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 0);
+}
+
+// A sending left recorded by a terminal that stopped keeps the pre-receipt
+// from being deleted until it is settled; once its till has it, or the press
+// of a till settles it, the deletion goes ahead.
+TEST_F(Transfer, APreReceiptLeftOnItsWayIsDeletedOnlyOnceSettled) {
+  weighed(121);
+  stoppedAfterRecord(121);
+  const tilltransfer::Deletion refused = tilltransfer::erase(data(), 121);
+  EXPECT_FALSE(refused.deleted);
+  EXPECT_EQ(refused.till, 1);
+  EXPECT_EQ(open(121), 3);
+  ASSERT_EQ(send(121).outcome, Outcome::Transferred);
+  const tilltransfer::Deletion done = tilltransfer::erase(data(), 121);
+  EXPECT_TRUE(done.deleted);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 121"), 0);
+  EXPECT_EQ(copies(tillDb, 121), 1);
 }
 
 // ---- a number given again -----------------------------------------------------

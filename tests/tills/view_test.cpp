@@ -8,6 +8,7 @@
 #include "tills/sco03.h"
 #include "tills/sco04.h"
 #include "tills/sco05.h"
+#include "support/posting_rows.h"
 #include "tills_fixture.h"
 
 using namespace tills_testing;
@@ -459,17 +460,40 @@ TEST_F(View, AHalfSentPreReceiptDeletedGivesItsNumberBackAsANewOne) {
   EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 7 AND quantita = 4"), 1);
 }
 
-TEST_F(View, APreReceiptSentMeanwhileIsNotSentAgain) {
+// Sent, or deleted, by another terminal while this one shows it: nothing is
+// sent, and the screen says why.
+TEST_F(View, APreReceiptSentOrDeletedMeanwhileIsNotSent) {
+  const struct {
+    const char* what;
+    int sentTo;    // another terminal sent it to this till; 0: marked by another program
+    bool deleted;  // another terminal deleted it
+    const char* message;
+  } cases[] = {
+      {"marked by another program", 0, false, "Attenzione.... Scontrino già trasferito in cassa"},
+      {"sent by another terminal", 3, false, "Attenzione.... Scontrino già trasferito in cassa 3"},
+      {"deleted by another terminal", 0, true,
+       "Attenzione.... Scontrino 1 non trovato: alla cassa 2 non è stato inviato nulla."},
+  };
   auto till = this->till(2, kTill2);
-  sco04* v = view(1);
-  ASSERT_TRUE(v);
-  // Another terminal sends it while this one shows it.
-  data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = 1");
-  click(v->Command2);
-  click(v->Command3);
-  EXPECT_EQ(drive.msg.lastText(), "Attenzione.... Scontrino già trasferito in cassa");
-  EXPECT_EQ(TestDrive::count(till, "movimentiT"), 0);
-  EXPECT_FALSE(v->Command9->isVisible());
+  auto till3 = this->till(3, kTill3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data()->execute("UPDATE scontrini SET trx = 'P' WHERE oper = 1");
+    sco04* v = view(1);
+    ASSERT_TRUE(v);
+    if (c.deleted)
+      ASSERT_TRUE(tilltransfer::erase(db::Database::openSeparate(TestDrive::dataPath), 1).deleted);
+    else if (c.sentTo)
+      ASSERT_EQ(sendFromAnotherTerminal(1, c.sentTo, kTill3).outcome, tilltransfer::Outcome::Transferred);
+    else
+      data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = 1");
+    click(v->Command2);
+    click(v->Command3);
+    EXPECT_EQ(drive.msg.lastText(), c.message);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT"), 0);
+    EXPECT_FALSE(v->Command9->isVisible());
+    testing_support::unloadAllForms();
+  }
 }
 
 TEST_F(View, LeavingTheTillChoiceWithoutATillStillEmptiesTheMenu) {
@@ -515,6 +539,39 @@ TEST_F(View, EliminaDeletesEveryRowOfTheChosenPreReceipt) {
   EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 1"), 0);
   EXPECT_EQ(TestDrive::count(data(), "scontrini"), 4);
   EXPECT_EQ(TestDrive::count(till, "movimentiT"), 1);
+}
+
+// A pre-receipt on its way to a till is not deleted: the screen names the
+// till. Once the till has it, it is deleted as any sent one.
+TEST_F(View, EliminaRefusesAPreReceiptOnItsWayToATill) {
+  auto till = this->till(2, kTill2);
+  EXPECT_THROW(sendFromAnotherTerminal(1, 2, kTill2,
+                                       [](tilltransfer::Step s) {
+                                         if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
+                                       }),
+               db::Error);
+  const auto before = testing_support::snapshot(*data());
+  sco05* d = testing_support::openScreen<sco05>();
+  d->ord->clickCell(1, 1);
+  ASSERT_EQ(d->numerow->text(), "1");
+  click(d->Command4);
+  EXPECT_EQ(drive.msg.lastText(),
+            "Attenzione.... Scontrino 1 in invio alla cassa 2: non si può eliminare finché l'invio non è concluso.");
+  EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
+  EXPECT_FALSE(forms::loaded<sco05>());
+  EXPECT_EQ(testing_support::snapshot(*data()), before);
+  EXPECT_EQ(open(1), 3);
+
+  // Another terminal's press settles it: till 2 takes it.
+  ASSERT_EQ(sendFromAnotherTerminal(1, 2, kTill2).outcome, tilltransfer::Outcome::Transferred);
+  drive.msg.clear();
+  d = testing_support::openScreen<sco05>();
+  d->ord->clickCell(1, 1);
+  ASSERT_EQ(d->numerow->text(), "1");
+  click(d->Command4);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 1"), 0);
+  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1 AND tiporecord = 13"), 1);
 }
 
 // ---- the way in ---------------------------------------------------------------
