@@ -36,6 +36,8 @@ const QString kPriceRange =
     QStringLiteral("ATTENZIONE!!! Il nuovo prezzo di vendita deve essere maggiore di 0 e minore di 100.000,00 ...");
 const QString kStockRange =
     QStringLiteral("ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...");
+const QString kMarginNotPrice =
+    QStringLiteral("ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...");
 const QString kBadExpiry = QStringLiteral("La data di scadenza non contiene dati validi !!!");
 const QString kOtherArticle = QStringLiteral(
     "ATTENZIONE !!!! Il codice non è quello dell'articolo mostrato: il prezzo non è stato cambiato. "
@@ -265,7 +267,8 @@ void velto08b::anagr() {
   // A lookup starts from an empty panel: nothing of the article shown before
   // is committed with the next one.
   shown_ = 0;
-  for (auto* b : {descrw, codcasaw, costow, Prezzow, offew, margw, nuovopvw, giacew, datascaw}) b->clear();
+  for (auto* b : {descrw, codcasaw, costow, Prezzow, offew, nuovopvw, giacew, datascaw}) b->clear();
+  showMargin(QString());
   if (!Modulo1.eansel.str().left(5).trimmed().isEmpty()) {
     const std::optional<article::EanRow> row = article::eanRow(data(), Modulo1.eansel.str());
     if (!row) {
@@ -315,11 +318,11 @@ void velto08b::l_prezzo() {
   }
   if (offew->text().isEmpty()) offew->setText(QStringLiteral("0"));
   if (screens::boxNumber(offew) != 0) {
-    margw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(offew) * 100));
+    showMargin(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(offew) * 100));
     return;
   }
   if (przpub.toDouble() == 0) return;
-  margw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / przpub.toDouble() * 100));
+  showMargin(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / przpub.toDouble() * 100));
   ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
   if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
   if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
@@ -357,7 +360,7 @@ void velto08b::calcola_daRic() {
   }
   const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
   nuovopvw->setText(num::format(price, "#,###,##0.00"));
-  if (const std::optional<double> margin = pricing::marginOn(price, cost)) margw->setText(percent(*margin));
+  if (const std::optional<double> margin = pricing::marginOn(price, cost)) showMargin(percent(*margin));
 }
 
 void velto08b::priceFromMargin() {
@@ -370,7 +373,8 @@ void velto08b::priceFromMargin() {
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
   nuovopvw->setText(percent(*price));
-  margw->setText(percent(*margin));
+  // The price comes from this margin: the two now agree.
+  showMargin(percent(*margin));
   nuovopvw->setFocus();
 }
 
@@ -384,7 +388,7 @@ void velto08b::fromTypedPrice() {
   if (!cost) return;
   const pricing::FromPrice r = pricing::fromPrice(p, float(*cost));
   if (r.markup) ricaw->setText(num::format(*r.markup, "###,##0.00"));
-  if (r.margin) margw->setText(num::format(*r.margin, "###,##0.00"));
+  if (r.margin) showMargin(num::format(*r.margin, "###,##0.00"));
 }
 
 // ---- confirming -------------------------------------------------------------------
@@ -393,6 +397,11 @@ void velto08b::refuse(forms::TextBox* box, const QString& text) {
   msgBox(text, forms::vbOKOnly);
   box->clear();
   box->setFocus();
+}
+
+void velto08b::showMargin(const QString& text) {
+  margw->setText(text);
+  marginShown_ = text;
 }
 
 void velto08b::conferma() {
@@ -523,6 +532,9 @@ std::optional<velto08b::Commit> velto08b::checked() {
   if (!number(margw, c.margin)) return fail(margw, kBadMargin);
   if (c.margin && *c.margin >= 100) return fail(margw, kMarginAbove100);
   if (c.margin && *c.margin <= kMarginFloor) return fail(margw, kMarginBelow);
+  // The margin is stored next to the price: one typed over the worked-out
+  // one would contradict it.
+  if (c.margin && num::regional(marginShown_) != c.margin) return fail(margw, kMarginNotPrice);
   if (!number(ricaw, c.markup)) return fail(ricaw, kBadMarkup);
   // A markup of 0 is an article without one; the others as a markup typed.
   if (c.markup) {
@@ -557,8 +569,8 @@ void velto08b::clearPanel() {
 void velto08b::emptyPanel(bool keepMarkup) {
   shown_ = 0;
   Modulo1.eansel.clear();
-  for (auto* b : {descrw, codcasaw, Prezzow, costow, margw, offew, nuovopvw, codicedpiuw, giacew, datascaw})
-    b->clear();
+  for (auto* b : {descrw, codcasaw, Prezzow, costow, offew, nuovopvw, codicedpiuw, giacew, datascaw}) b->clear();
+  showMargin(QString());
   if (!keepMarkup) ricaw->clear();
   eanw->setFocus();
 }

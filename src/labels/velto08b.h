@@ -84,12 +84,15 @@ class velto08b : public forms::Form {
   void clearPanel();
   void emptyPanel(bool keepMarkup);
   void refuse(forms::TextBox* box, const QString& text);
+  // A margin the screen worked out, or none (empty).
+  void showMargin(const QString& text);
   bool rounding();
   db::Database& data();
   db::Database& order();
 
   bool target_[3] = {false, false, false};
   QString ricaSeen_;    // the markup text the last change left
+  QString marginShown_;  // the margin the screen last worked out; another was typed
   QString expiryShown_;  // the expiry date the article brought into its box
   qint32 shown_ = 0;    // the article the panel shows; 0 for none
   screens::Connections connections_;

@@ -18,7 +18,8 @@ using supplierorders::Outcome;
 const QString kExclude = QStringLiteral("ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...");
 const QString kLineGone = QStringLiteral("ATTENZIONE !!!. Riga non presente nell'ordine");
 const QString kBadEan = QStringLiteral(
-    "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre con la cifra di controllo giusta");
+    "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12 o 13 cifre con la cifra di controllo giusta, "
+    "o il prefisso del lettore e 13 cifre");
 const QString kNotConfirmed = QStringLiteral("La riga non è stata confermata");
 const QString kNotExcluded = QStringLiteral("La riga non è stata esclusa");
 constexpr uint32_t kReadOnly = 0xE0E0E0;  // light grey
@@ -147,7 +148,7 @@ std::optional<supplierorders::Delivery> norb09::delivery(double limit) {
   if (!packs) return std::nullopt;
   const std::optional<double> units = read(quanciw, quanw);
   if (!units) return std::nullopt;
-  const std::optional<QString> ean = supplierorders::goodsEan(eanw->text(), lineEan_);
+  const std::optional<supplierorders::GoodsEan> ean = supplierorders::goodsEan(eanw->text(), lineEan_);
   if (!ean) {
     refuse(eanw, kBadEan);
     return std::nullopt;
@@ -155,7 +156,8 @@ std::optional<supplierorders::Delivery> norb09::delivery(double limit) {
   d.collic = *packs;
   d.quanci = *units;
   d.lotto = lottofw->text();
-  d.eanrig = *ean;
+  d.eanrig = ean->eanrig;
+  d.registrable = ean->registrable;
   return d;
 }
 
@@ -190,6 +192,8 @@ void norb09::escludi() {
 bool norb09::leave(const std::optional<Outcome>& done) {
   // Nothing left to check on a line gone: the order's list shows what is left.
   if (done == Outcome::LineGone) forms::msgBox(kLineGone, forms::vbInformation);
+  // A code the store doesn't know yet is taken only with its check digit.
+  if (done == Outcome::UnknownCode) refuse(eanw, kBadEan);
   return done == Outcome::Done || done == Outcome::LineGone;
 }
 

@@ -262,7 +262,10 @@ void norb10::scan() {
   const QString t = eanw->text();
   Modulo1.rigsel = qint16(ord->mouseRow());
   // A weighed-goods code is sought as it joins the EAN table; a prefixed code is never reduced.
-  Modulo1.eansel = t.size() < 14 ? supplierorders::registeredEan(t) : supplierorders::withoutScannerPrefix(t);
+  // A short code is also found in the form the scans look up.
+  const QStringList keys =
+      t.size() < 14 ? supplierorders::eanForms(t) : QStringList{supplierorders::withoutScannerPrefix(t)};
+  Modulo1.eansel = keys.front();
   if (Modulo1.eansel.str().left(5).trimmed().isEmpty() || noArchive()) return;
   auto refuse = [this](const QString& text) {
     forms::msgBox(text, forms::vbInformation);
@@ -270,7 +273,7 @@ void norb10::scan() {
     eanw->update();
     eanw->setFocus();
   };
-  const std::optional<qlonglong> article = article::codeOfEan(orderDb(), Modulo1.eansel.str());
+  const std::optional<qlonglong> article = supplierorders::articleOfForms(orderDb(), keys);
   if (!article) return refuse(kNoEan);
   Modulo1.artsel = qint32(*article);
   for (int r = 1; r < ord->rows(); ++r) {

@@ -33,6 +33,7 @@ QString refusal(const QString& notDone, Outcome why, const OrderKey& order) {
     case Outcome::Done:
     case Outcome::LineGone:
     case Outcome::NoLines:
+    case Outcome::UnknownCode:
       return QString();
   }
   return QStringLiteral("ATTENZIONE !!!. ") + notDone + QStringLiteral(": ") + reason;
@@ -77,8 +78,39 @@ Outcome deleteOrder(db::Database& d, const OrderKey& order) {
   return Outcome::Done;
 }
 
+namespace {
+
+// The code padded as the line keeps it; a weighed-goods code by its first six.
+QString paddedKey(const QString& eanrig) {
+  const QString padded = eanrig.leftJustified(13, u' ', true);
+  return padded.startsWith('2') ? padded.left(6) + QStringLiteral("0000000") : padded;
+}
+
+}  // namespace
+
 QString registeredEan(const QString& eanrig) {
-  return eanrig.startsWith('2') ? eanrig.left(6) + QStringLiteral("0000000") : eanrig;
+  const QString code = eanrig.trimmed();
+  if ((code.size() == 8 || code.size() == 12) && num::allDigits(code)) return ean::zeroFill(code);
+  return paddedKey(eanrig);
+}
+
+QStringList eanForms(const QString& eanrig) {
+  QStringList forms{paddedKey(eanrig), registeredEan(eanrig)};
+  const QString code = eanrig.trimmed();
+  if ((code.size() == 8 || code.size() == 12 || code.size() == 13) && num::allDigits(code)) {
+    // The same barcode as an EAN-8 or a UPC-A once registered blank-padded.
+    const QString key = ean::zeroFill(code);
+    if (key.startsWith(QStringLiteral("00000"))) forms << key.mid(5).leftJustified(13, u' ');
+    if (key.startsWith(u'0')) forms << key.mid(1).leftJustified(13, u' ');
+  }
+  forms.removeDuplicates();
+  return forms;
+}
+
+std::optional<qlonglong> articleOfForms(db::Database& d, const QStringList& forms) {
+  for (const QString& f : forms)
+    if (const std::optional<qlonglong> code = article::codeOfEan(d, f)) return code;
+  return std::nullopt;
 }
 
 QString withoutScannerPrefix(const QString& scanned) {
@@ -87,16 +119,15 @@ QString withoutScannerPrefix(const QString& scanned) {
   return scanned;
 }
 
-std::optional<QString> goodsEan(const QString& typed, const QString& lineEan) {
+std::optional<GoodsEan> goodsEan(const QString& typed, const QString& lineEan) {
   const QString t = typed.trimmed();
-  if (t.isEmpty()) return QString(13, u' ');
+  if (t.isEmpty()) return GoodsEan{QString(13, u' '), false};
   const QString code = t.size() == 14 || t.size() == 16 ? withoutScannerPrefix(t) : t;
   if (!num::allDigits(code) || (code.size() != 8 && code.size() != 12 && code.size() != 13)) return std::nullopt;
-  // A slipped key still gives 13 digits; only the check digit tells. Zeros
-  // alone are no product's, not even on the line.
+  // Zeros alone are no product's, not even on the line.
   if (ean::voidCode(code)) return std::nullopt;
-  if (code != lineEan.trimmed() && !ean::realBarcode(code)) return std::nullopt;
-  return code.leftJustified(13, u' ');
+  // A slipped key still gives 13 digits; only the check digit tells.
+  return GoodsEan{code.leftJustified(13, u' '), code == lineEan.trimmed() || ean::realBarcode(code)};
 }
 
 Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery) {
@@ -105,12 +136,16 @@ Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const De
   db::Recordset line = d.query(QStringLiteral("SELECT articoli FROM ordini") + kLine, {order.numero, order.anno, bns});
   if (line.eof()) return Outcome::LineGone;
   const db::Value article = line["articoli"];
+  const bool blank = delivery.eanrig.trimmed().isEmpty();
+  // Another terminal may have registered the code meanwhile, in either form.
+  const bool known = !blank && articleOfForms(d, eanForms(delivery.eanrig));
+  if (!blank && !known && !delivery.registrable) return Outcome::UnknownCode;
   d.execute(QStringLiteral("UPDATE ordini SET lotto = ?, bflag1 = 'C', eanrig = ?, collic = ?, quanci = ?") + kLine,
             {delivery.lotto.isEmpty() ? db::Value() : db::Value(delivery.lotto), delivery.eanrig, delivery.collic,
              delivery.quanci, order.numero, order.anno, bns});
-  const QString code = registeredEan(delivery.eanrig);
-  if (!code.trimmed().isEmpty() && !article::codeOfEan(d, code))
-    d.insert(QStringLiteral("codean"), {{QStringLiteral("eanare"), code}, {QStringLiteral("codare"), article}});
+  if (!blank && !known)
+    d.insert(QStringLiteral("codean"),
+             {{QStringLiteral("eanare"), registeredEan(delivery.eanrig)}, {QStringLiteral("codare"), article}});
   tx.commit();
   return Outcome::Done;
 }

@@ -3,6 +3,7 @@
 // orders, the order detail and the receiving check change them: each change
 // is one short write transaction.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "db/database.h"
@@ -31,6 +32,7 @@ enum class Outcome {
   OrderClosed,  // the order is closed ("E")
   LineGone,     // the line is no longer in the order
   NoLines,      // an order without lines is not deleted
+  UnknownCode,  // a code without its right check digit that `codean` doesn't hold
 };
 
 // Done while the order can still be changed, else why not (gone, closed);
@@ -57,31 +59,50 @@ struct Delivery {
   double quanci = 0;  // units
   QString lotto;      // empty: no lot
   QString eanrig;     // 13 characters
+  // The code may join `codean`: its check digit is right, or it is the
+  // line's own. Otherwise it is taken only when `codean` already holds it.
+  bool registrable = true;
 };
 
 // Confirms line `bns` as delivered ("C") and registers its EAN for the
-// line's article when `codean` doesn't know it (a weighed-goods code by its
-// first six characters): both or neither. A blank EAN is stored on the line
-// and registered nowhere.
+// line's article under `registeredEan` when `codean` holds none of its
+// `eanForms`: both or neither. A blank EAN is stored on the line and
+// registered nowhere.
 Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery);
 // Excludes line `bns` from the delivery ("E").
 Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 
-// The code under which an EAN found on the goods joins `codean`: a
-// weighed-goods code ("2...") by its first six characters and seven zeros.
+// The code under which an EAN found on the goods joins `codean`, the one the
+// scans look up: an EAN-8 or a UPC-A as 13 digits, zeros on the left; a
+// weighed-goods code ("2..." of 13) by its first six characters and seven
+// zeros.
 QString registeredEan(const QString& eanrig);
+
+// Every form under which `codean` may hold that code: first the code
+// blank-padded to 13 (a weighed-goods code by its first six), then
+// `registeredEan`'s, then the same 13 digits as an EAN-8 or a UPC-A
+// blank-padded, as short codes were once registered.
+QStringList eanForms(const QString& eanrig);
+
+// The article of the first of `forms` that `codean` holds.
+std::optional<qlonglong> articleOfForms(db::Database& d, const QStringList& forms);
 
 // A code as the goods carry it, without the scanner's prefix: one character
 // before a 13-character code, three before a longer one.
 QString withoutScannerPrefix(const QString& scanned);
 
 // The EAN typed or scanned from the goods as a line keeps it, 13 characters
-// padded with blanks: a barcode of 8, 12 or 13 digits with its right check
-// digit, or such 13 digits after a scanner's prefix (so a 14-digit code
-// loses its first digit). An empty box is no code (13 blanks). The line's
-// own EAN (`lineEan`) needs no check digit: it came from the article's codes,
-// not from a key slipping. Zeros alone are never a code. nullopt for a text
-// that is no barcode.
-std::optional<QString> goodsEan(const QString& typed, const QString& lineEan);
+// padded with blanks: 8, 12 or 13 digits, or 13 digits after a scanner's
+// prefix (so a 14-digit code loses its first digit). An empty box is no
+// code (13 blanks). Zeros alone are never a code. nullopt for a text that is
+// no such code.
+struct GoodsEan {
+  QString eanrig;
+  // Its last digit is the check digit of the others, or it is the line's own
+  // EAN (`lineEan`), which came from the article's codes, not from a key
+  // slipping.
+  bool registrable = false;
+};
+std::optional<GoodsEan> goodsEan(const QString& typed, const QString& lineEan);
 
 }  // namespace supplierorders

@@ -468,6 +468,107 @@ TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
   EXPECT_EQ(s->nuovopvw->text(), "");
 }
 
+// The margin stored is the one the new price gives: a margin typed that no
+// calculation turned into the price is refused, whichever way the commit
+// comes, and a margin worked out with the price is taken. Cost 1,80, price
+// 2,00 and margin 10,00 shown.
+TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
+  const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
+  auto invio = [](velto08b* s, const char* price) {
+    click(s->nuovopvw);
+    keys(s, price);
+    click(s->Command16);
+  };
+  struct Case {
+    const char* path;
+    std::function<void(velto08b*)> steps;
+    double przpub = 0, marg = 0, ricart = 0;  // przpub 0: refused
+    bool roundFive = false;
+  } const cases[] = {
+      {"-5 typed over the margin shown, Conferma",
+       [](velto08b* s) {
+         tapAndType(s->margw, "-5");
+         click(s->Command5);
+       }},
+      {"12 typed, Enter on it with the price still there, Conferma",
+       [](velto08b* s) {
+         typeEnter(s->margw, "12");
+         click(s->Command5);
+       }},
+      {"1,5 typed, a price typed with Enter",
+       [](velto08b* s) {
+         tapAndType(s->margw, "1,5");
+         tapAndType(s->nuovopvw, "2,10");
+         QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+       }},
+      {"12 typed, INVIO with a cost that is no number",
+       [&](velto08b* s) {
+         tapAndType(s->margw, "12");
+         erase(s->costow);
+         invio(s, "2");
+       }},
+      {"the margin shown typed again, Conferma",
+       [](velto08b* s) {
+         tapAndType(s->margw, "10");
+         click(s->Command5);
+       },
+       2.0, 10.0, 20.0},
+      {"12 typed, INVIO: the margin of the typed price",
+       [&](velto08b* s) {
+         tapAndType(s->margw, "12");
+         invio(s, "2");
+       },
+       2.0, 10.0, 11.11},
+      {"2,49 typed, INVIO with rounding: 2,50 with the margin of 2,49", [&](velto08b* s) { invio(s, "2,49"); }, 2.5,
+       27.71, 38.33, true},
+      {"20 typed with the price box emptied, Enter proposes the price, Conferma",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         tapAndType(s->margw, "20");
+         QTest::keyClick(s->margw, Qt::Key_Return);
+         ASSERT_EQ(s->nuovopvw->text(), "2,25");
+         click(s->Command5);
+       },
+       2.25, 20.0, 20.0},
+      {"12 typed, then a markup that proposes price and margin, Conferma",
+       [](velto08b* s) {
+         tapAndType(s->margw, "12");
+         tapAndType(s->ricaw, "30");
+         click(s->Command5);
+       },
+       2.34, 23.08, 30.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    data()->execute("DELETE FROM listi01");
+    data()->execute("DELETE FROM codean");
+    data()->execute("DELETE FROM utenti");
+    drive.order()->execute("DELETE FROM codean");
+    pasta();
+    roundToFive(c.roundFive);
+    const auto before = everything();
+    velto08b* s = open();
+    scan(s, kA1);
+    ASSERT_EQ(s->margw->text(), "10,00");
+    drive.msg.clear();
+    c.steps(s);
+    if (c.przpub == 0) {
+      EXPECT_EQ(drive.msg.lastText(), kMarginNotPrice);
+      EXPECT_EQ(QApplication::focusWidget(), s->margw);
+      EXPECT_EQ(everything(), before);
+      EXPECT_EQ(markedRows(), 0);
+    } else {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      const Article a = stored(1);
+      EXPECT_EQ(a.przpub.toDouble(), c.przpub);
+      EXPECT_EQ(a.marg.toDouble(), c.marg);
+      EXPECT_EQ(a.ricart.toDouble(), c.ricart);
+      EXPECT_EQ(markedRows(), 3);
+    }
+    s->unload();
+  }
+}
+
 // Each refusal comes before anything is written: no price and no label. So
 // are a code other than the article shown, and every value no field can mean.
 TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
@@ -638,30 +739,37 @@ TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
 
 TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
   pasta();
+  // Margins at their limits, each turned into the price it gives.
   const struct {
     const char* margin;
-    double marg;
-  } cases[] = {{"-50", -50}, {"-999,99", -999.99}, {"99,99", 99.99}};
+    double marg, przpub;
+  } cases[] = {{"-50", -50, 1.2}, {"-999,99", -999.99, 0.16}, {"99,99", 99.99, 18000}};
   velto08b* s = open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.margin);
     drive.msg.clear();
     scan(s, kA1);
-    s->ricaw->setText("1000,9");  // proposes a price and a margin: both typed over below
-    tapAndType(s->nuovopvw, "99.999,99");
-    erase(s->margw);
-    QTest::keyClicks(s->margw, c.margin);
+    click(s->nuovopvw);
+    tapAndType(s->margw, c.margin);
+    QTest::keyClick(s->margw, Qt::Key_Return);
     erase(s->giacew);
     QTest::keyClicks(s->giacew, "-3");
     click(s->Command5);
     EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
     const Article a = stored(1);
-    EXPECT_EQ(a.przpub.toDouble(), 99999.99);
+    EXPECT_EQ(a.przpub.toDouble(), c.przpub);
     EXPECT_EQ(a.marg.toDouble(), c.marg);
-    EXPECT_EQ(a.ricart.toDouble(), 1000.9);
     EXPECT_EQ(a.qgia.toDouble(), -3.0);
     EXPECT_EQ(markedRows(), 3);
   }
+  // The highest price and markup.
+  scan(s, kA1);
+  s->ricaw->setText("1000,9");
+  tapAndType(s->nuovopvw, "99.999,99");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(stored(1).przpub.toDouble(), 99999.99);
+  EXPECT_EQ(stored(1).ricart.toDouble(), 1000.9);
 }
 
 // Hostile and mistyped values in every box a commit reads: each is refused
@@ -676,9 +784,9 @@ TEST_F(PriceChange, EveryBoxRefusesOrStoresWhatIsTyped) {
     QString value;
     const char* field;
     double stored;
-  } taken[] = {{"margw", "-5", "marg", -5},    {"margw", "-1,99", "marg", -1.99}, {"ricaw", "-5", "ricart", -5},
-               {"ricaw", "-1,99", "ricart", -1.99}, {"giacew", "-5", "qgia", -5},   {"giacew", "-1,99", "qgia", -1.99},
-               {"giacew", "0", "qgia", 0}};
+  // A margin is no box of its own: one pasted over the price's is refused.
+  } taken[] = {{"ricaw", "-5", "ricart", -5},   {"ricaw", "-1,99", "ricart", -1.99}, {"giacew", "-5", "qgia", -5},
+               {"giacew", "-1,99", "qgia", -1.99}, {"giacew", "0", "qgia", 0}};
   velto08b* s = open();
   for (const char* name : boxes)
     for (const QString& value : values) {

@@ -8,6 +8,7 @@
 #include "orders_fixture.h"
 #include "screens/look.h"
 #include "support/posting_rows.h"
+#include "labels/velto08.h"
 #include "supplier/norb09.h"
 #include "supplier/openorders.h"
 
@@ -17,7 +18,8 @@ namespace {
 
 const QString kExclude = "ATTENZIONE !!! Sei sicuro di voler eliminare questo prodotto ...";
 const QString kBadEan =
-    "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12, 13 o 14 cifre con la cifra di controllo giusta";
+    "ATTENZIONE !!!. Codice EAN non valido: servono 8, 12 o 13 cifre con la cifra di controllo giusta, "
+    "o il prefisso del lettore e 13 cifre";
 using testing_support::snapshot;
 
 // Line 2 of order 12: 3 packs of 12, article 101 with 40 on hand, already
@@ -194,9 +196,10 @@ TEST_F(ReceivingCheck, DeliveredQuantityIsCheckedAgainstTheLimitOfTheWayConfirme
 
 TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
   struct Case {
-    const char* typed;
+    const char* typed;   // nullptr: the line's own EAN left in the box
     const char* eanrig;  // as stored on the line
     const char* added;   // the codean row added; nullptr for none
+    const char* line = "8001000000011";
   } cases[] = {
       {"8001000000993", "8001000000993", "8001000000993"},
       // The line's own code, already known: taken as the line has it.
@@ -205,18 +208,22 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
       {"X8001000000986", "8001000000986", "8001000000986"},  // a scanner's prefix
       {"]C18001000000979", "8001000000979", "8001000000979"},  // a three-character prefix
       {"18001000000962", "8001000000962", "8001000000962"},  // fourteen digits
-      {"12345670", "12345670     ", "12345670     "},
-      {"012345678905", "012345678905 ", "012345678905 "},
+      // Short codes as the scans look them up; the line keeps them as typed.
+      {"12345670", "12345670     ", "0000012345670"},
+      {"012345678905", "012345678905 ", "0012345678905"},
+      // The line's own short EAN needs no check digit, blanks and all.
+      {nullptr, "12345675     ", "0000012345675", "12345675     "},
+      {nullptr, "012345678900 ", "0012345678900", "012345678900 "},
       {" 8001000000955 ", "8001000000955", "8001000000955"},
       {"", "             ", nullptr},  // an emptied box registers nothing
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    data()->execute("UPDATE ordini SET eanrig = '8001000000011' WHERE bns = 2");
+    SCOPED_TRACE(c.typed ? c.typed : c.line);
+    data()->execute("UPDATE ordini SET eanrig = ? WHERE bns = 2", {QString(c.line)});
     const int before = rows("codean");
     norb09* s = open();
     ASSERT_NE(s, nullptr);
-    s->eanw->setText(c.typed);
+    if (c.typed) s->eanw->setText(c.typed);
     s->lottofw->setText("L24-118");
     typeEnter(s->collicw, "2");
     typeEnter(s->quanciw, "24");
@@ -231,12 +238,72 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
       // Confirming the line again adds nothing more.
       norb09* again = open();
       ASSERT_NE(again, nullptr);
-      again->eanw->setText(c.typed);
+      if (c.typed) again->eanw->setText(c.typed);
       click(again->Command5);
       EXPECT_EQ(rows("codean"), before + 1);
     }
   }
   EXPECT_EQ(rows("codean", "trim(eanare) = ''"), 0);
+}
+
+// A code registered here is found by the scans that follow, on the label
+// screen and on the order's detail; a code the store holds in either form
+// (the scans' 13 digits, or blank-padded as short codes once were), put
+// there meanwhile by another terminal, adds no row, and is taken whatever
+// its check digit.
+TEST_F(ReceivingCheck, ACodeRegisteredHereIsFoundByTheNextScan) {
+  struct Case {
+    const char* typed;
+    const char* meanwhile;  // registered for the article by another terminal; nullptr: none
+    const char* eanrig;
+    const char* row;        // the code's row in codean afterwards
+    bool labelScan = true;  // the label screen finds it (it looks up the 13 digits only)
+  } const cases[] = {
+      {"96385074", nullptr, "96385074     ", "0000096385074"},                 // EAN-8
+      {"036000291452", nullptr, "036000291452 ", "0036000291452"},             // UPC-A
+      {"4006381333931", nullptr, "4006381333931", "4006381333931"},            // EAN-13
+      {"96385074", "0000096385074", "96385074     ", "0000096385074"},
+      {"0000096385074", "96385074     ", "0000096385074", "96385074     ", false},
+      {"96385074", "96385074     ", "96385074     ", "96385074     ", false},
+      {"036000291452", "036000291452 ", "036000291452 ", "036000291452 ", false},
+      {"12345675", "0000012345675", "12345675     ", "0000012345675"},      // no right check digit
+      {"8001000000999", "8001000000999", "8001000000999", "8001000000999"},  // no right check digit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " / " + (c.meanwhile ? c.meanwhile : "-"));
+    data()->execute("DELETE FROM codean WHERE codare = 101");
+    data()->execute("UPDATE ordini SET bflag1 = NULL, eanrig = '8001000000011' WHERE bns = 2");
+    drive.msg.clear();
+    testing_support::unloadAllForms();
+    detail = openScreen<norb10>();
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    s->eanw->setText(c.typed);
+    if (c.meanwhile)
+      db::Database::openSeparate(TestDrive::dataPath)->insert("codean", {{"eanare", c.meanwhile}, {"codare", 101}});
+    click(s->Command5);
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    EXPECT_EQ(lineRow(12, kYear, 2)["eanrig"].toString(), c.eanrig);
+    EXPECT_EQ(rows("codean", "codare = 101"), 1);
+    EXPECT_EQ(rows("codean", "eanare = ? AND codare = 101", {QString(c.row)}), 1);
+
+    // The order's detail, listed anew, opens the line on a scan of the code.
+    ASSERT_TRUE(detailReloaded());
+    typeEnter(forms::loaded<norb10>()->eanw, c.typed);
+    norb09* again = forms::loaded<norb09>();
+    ASSERT_NE(again, nullptr) << drive.msg.lastText().toStdString();
+    EXPECT_EQ(again->codicew->text(), "101");
+    again->unload();
+
+    if (!c.labelScan) continue;
+    Modulo1.artsel = 0;
+    auto* labels = openScreen<velto08>();
+    ASSERT_NE(labels, nullptr);
+    typeEnter(labels->eanw, c.typed);
+    EXPECT_EQ(Modulo1.artsel, 101);
+    EXPECT_EQ(rows("codean", "eanare = ? AND flagean = 'S'", {QString(c.row)}), 1);
+    labels->unload();
+  }
 }
 
 // A code whose last digit is not the check digit of the others is a key
