@@ -78,6 +78,8 @@ class SupplierEntry : public forms::Form {
   void clearPanel();
   bool bound() const { return !ordine->recordSource.isEmpty(); }
   db::Database& database();
+  // The rows this screen writes are the chosen supplier's.
+  db::Value mine() const;
 
   SupplierEntrySetup setup_;
   screens::WorkingList list_;
