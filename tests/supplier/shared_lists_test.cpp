@@ -18,6 +18,7 @@
 #include "screens/workingrow.h"
 #include "stock/cnfordc.h"
 #include "stock/velto01b.h"
+#include "stock/velto05b.h"
 #include "supplier/cnfordf.h"
 #include "supplier/cnfordr.h"
 #include "supplier/menus.h"
@@ -145,6 +146,7 @@ struct Writer {
   bool deletes;
   std::function<void()> act;
   db::Value owner;  // whose the row is once written
+  double colli = 5;  // its packs then
 };
 
 TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNothing) {
@@ -214,16 +216,28 @@ TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNot
          typeEnter(s->eanw, kD);
        },
        7},
+      // The goods receipt adds the packs to the row it finds.
+      {"velto05b onto another supplier's receipt under the same operator", "carico", kD, kEightLine, false,
+       [] {
+         Modulo1.numope = 2;
+         velto05b* s = openScreen<velto05b>();
+         typeEnter(s->eanw, kD);
+         typeEnter(s->colliw, "5");
+         typeEnter(s->quanw, "60");
+       },
+       7, 8},
   };
   for (const Writer& w : writers) {
     for (const bool yes : {false, true}) {
       SCOPED_TRACE(std::string(w.what) + (yes ? " / Yes" : " / No"));
       testing_support::unloadAllForms();
       Modulo1.eansel.clear();
-      for (const char* t : {"ordine", "resi"}) d->execute(QString("DELETE FROM %1").arg(t));
+      for (const char* t : {"ordine", "resi", "carico"}) d->execute(QString("DELETE FROM %1").arg(t));
       bothKinds();
       supplierRow("resi", kB, 3, 7, "SETTE SRL");
       supplierRow("resi", kD, 9, 8, "OTTO SRL");
+      received(1, kB, 3, 7, "SETTE SRL");
+      received(2, kD, 3, 8, "OTTO SRL");
       const QStringList before = snapshot(w.table, "1");
       const QStringList othersBefore = snapshot(w.table, "eanrig <> '" + w.ean + "'");
       drive.msg.clear();
@@ -245,9 +259,11 @@ TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNot
         continue;
       }
       ASSERT_FALSE(r.eof());
-      EXPECT_EQ(r["colli"].toDouble(), 5);
+      EXPECT_EQ(r["colli"].toDouble(), w.colli);
       EXPECT_EQ(r["codfor"].isNull(), w.owner.isNull());
-      if (!w.owner.isNull()) EXPECT_EQ(r["codfor"].toLongLong(), w.owner.toLongLong());
+      if (!w.owner.isNull()) {
+        EXPECT_EQ(r["codfor"].toLongLong(), w.owner.toLongLong());
+      }
     }
   }
 }
