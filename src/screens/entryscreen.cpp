@@ -506,8 +506,10 @@ void EntryScreen::carica() {
       writeRowFields(row, data);
     };
     const std::vector<db::Value> key{db::Value(Modulo1.eansel.str())};
-    if (const std::optional<db::Value> mine = rowOwner()) screens::writeOwnedRow(entry, setup_.list, key, *mine, fields);
-    else screens::writeWorkingRow(entry, setup_.list, key, fields);
+    if (const std::optional<db::Value> mine = rowOwner())
+      screens::writeOwnedRow(entry, setup_.list, key, *mine, fields);
+    else
+      screens::writeWorkingRow(entry, setup_.list, key, fields);
     eanw->clear();
   }
   quanw->setText("1");

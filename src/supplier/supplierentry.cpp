@@ -130,6 +130,12 @@ SupplierEntry::SupplierEntry(const SupplierEntrySetup& setup)
 
 db::Value SupplierEntry::mine() const { return rowowner::supplier(Modulo1.forsel); }
 
+void SupplierEntry::bindList() {
+  // The chosen supplier's rows: the list is shared with the customer's order
+  // and with other suppliers.
+  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table + " WHERE " + rowowner::kMine, {mine()});
+}
+
 db::Database& SupplierEntry::database() {
   return connections_(Modulo1.dbord);
 }
@@ -139,7 +145,7 @@ void SupplierEntry::load() {
   eanw->clear();
   if (!screens::openOn(Modulo1.dbord)) return;
   articolo->set(Modulo1.dbord, "SELECT * FROM listi01");
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table + " WHERE " + rowowner::kMine, {mine()});
+  bindList();
   caltot();
   anagr();
   eanw->setFocus();
@@ -153,9 +159,7 @@ void SupplierEntry::chiaro() {
 void SupplierEntry::caltot() {
   totqw->setText("0");
   if (!bound()) return;
-  // The chosen supplier's rows: the list is shared with the customer's order
-  // and with other suppliers.
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table + " WHERE " + rowowner::kMine, {mine()});
+  bindList();
   ordine->refresh();
   double total = 0;
   for (const auto& row : ordine->recordset().rows()) {
@@ -200,7 +204,7 @@ void SupplierEntry::anagr() {
   clearPanel();
   if (noCode(code)) codcasaw->setText(codeBox);
 
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table + " WHERE " + rowowner::kMine, {mine()});
+  bindList();
   ordine->refresh();
   db::Recordset listed = screens::findWorkingRow(d, list_, {db::Value(code)});
   if (!listed.eof() && !listed["colli"].isNull() && rowowner::same(listed[rowowner::kField], mine()))

@@ -47,8 +47,8 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   std::vector<Row> rows;
   size_t withPacks = 0;
   {
-    db::Recordset rs = d->query("SELECT codcasa, eanrig, colli FROM ordine WHERE " + rowowner::kMine + " ORDER BY rowid",
-                                {mine});
+    db::Recordset rs =
+        d->query("SELECT codcasa, eanrig, colli FROM ordine WHERE " + rowowner::kMine + " ORDER BY rowid", {mine});
     rows.reserve(rs.rows().size());
     for (const db::Recordset::Row& c : rs.rows()) {
       rows.push_back({c[0].toLongLong(), c[1].toString(), posting::number(c[2], QStringLiteral("colli"))});
