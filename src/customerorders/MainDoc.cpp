@@ -7,6 +7,7 @@
 #include "customerorders/velto02b.h"
 #include "customerorders/velto03b.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "base/numfmt.h"
 #include "storeorders/velto02a.h"
 
@@ -39,6 +40,8 @@ MainDoc::MainDoc() : MenuScreen(QStringLiteral("MainDoc"), "GESTIONE ORDINI CLIE
 }
 
 QString MainDoc::listPath() const { return Modulo1.dbdati; }
+
+std::optional<db::Value> MainDoc::listOwner() const { return rowowner::customer(); }
 
 void MainDoc::vedo() {
   flex1->setColWidth(0, 0);

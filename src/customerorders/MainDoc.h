@@ -21,6 +21,8 @@ class MainDoc : public MenuScreen {
 
  protected:
   QString listPath() const override;
+  // The customer's rows: the supplier side shares the table.
+  std::optional<db::Value> listOwner() const override;
 
  private:
   void sceltaCliente();

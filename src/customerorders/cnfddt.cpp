@@ -53,6 +53,7 @@ cnfddt::cnfddt() : PostingFrame(screenLayout()) {
   Data3 = new forms::DataControl(this, "Data3");
 
   Command1->onClick = [this] { conferma(); };
+  diChi_ = QStringLiteral("di ordini a fornitori");
 }
 
 void cnfddt::load() {
@@ -87,6 +88,7 @@ void cnfddt::conferma() {
   Command1->setVisible(false);
   ProgressBar1->setVisible(false);
   Label2->setVisible(true);
+  diciLasciate();
 }
 
 std::optional<QString> cnfddt::scrivi() {
@@ -110,6 +112,7 @@ std::optional<QString> cnfddt::scrivi() {
     ProgressBar1->setValue(value);
   });
   if (r.serie) Modulo1.serie = *r.serie;
+  lasciate_ = r.others;
 
   switch (r.outcome) {
     case deliverynote::Outcome::Written:
@@ -117,7 +120,7 @@ std::optional<QString> cnfddt::scrivi() {
     case deliverynote::Outcome::NoType:
       return kNoType;
     case deliverynote::Outcome::NoRows:
-      return kNoArticlesEntered;
+      return nienteDiProprio();
     case deliverynote::Outcome::NumberTaken:
       // The next free number is proposed for another try.
       proponi(r.proposed);

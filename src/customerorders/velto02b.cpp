@@ -2,6 +2,7 @@
 
 #include "data/article.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "base/numfmt.h"
 
 velto02b::velto02b()
@@ -19,6 +20,8 @@ void velto02b::caltot() {
   totqw->setText("0");
   // Not bound when the load found no database: nothing to count.
   if (ordine->recordSource.isEmpty()) return;
+  // The customer's rows only: the supplier side shares the table.
+  ordine->set(entryPath(), "SELECT * FROM ordine WHERE " + rowowner::kMine, {rowowner::customer()});
   ordine->refresh();
   double total = 0;
   db::Recordset& rs = ordine->recordset();
@@ -85,3 +88,5 @@ void velto02b::writeRowFields(db::Recordset& row, db::Database& data) {
   row.set("codrep", codrep);
   row.set("codgru", db::Value(codgru));
 }
+
+std::optional<db::Value> velto02b::rowOwner() const { return rowowner::customer(); }

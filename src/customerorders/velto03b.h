@@ -1,6 +1,6 @@
 #pragma once
-// "Consultazione Ordine" of the customer order: every row of the customer
-// order list in the data database.
+// "Consultazione Ordine" of the customer order: the customer's rows of the
+// order list in the data database, never the supplier side's.
 #include "screens/listscreen.h"
 
 class velto03b : public ListScreen {
@@ -11,5 +11,6 @@ class velto03b : public ListScreen {
  protected:
   QString databasePath() const override;
   QString loadCondition(std::vector<db::Value>& params) override;
+  std::vector<db::Value> scopeValues() const override;
   void showEntry() override;
 };

@@ -5,6 +5,7 @@
 
 #include "base/numfmt.h"
 #include "data/numbering.h"
+#include "data/rowowner.h"
 #include "data/posting.h"
 
 namespace deliverynote {
@@ -135,7 +136,10 @@ Result write(const std::shared_ptr<db::Database>& d, const Note& note, const std
   }
   const FixedText<2> serie = *result.serie;
 
-  db::Recordset rs = d->query("SELECT * FROM ordine  ORDER BY codrep,codgru,descrizione");
+  // The customer's rows only: the supplier side's share the table and stay.
+  result.others = rowowner::othersIn(*d, QStringLiteral("ordine"), rowowner::customer());
+  db::Recordset rs = d->query("SELECT * FROM ordine WHERE " + rowowner::kMine + " ORDER BY codrep,codgru,descrizione",
+                              {rowowner::customer()});
   bool anyPacks = false;
   for (rs.moveFirst(); !rs.eof() && !anyPacks; rs.moveNext())
     anyPacks = posting::number(rs["colli"], "colli") != 0;

@@ -41,6 +41,8 @@ struct Result {
   std::optional<QString> serie;
   // With NumberTaken: the next free number of the year.
   qint64 proposed = 0;
+  // The supplier side's rows of the list, left in it whatever the outcome.
+  int others = 0;
 };
 
 // Writes the note in one write transaction: all of it, or nothing when it is

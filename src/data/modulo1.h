@@ -13,6 +13,12 @@ struct Modulo1State {
   QString dbdati;  // data database
   QString dbord;   // order database
   QString dbconf;  // what the posting screens open
+  // The order and posting paths the store's side had when "ALTRI" pointed
+  // them at the data database; the supplier menu's exit gives them back.
+  struct {
+    QString dbord, dbconf;
+    bool held = false;  // the supplier side has the paths
+  } negozio;
 
   // Login and choices.
   int16_t utente = 0;

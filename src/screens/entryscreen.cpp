@@ -493,19 +493,23 @@ void EntryScreen::carica() {
     if (costow->text().isEmpty()) costow->setText("0");
     if (umw->text().isEmpty()) umw->setText("CT");
     if (descrw->text().isEmpty()) descrw->setText(".");
-    screens::writeWorkingRow(entry, setup_.list, {db::Value(Modulo1.eansel.str())},
-                             [&](db::Recordset& row, bool added) {
-                               if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-                               const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
-                               const double pack = num::val(imballow->text());
-                               row.set("descrizione", db::Value(descrw->text().left(35)));
-                               row.set("unitam", db::Value(umw->text()));
-                               row.set("prezzo", db::Value(regionalOr0(costow->text())));
-                               row.set("colli", db::Value(packs));
-                               row.set("imballo", db::Value(pack));
-                               row.set("quantita", db::Value(packs * pack));
-                               writeRowFields(row, data);
-                             });
+    const auto fields = [&](db::Recordset& row, bool added) {
+      if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
+      const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
+      const double pack = num::val(imballow->text());
+      row.set("descrizione", db::Value(descrw->text().left(35)));
+      row.set("unitam", db::Value(umw->text()));
+      row.set("prezzo", db::Value(regionalOr0(costow->text())));
+      row.set("colli", db::Value(packs));
+      row.set("imballo", db::Value(pack));
+      row.set("quantita", db::Value(packs * pack));
+      writeRowFields(row, data);
+    };
+    const std::vector<db::Value> key{db::Value(Modulo1.eansel.str())};
+    if (const std::optional<db::Value> mine = rowOwner())
+      screens::writeOwnedRow(entry, setup_.list, key, *mine, fields);
+    else
+      screens::writeWorkingRow(entry, setup_.list, key, fields);
     eanw->clear();
   }
   quanw->setText("1");
@@ -517,8 +521,13 @@ void EntryScreen::carica() {
 
 void EntryScreen::elimina() {
   Modulo1.eansel = eanw->text();
-  db::Recordset row = screens::findWorkingRow(database(entryPath()), setup_.list, {db::Value(Modulo1.eansel.str())});
-  if (!row.eof()) row.remove();
+  const std::vector<db::Value> key{db::Value(Modulo1.eansel.str())};
+  if (const std::optional<db::Value> mine = rowOwner()) {
+    screens::removeOwnedRow(database(entryPath()), setup_.list, key, *mine);
+  } else {
+    db::Recordset row = screens::findWorkingRow(database(entryPath()), setup_.list, key);
+    if (!row.eof()) row.remove();
+  }
   caltot();
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, cimpw}) b->clear();
   hideNotice();

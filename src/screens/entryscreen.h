@@ -11,6 +11,7 @@
 // ordered, the letter keyboard and the department total; the customer order
 // entry its row's article codes).
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,9 @@ class EntryScreen : public forms::Form {
   virtual void clearExtra() {}
   // Hides the notice of the packages already ordered.
   virtual void hideNotice() {}
+  // Whose rows the screen writes on a list two owners share
+  // (data/rowowner.h); none on a list of its own.
+  virtual std::optional<db::Value> rowOwner() const { return std::nullopt; }
 
   QString entryPath() const { return Modulo1.*(setup_.path); }
 

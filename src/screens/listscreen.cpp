@@ -76,6 +76,12 @@ QString ListScreen::where(const QString& condition) const {
   return QStringLiteral(" WHERE (%1) AND (%2)").arg(source_.scope, own);
 }
 
+std::vector<db::Value> ListScreen::bound(std::vector<db::Value> own) const {
+  std::vector<db::Value> all = scopeValues();
+  all.insert(all.end(), own.begin(), own.end());
+  return all;
+}
+
 void ListScreen::load() {
   screens::resetOnOpening();
   if (!screens::archiveSelected(archivePath())) return;
@@ -85,7 +91,7 @@ void ListScreen::load() {
   ordine->tag.clear();
   ordine->set(databasePath(),
               select() + where(condition),
-              std::move(params));
+              bound(std::move(params)));
   ordine->refresh();
   vedo();
   caltot();
@@ -98,7 +104,7 @@ void ListScreen::sort2() {
   Modulo1.sqlsel = select();
   // Every row of the list, whatever the load or a search showed.
   ordine->tag = kByDescription + Modulo1.verso.str();
-  ordine->set(databasePath(), Modulo1.sqlsel + where(QString()) + ordine->tag);
+  ordine->set(databasePath(), Modulo1.sqlsel + where(QString()) + ordine->tag, bound({}));
   ordine->refresh();
 }
 
@@ -131,7 +137,7 @@ void ListScreen::search() {
   Modulo1.sqlcond = where(QStringLiteral(" WHERE [%1] >= ? COLLATE FOLD").arg(source_.description));
   Modulo1.sqlsel = select();
   ordine->tag = kByDescription;
-  ordine->set(databasePath(), Modulo1.sqlsel + Modulo1.sqlcond + ordine->tag, {db::Value(ricw->text())});
+  ordine->set(databasePath(), Modulo1.sqlsel + Modulo1.sqlcond + ordine->tag, bound({db::Value(ricw->text())}));
   ordine->refresh();
   vedo();
 }
@@ -142,7 +148,7 @@ void ListScreen::eanDown() {
   // "Vedo articolo"; in EAN order, so that "the second row" is always the same.
   ordine->tag = QStringLiteral(" ORDER BY [%1]").arg(source_.ean);
   ordine->set(databasePath(), select() + where(QStringLiteral(" where [%1] > ?").arg(source_.ean)) + ordine->tag,
-              {db::Value(Modulo1.eansel.str())});
+              bound({db::Value(Modulo1.eansel.str())}));
   ordine->refresh();
   db::Recordset& rs = ordine->recordset();
   if (rs.rows().size() > 1) Modulo1.eansel = rs.rows()[1][0].toString();

@@ -25,7 +25,8 @@ struct ListSource {
   QString description = QStringLiteral("Descrizione");
   QString quantity = QStringLiteral("colli");
   // A condition that every query of the screen keeps (the load, a search, a
-  // sort, a browse); empty for none.
+  // sort, a browse); empty for none. Its values come from the screen's
+  // scopeValues.
   QString scope;
   int eanWidth = 2500;  // twips
   int descriptionWidth = 5000;
@@ -70,6 +71,8 @@ class ListScreen : public forms::Form {
   virtual QString loadCondition(std::vector<db::Value>& params) = 0;
   // Opens the entry screen on `eansel` (lists with the button).
   virtual void showEntry() {}
+  // The values the scope's parameters are bound to, read at each query.
+  virtual std::vector<db::Value> scopeValues() const { return {}; }
 
   // The EAN box: a change of its text does nothing here; the down arrow lists
   // the list's three columns for the EANs after the typed one, in EAN order,
@@ -87,6 +90,8 @@ class ListScreen : public forms::Form {
   // " WHERE " with the scope and `condition` (either may be empty; the
   // condition may begin with its own WHERE), or nothing when both are.
   QString where(const QString& condition) const;
+  // The scope's values followed by `own`, as where() orders them.
+  std::vector<db::Value> bound(std::vector<db::Value> own) const;
   ListSource source_;
 };
 

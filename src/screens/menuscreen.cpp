@@ -62,5 +62,8 @@ void MenuScreen::cancellaOrdine() {
   if (forms::msgBox("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?", 276,
                     "Cancellazione Ordine") != forms::vbYes)
     return;
-  screens::emptyWorkingList(ordine, listPath(), QStringLiteral("ordine"));
+  if (const std::optional<db::Value> mine = listOwner())
+    screens::emptyOwnedRows(ordine, listPath(), QStringLiteral("ordine"), *mine);
+  else
+    screens::emptyWorkingList(ordine, listPath(), QStringLiteral("ordine"));
 }

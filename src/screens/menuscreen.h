@@ -4,6 +4,9 @@
 // empties the list after a question, and the exit. The order menu velto01 and
 // the customer order menu MainDoc are built on it; each names its list's
 // database and wires its buttons to its own screens.
+#include <optional>
+
+#include "db/database.h"
 #include "platform/datacontrol.h"
 #include "platform/forms.h"
 
@@ -27,6 +30,9 @@ class MenuScreen : public forms::Form {
 
  protected:
   MenuScreen(const QString& name, const QString& title, const QString& postingCaption);
+  // Whose rows of `ordine` the menu empties, when the table is shared
+  // (data/rowowner.h); none: every row.
+  virtual std::optional<db::Value> listOwner() const { return std::nullopt; }
   // The database whose `ordine` the menu empties.
   virtual QString listPath() const = 0;
 };

@@ -200,3 +200,7 @@ void PostingFrame::offriNuovo() {
   Command1->setVisible(true);
   Command2->setVisible(false);
 }
+
+void PostingFrame::diciLasciate() const {
+  if (lasciate_ > 0) forms::msgBox(leftInList(lasciate_, diChi_), forms::vbInformation);
+}

@@ -42,6 +42,23 @@ struct PostingLayout {
 // Every posting screen's refusal of an empty working list.
 inline const QString kNoArticlesEntered = QStringLiteral(" Attenzione !! Non esisteno articoli inseriti ");
 
+// What a posting says of the rows of the list that are not its own, which it
+// left there: `whose` names them ("di ordini a fornitori"). After a posting:
+inline QString leftInList(int rows, const QString& whose) {
+  return rows == 1 ? QString::fromUtf8("Attenzione !!  1 riga %1 non è stata registrata ed è rimasta nella lista.")
+                         .arg(whose)
+                   : QString::fromUtf8("Attenzione !!  %1 righe %2 non sono state registrate e sono rimaste nella "
+                                       "lista.")
+                         .arg(rows)
+                         .arg(whose);
+}
+// A list with nothing of its own to post:
+inline QString onlyOthers(int rows, const QString& whose) {
+  return QString::fromUtf8("Attenzione !!  Nella lista non ci sono articoli da registrare, solo %1 %2: nulla è "
+                           "stato registrato.")
+      .arg(rows == 1 ? QStringLiteral("1 riga") : QStringLiteral("%1 righe").arg(rows), whose);
+}
+
 // What one goods posting screen says; the new-document box is always
 // "Primo Libero".
 struct GoodsPostingTexts {
@@ -101,6 +118,17 @@ class PostingFrame : public forms::Form {
   void proponi(qint64 numero);
   // A new document to write: its box ticked, only its run button offered.
   void offriNuovo();
+
+  // The rows of others (the customer's, other suppliers') that the last run
+  // left in the list, and what to call them in its messages.
+  int lasciate_ = 0;
+  QString diChi_;
+  // After a run that wrote its document: says how many it left, if any.
+  void diciLasciate() const;
+  // A run with nothing of its own to post: what it says.
+  QString nienteDiProprio() const {
+    return lasciate_ > 0 ? onlyOthers(lasciate_, diChi_) : kNoArticlesEntered;
+  }
 
  private:
   QString dateMessage_, numberMessage_;

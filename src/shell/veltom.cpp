@@ -1,6 +1,7 @@
 #include "shell/veltom.h"
 
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
@@ -25,6 +26,13 @@ namespace {
 // configuration) the login has nothing to read: it tells the operator and
 // stops.
 bool archivioSelezionato() {
+  // The paths name the data database until the supplier menu is left: the
+  // store's lines must not land there.
+  if (Modulo1.negozio.held) {
+    forms::msgBox(QString::fromUtf8("Attenzione !!  Prima di accedere uscire dal menu dei fornitori."),
+                  forms::vbInformation);
+    return false;
+  }
   if (!Modulo1.dbord.trimmed().isEmpty()) return true;
   forms::msgBox(screens::kNoArchive, forms::vbInformation);
   return false;
@@ -194,7 +202,8 @@ void veltom::soloNome() {
 }
 
 bool veltom::fornitoreInAttesa(const QString& table) {
-  Data1->set(Modulo1.dbord, QStringLiteral("SELECT * FROM %1 ").arg(table));
+  // Only a supplier's row resumes a list: `ordine` also holds the customer's.
+  Data1->set(Modulo1.dbord, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, rowowner::kAnySupplier));
   Data1->refresh();
   db::Recordset& rs = Data1->recordset();
   if (rs.eof()) return false;
@@ -209,6 +218,11 @@ bool veltom::fornitoreInAttesa(const QString& table) {
 void veltom::altri() {
   Modulo1.unita = Drive1->drive();
   if (Modulo1.dbdati.trimmed().isEmpty()) Modulo1.dbdati = Modulo1.unita + "\\vimbo\\dati.mdb";
+  if (!Modulo1.negozio.held) {
+    Modulo1.negozio.dbord = Modulo1.dbord;
+    Modulo1.negozio.dbconf = Modulo1.dbconf;
+    Modulo1.negozio.held = true;
+  }
   Modulo1.dbord = Modulo1.dbdati;
   Modulo1.dbconf = Modulo1.dbdati;
 

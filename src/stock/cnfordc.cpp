@@ -4,6 +4,7 @@
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "stock/receiptdoc.h"
@@ -30,15 +31,20 @@ cnfordc::cnfordc() : PostingFrame(screenLayout()) {
   Data3 = new forms::DataControl(this, "Data3");
   Command1->onClick = [this] { conferma(false); };
   Command2->onClick = [this] { conferma(true); };
+  diChi_ = QStringLiteral("di altri fornitori");
 }
 
 void cnfordc::load() {
   datorw->setText(num::formatDate(QDate::currentDate()));
 
-  Data1->set(Modulo1.dbord, "SELECT * FROM carico ");
+  // The chosen supplier's rows: another terminal may be receiving another
+  // supplier's goods into the same list.
+  Data1->set(Modulo1.dbord, "SELECT * FROM carico WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
   Data1->refresh();
   if (Data1->recordset().eof()) {
-    forms::msgBox(kNothingToConfirm, forms::vbOKOnly);
+    auto d = db::Database::open(Modulo1.dbord);
+    lasciate_ = rowowner::othersIn(*d, QStringLiteral("carico"), rowowner::supplier(Modulo1.forsel));
+    forms::msgBox(lasciate_ > 0 ? nienteDiProprio() : kNothingToConfirm, forms::vbOKOnly);
     return;
   }
   Modulo1.nomfor = Data1->recordset()["desfor"].toString();
@@ -57,6 +63,7 @@ void cnfordc::conferma(bool append) {
              QString::fromUtf8("Attenzione !!  Il carico non è stato confermato: nulla è stato registrato.")))
     return;
   button->setVisible(false);
+  diciLasciate();
   unload();
 }
 
@@ -71,9 +78,11 @@ std::optional<QString> cnfordc::scrivi(bool append) {
   r.dataor = *num::parseDate(datorw->text());
   r.day = QDate::currentDate();
   r.append = append;
+  r.codfor = Modulo1.forsel;
 
   forms::CommandButton* button = append ? Command2 : Command1;
   const receiptdoc::Result res = receiptdoc::post(d, r, avvia(button));
+  lasciate_ = res.others;
 
   if (res.outcome != receiptdoc::Outcome::Posted && res.outcome != receiptdoc::Outcome::NoRows) rioffri(button);
   switch (res.outcome) {
@@ -81,7 +90,7 @@ std::optional<QString> cnfordc::scrivi(bool append) {
       return std::nullopt;
     case receiptdoc::Outcome::NoRows:
       // Nothing left to post: only the exit remains.
-      return kNoArticlesEntered;
+      return nienteDiProprio();
     case receiptdoc::Outcome::NoReceipt:
       // Another terminal deleted it since the screen proposed it.
       return nonEsiste(QStringLiteral("il Carico"), r.numero, r.anno);

@@ -4,6 +4,7 @@
 
 #include "base/numfmt.h"
 #include "data/numbering.h"
+#include "data/rowowner.h"
 #include "data/posting.h"
 #include "data/stock.h"
 #include "db/database.h"
@@ -34,8 +35,13 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   Result res;
   db::Transaction tx(d);
 
-  db::Recordset rows = d->query(
-      QStringLiteral("SELECT codcasa, eanrig, colli, quantita, codfor, desfor FROM carico ORDER BY rowid"));
+  // The chosen supplier's rows only: another terminal may be receiving
+  // another supplier's goods into the same list.
+  const db::Value mine = rowowner::supplier(r.codfor);
+  res.others = rowowner::othersIn(*d, QStringLiteral("carico"), mine);
+  db::Recordset rows = d->query("SELECT codcasa, eanrig, colli, quantita, codfor, desfor FROM carico WHERE " +
+                                    rowowner::kMine + " ORDER BY rowid",
+                                {mine});
   const auto& all = rows.rows();
   // Rows with neither packs nor units make no line: with nothing else there is nothing to post.
   bool anything = false;
@@ -103,7 +109,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
     stock::moveEan(*d, ean, quantita, 0);
     ++res.lines;
   }
-  d->execute(QStringLiteral("DELETE FROM carico"));
+  d->execute("DELETE FROM carico WHERE " + rowowner::kMine, {mine});
   tx.commit();
   res.outcome = Outcome::Posted;
   return res;

@@ -26,6 +26,7 @@ struct Request {
   qint64 numero = 0;
   QDate dataor;        // the receipt's date as typed
   QDate day;           // the day of posting
+  int16_t codfor = 0;  // the supplier whose rows are received
   // Add the lines to the existing receipt `numero` instead of writing a new
   // one: no header and no numbering, line numbers go on from its last line.
   bool append = false;
@@ -43,6 +44,8 @@ struct Result {
   Outcome outcome = Outcome::NoRows;
   int lines = 0;
   qint64 proposed = 0;
+  // Other suppliers' rows of the list, left in it whatever the outcome.
+  int others = 0;
 };
 
 // The year's next free receipt number: its highest number + 1.

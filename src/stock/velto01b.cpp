@@ -1,6 +1,7 @@
 #include "stock/velto01b.h"
 
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
@@ -50,5 +51,7 @@ void velto01b::cancello() {
       forms::vbYes)
     return;
   auto d = db::Database::open(Modulo1.dbord);
-  d->execute(QStringLiteral("DELETE FROM carico"));
+  // Every operator's rows of the chosen supplier: another terminal may be
+  // receiving another supplier's goods.
+  d->execute("DELETE FROM carico WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
 }

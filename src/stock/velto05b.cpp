@@ -4,6 +4,7 @@
 
 #include "base/numfmt.h"
 #include "data/article.h"
+#include "data/rowowner.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
 #include "screens/quantity.h"
@@ -149,10 +150,13 @@ void velto05b::carica() {
     row.set("desgru", cut(a["desgru"], 20));
     row.set("oper", oper);
   };
+  // Another terminal may be receiving another supplier's goods under the
+  // same operator: its row is not taken over unasked.
+  const db::Value mine = rowowner::supplier(Modulo1.forsel);
   if (noCode())
-    screens::writeWorkingRow(data(), byArticle(), {db::Value(qlonglong(code)), oper}, fields);
+    screens::writeOwnedRow(data(), byArticle(), {db::Value(qlonglong(code)), oper}, mine, fields);
   else
-    screens::writeWorkingRow(data(), byCode(), {db::Value(Modulo1.eansel.str()), oper}, fields);
+    screens::writeOwnedRow(data(), byCode(), {db::Value(Modulo1.eansel.str()), oper}, mine, fields);
 
   clearEntry();
   eanw->setFocus();

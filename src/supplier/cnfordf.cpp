@@ -4,6 +4,7 @@
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "supplier/supplierorderdoc.h"
@@ -29,15 +30,23 @@ cnfordf::cnfordf() : PostingFrame(screenLayout()) {
   Data3 = new forms::DataControl(this, "Data3");
   Command1->onClick = [this] { conferma(false); };
   Command2->onClick = [this] { conferma(true); };
+  diChi_ = QStringLiteral("del cliente o di altri fornitori");
 }
 
 void cnfordf::load() {
   datorw->setText(num::formatDate(QDate::currentDate()));
 
-  Data1->set(Modulo1.dbord, "SELECT * FROM ordine ");
+  // The chosen supplier's rows: the customer's order and other suppliers'
+  // share the table.
+  Data1->set(Modulo1.dbord, "SELECT * FROM ordine WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
   Data1->refresh();
   // Nothing to order: both runs stay offered and refuse for want of a number.
-  if (Data1->recordset().eof()) return;
+  if (Data1->recordset().eof()) {
+    auto d = db::Database::open(Modulo1.dbord);
+    lasciate_ = rowowner::othersIn(*d, QStringLiteral("ordine"), rowowner::supplier(Modulo1.forsel));
+    if (lasciate_ > 0) forms::msgBox(nienteDiProprio(), forms::vbOKOnly);
+    return;
+  }
   Modulo1.nomfor = Data1->recordset()["desfor"].toString();
 
   anno_ = QDate::currentDate().year();
@@ -57,6 +66,7 @@ void cnfordf::conferma(bool append) {
     return;
   button->setVisible(false);
   if (!append) forms::msgBox(kPosted, forms::vbInformation);
+  diciLasciate();
   unload();
 }
 
@@ -81,6 +91,7 @@ std::optional<QString> cnfordf::scrivi(bool append) {
 
   forms::CommandButton* button = append ? Command2 : Command1;
   const supplierorderdoc::Result res = supplierorderdoc::post(d, r, avvia(button));
+  lasciate_ = res.others;
 
   if (res.outcome != supplierorderdoc::Outcome::Posted && res.outcome != supplierorderdoc::Outcome::NoRows)
     rioffri(button);
@@ -90,7 +101,7 @@ std::optional<QString> cnfordf::scrivi(bool append) {
       return std::nullopt;
     case supplierorderdoc::Outcome::NoRows:
       // Nothing left to post: only the exit remains.
-      return kNoArticlesEntered;
+      return nienteDiProprio();
     case supplierorderdoc::Outcome::NumberTaken:
       proponi(res.proposed);
       return QString::fromUtf8("Attenzione !!  L'ordine %1 è stato appena registrato da un altro terminale: "

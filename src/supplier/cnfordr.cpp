@@ -4,6 +4,7 @@
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "supplier/returndoc.h"
@@ -35,14 +36,22 @@ cnfordr::cnfordr() : PostingFrame(screenLayout()) {
   Data3 = new forms::DataControl(this, "Data3");
   Command1->onClick = [this] { conferma(false); };
   Command2->onClick = [this] { conferma(true); };
+  diChi_ = QStringLiteral("di altri fornitori");
 }
 
 void cnfordr::load() {
   datorw->setText(num::formatDate(QDate::currentDate()));
 
-  Data1->set(Modulo1.dbord, "SELECT * FROM resi ");
+  // The chosen supplier's rows: another terminal may be listing another
+  // supplier's returns.
+  Data1->set(Modulo1.dbord, "SELECT * FROM resi WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
   Data1->refresh();
-  if (Data1->recordset().eof()) return;
+  if (Data1->recordset().eof()) {
+    auto d = db::Database::open(Modulo1.dbord);
+    lasciate_ = rowowner::othersIn(*d, QStringLiteral("resi"), rowowner::supplier(Modulo1.forsel));
+    if (lasciate_ > 0) forms::msgBox(nienteDiProprio(), forms::vbOKOnly);
+    return;
+  }
   Modulo1.nomfor = Data1->recordset()["desfor"].toString();
 
   annow->setText(QString::number(QDate::currentDate().year()));
@@ -73,6 +82,7 @@ void cnfordr::conferma(bool append) {
     return;
   button->setVisible(false);
   forms::msgBox(append ? kAdded : kPosted, forms::vbInformation);
+  diciLasciate();
   unload();
 }
 
@@ -92,6 +102,7 @@ std::optional<QString> cnfordr::scrivi(bool append) {
 
   forms::CommandButton* button = append ? Command2 : Command1;
   const returndoc::Result res = returndoc::post(d, r, avvia(button));
+  lasciate_ = res.others;
   if (!res.serie.isNull()) Modulo1.serie = res.serie;
   if (res.lastLine > 0) Modulo1.numrig = res.lastLine;
 
@@ -100,7 +111,7 @@ std::optional<QString> cnfordr::scrivi(bool append) {
       return std::nullopt;
     case returndoc::Outcome::NoRows:
       // Nothing left to post: only the exit remains.
-      return kNoArticlesEntered;
+      return nienteDiProprio();
     case returndoc::Outcome::NoType:
       button->setVisible(true);
       return QString::fromUtf8("Attenzione !!  Manca il tipo documento DDTRESFOR nella tabella dei documenti: "

@@ -1,6 +1,7 @@
 #include "supplier/menus.h"
 
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "screens/look.h"
@@ -43,8 +44,21 @@ veltof::veltof() : forms::Form(QStringLiteral("veltof"), forms::appTitle(), 9000
   Command7->onClick = [] { forms::show<velto01b>(); };
   Command5->onClick = [this] {
     if (QWidget* login = forms::control<QWidget>(forms::loadedByName("veltom"), "selfor(0)")) login->show();
-    unload();
+    leave();
   };
+}
+
+void veltof::leave() {
+  // The supplier side's screens still open would write through the paths
+  // given back: they close with their menu.
+  for (forms::Form* f : forms::loadedForms())
+    if (f != this && f->objectName() != QLatin1String("veltom")) f->unload();
+  if (Modulo1.negozio.held) {
+    Modulo1.dbord = Modulo1.negozio.dbord;
+    Modulo1.dbconf = Modulo1.negozio.dbconf;
+    Modulo1.negozio.held = false;
+  }
+  unload();
 }
 
 void veltof::load() {
@@ -83,7 +97,9 @@ void WorkListMenu::load() { Modulo1.eansel.clear(); }
 
 void WorkListMenu::cancella() {
   if (forms::msgBox(setup_.question, 276, setup_.questionTitle) != forms::vbYes) return;
-  screens::emptyWorkingList(ordine, Modulo1.dbord, setup_.table);
+  // The chosen supplier's rows: the customer's order and other suppliers'
+  // share the table.
+  screens::emptyOwnedRows(ordine, Modulo1.dbord, setup_.table, rowowner::supplier(Modulo1.forsel));
 }
 
 velto01f::velto01f()

@@ -17,6 +17,10 @@ class veltof : public forms::Form {
   forms::CommandButton* Command7;   // "Ricevimento merci"
   forms::CommandButton* Command5;   // exit, back to the login panel
   void load() override;
+
+ private:
+  // Back to the login panel, the store's paths given back.
+  void leave();
 };
 
 class norb07 : public forms::Form {

@@ -4,6 +4,7 @@
 
 #include "base/numfmt.h"
 #include "data/numbering.h"
+#include "data/rowowner.h"
 #include "data/posting.h"
 #include "data/stock.h"
 #include "db/database.h"
@@ -88,8 +89,12 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   Result res;
   db::Transaction tx(d);
 
+  // The supplier's rows only: another terminal may be listing another
+  // supplier's returns.
+  const db::Value mine = rowowner::supplier(r.cliente);
+  res.others = rowowner::othersIn(*d, QStringLiteral("resi"), mine);
   db::Recordset rows =
-      d->query(QStringLiteral("SELECT codcasa, eanrig, colli FROM resi ORDER BY rowid"));
+      d->query("SELECT codcasa, eanrig, colli FROM resi WHERE " + rowowner::kMine + " ORDER BY rowid", {mine});
   const auto& all = rows.rows();
   bool anything = false;
   for (const db::Recordset::Row& row : all)
@@ -183,7 +188,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
     stock::moveEan(*d, ean, 0, units);
     ++res.lines;
   }
-  d->execute(QStringLiteral("DELETE FROM resi"));
+  d->execute("DELETE FROM resi WHERE " + rowowner::kMine, {mine});
   tx.commit();
   res.outcome = Outcome::Posted;
   return res;

@@ -49,6 +49,8 @@ struct Result {
   qint64 proposed = 0;
   // An addition: the return's last line number before it, 0 when it had none.
   int lastLine = 0;
+  // Other suppliers' rows of the list, left in it whatever the outcome.
+  int others = 0;
 };
 
 // The year's next free return number, whatever the supplier: its highest + 1.

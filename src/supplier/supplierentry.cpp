@@ -5,6 +5,7 @@
 #include "base/numfmt.h"
 #include "data/article.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
 #include "screens/look.h"
@@ -127,6 +128,14 @@ SupplierEntry::SupplierEntry(const SupplierEntrySetup& setup)
   screens::exitsWithoutCode(Command1, this);
 }
 
+db::Value SupplierEntry::mine() const { return rowowner::supplier(Modulo1.forsel); }
+
+void SupplierEntry::bindList() {
+  // The chosen supplier's rows: the list is shared with the customer's order
+  // and with other suppliers.
+  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table + " WHERE " + rowowner::kMine, {mine()});
+}
+
 db::Database& SupplierEntry::database() {
   return connections_(Modulo1.dbord);
 }
@@ -136,7 +145,7 @@ void SupplierEntry::load() {
   eanw->clear();
   if (!screens::openOn(Modulo1.dbord)) return;
   articolo->set(Modulo1.dbord, "SELECT * FROM listi01");
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table);
+  bindList();
   caltot();
   anagr();
   eanw->setFocus();
@@ -150,6 +159,7 @@ void SupplierEntry::chiaro() {
 void SupplierEntry::caltot() {
   totqw->setText("0");
   if (!bound()) return;
+  bindList();
   ordine->refresh();
   double total = 0;
   for (const auto& row : ordine->recordset().rows()) {
@@ -194,10 +204,11 @@ void SupplierEntry::anagr() {
   clearPanel();
   if (noCode(code)) codcasaw->setText(codeBox);
 
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table);
+  bindList();
   ordine->refresh();
   db::Recordset listed = screens::findWorkingRow(d, list_, {db::Value(code)});
-  if (!listed.eof() && !listed["colli"].isNull()) qinvw->setText(plain(listed["colli"]));
+  if (!listed.eof() && !listed["colli"].isNull() && rowowner::same(listed[rowowner::kField], mine()))
+    qinvw->setText(plain(listed["colli"]));
 
   if (!noCode(code)) {
     if (const std::optional<qlonglong> c = article::codeOfEan(d, code)) {
@@ -267,7 +278,7 @@ void SupplierEntry::carica() {
   } else {
     const double packs = screens::enteredQuantity(quanw->text()).value_or(0);
     const db::Value pack = a["imbart"];
-    screens::writeWorkingRow(d, list_, {db::Value(code)}, [&](db::Recordset& row, bool added) {
+    screens::writeOwnedRow(d, list_, {db::Value(code)}, mine(), [&](db::Recordset& row, bool added) {
       if (added) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
       row.set("descrizione", db::Value(descrw->text()));
       row.set("unitam", a["umart"]);
@@ -306,8 +317,7 @@ void SupplierEntry::conferma() {
 void SupplierEntry::elimina() {
   Modulo1.eansel = eanw->text();
   if (!noCode(Modulo1.eansel.str()) && bound()) {
-    db::Recordset row = screens::findWorkingRow(database(), list_, {db::Value(Modulo1.eansel.str())});
-    if (!row.eof()) row.remove();
+    screens::removeOwnedRow(database(), list_, {db::Value(Modulo1.eansel.str())}, mine());
   }
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow}) b->clear();
   shown_.reset();
@@ -325,8 +335,9 @@ void SupplierEntry::browse() {
   Modulo1.eansel = eanw->text();
   if (!bound()) return;
   // The next code of the list in EAN order; at its end the code stays.
-  ordine->set(Modulo1.dbord, "SELECT * FROM " + setup_.table + " where eanrig > ? ORDER BY eanrig",
-              {db::Value(Modulo1.eansel.str())});
+  ordine->set(Modulo1.dbord,
+              "SELECT * FROM " + setup_.table + " where " + rowowner::kMine + " AND eanrig > ? ORDER BY eanrig",
+              {mine(), db::Value(Modulo1.eansel.str())});
   ordine->refresh();
   db::Recordset& rs = ordine->recordset();
   if (!rs.eof()) Modulo1.eansel = rs["eanrig"].toString();

@@ -78,6 +78,10 @@ class SupplierEntry : public forms::Form {
   void clearPanel();
   bool bound() const { return !ordine->recordSource.isEmpty(); }
   db::Database& database();
+  // The rows this screen writes are the chosen supplier's.
+  db::Value mine() const;
+  // The total's data control on those rows.
+  void bindList();
 
   SupplierEntrySetup setup_;
   screens::WorkingList list_;

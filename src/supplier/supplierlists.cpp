@@ -1,6 +1,7 @@
 #include "supplier/supplierlists.h"
 
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "supplier/supplierentry.h"
 
 namespace {
@@ -10,6 +11,9 @@ ListSource sourceOf(const QString& table, const QString& totalCaption) {
   s.table = table;
   s.source = QStringLiteral("ordine");
   s.totalCaption = totalCaption;
+  // The chosen supplier's rows: the customer's order and other suppliers'
+  // share the tables.
+  s.scope = rowowner::kMine;
   return s;
 }
 
@@ -27,6 +31,8 @@ SupplierList::SupplierList(const QString& name, const QString& caption, const QS
 }
 
 QString SupplierList::databasePath() const { return Modulo1.dbord; }
+
+std::vector<db::Value> SupplierList::scopeValues() const { return {rowowner::supplier(Modulo1.forsel)}; }
 
 QString SupplierList::loadCondition(std::vector<db::Value>&) { return QString(); }
 

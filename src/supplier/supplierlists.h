@@ -10,6 +10,7 @@ class SupplierList : public ListScreen {
   SupplierList(const QString& name, const QString& caption, const QString& table, const QString& totalCaption);
   QString databasePath() const override;
   QString loadCondition(std::vector<db::Value>& params) override;
+  std::vector<db::Value> scopeValues() const override;
   void eanDown() override;
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/numfmt.h"
 #include "data/numbering.h"
+#include "data/rowowner.h"
 #include "data/posting.h"
 #include "db/database.h"
 
@@ -39,10 +40,15 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
   Result res;
   db::Transaction tx(d);
 
+  // The chosen supplier's rows only: the customer's order and other
+  // suppliers' rows share the table and stay.
+  const db::Value mine = rowowner::supplier(r.codfor);
+  res.others = rowowner::othersIn(*d, QStringLiteral("ordine"), mine);
   std::vector<Row> rows;
   size_t withPacks = 0;
   {
-    db::Recordset rs = d->query(QStringLiteral("SELECT codcasa, eanrig, colli FROM ordine ORDER BY rowid"));
+    db::Recordset rs =
+        d->query("SELECT codcasa, eanrig, colli FROM ordine WHERE " + rowowner::kMine + " ORDER BY rowid", {mine});
     rows.reserve(rs.rows().size());
     for (const db::Recordset::Row& c : rs.rows()) {
       rows.push_back({c[0].toLongLong(), c[1].toString(), posting::number(c[2], QStringLiteral("colli"))});
@@ -131,7 +137,7 @@ Result post(const std::shared_ptr<db::Database>& d, const Request& r, const std:
                        db::Value(a.descrizione), db::Value(a.iva), db::Value(a.desgru), db::Value(ean),
                        db::Value(lineTotal(row.colli, a.costo, a.imballo))});
   }
-  d->execute(QStringLiteral("DELETE FROM ordine"));
+  d->execute("DELETE FROM ordine WHERE " + rowowner::kMine, {mine});
   tx.commit();
   res.outcome = Outcome::Posted;
   return res;

@@ -48,6 +48,9 @@ enum class Outcome {
 struct Result {
   Outcome outcome = Outcome::NoRows;
   qint64 proposed = 0;
+  // Rows of the list that are not the supplier's (the customer's order,
+  // other suppliers'), left in it whatever the outcome.
+  int others = 0;
 };
 
 // The year's next free order number: the number of its last order + 1.

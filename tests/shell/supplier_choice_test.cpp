@@ -8,6 +8,9 @@
 #include "data/schema.h"
 #include "base/drives.h"
 #include "shell/veltom.h"
+#include "storeorders/velto02.h"
+#include "supplier/menus.h"
+#include "supplier/supplierentry.h"
 #include "support/fixture.h"
 #include "support/mainmenu.h"
 
@@ -218,6 +221,100 @@ TEST(SupplierChoiceAfterRefusedDrive, DataDatabaseTakesTheDefaultOnTheCurrentDri
   ASSERT_TRUE(m->pippa->isVisibleTo(m));
   ASSERT_EQ(m->flex1->rows(), 2);
   EXPECT_EQ(m->flex1->textMatrix(1, 2), "SUL DISCO D");
+}
+
+// ---- the customer's rows and the store's paths ---------------------------------------
+
+TEST_F(SupplierChoice, OnlyASuppliersRowResumesAList) {
+  // The customer's order shares `ordine`: its rows carry no supplier.
+  pending("ordine", db::Value(), ".");
+  supplier(5, "ALFA SRL");
+  Modulo1.forsel = 3;
+  click(m->Command6);
+  EXPECT_EQ(drive.msg.count(), 0u);
+  EXPECT_TRUE(gridShown());
+  EXPECT_EQ(forms::loaded<veltof>(), nullptr);
+  EXPECT_EQ(Modulo1.forsel, 3);
+
+  // A supplier's row after the customer's resumes that supplier.
+  testing_support::unloadAllForms();
+  drive.data()->insert("ordine", {{"eanrig", "8009999999991"}, {"codfor", 12}, {"desfor", "ORDINE SRL"}});
+  m = forms::show<veltom>();
+  click(m->Command6);
+  EXPECT_FALSE(gridShown());
+  EXPECT_EQ(Modulo1.forsel, 12);
+  EXPECT_EQ(Modulo1.nomfor, QString("ORDINE SRL").leftJustified(45));
+}
+
+class StoreAfterSupplierSide : public SupplierChoice {
+ protected:
+  void SetUp() override {
+    SupplierChoice::SetUp();
+    drive.order()->insert("clienti", {{"codcliente", 1}, {"dsccliente", "MARKET VERDI"}, {"cogru", 0}});
+    drive.order()->insert("articolo", {{"codart", 10}, {"desart", "LATTE"}, {"imbart", 6.0}, {"przart", 1.0},
+                                       {"ivart", "10"}, {"umart", "PZ"}});
+    drive.order()->insert("codean", {{"eanare", "8000000000017"}, {"codare", 10}});
+    drive.data()->insert("listi01", {{"codart", 10}, {"desart", "LATTE"}, {"przpub", 1.5}});
+    drive.data()->insert("codean", {{"eanare", "8000000000017"}, {"codare", 10}});
+    // A customer's order is under way in the data database.
+    drive.data()->insert("ordine", {{"eanrig", "8000000000017"}, {"colli", 2.0}, {"desfor", "."}});
+    supplier(5, "ALFA SRL");
+  }
+  void toSupplierMenu() {
+    click(m->Command6);
+    m->flex1->clickCell(1, 1);
+    click(m->Command9);
+    ASSERT_NE(forms::loaded<veltof>(), nullptr);
+    ASSERT_EQ(Modulo1.dbord, TestDrive::dataPath);
+  }
+};
+
+TEST_F(StoreAfterSupplierSide, LeavingTheSupplierMenuGivesTheStoreItsOrderDatabaseBack) {
+  toSupplierMenu();
+  click(forms::loaded<veltof>()->Command5);
+  EXPECT_TRUE(m->selfor0->isVisibleTo(m));
+  EXPECT_EQ(Modulo1.dbord, TestDrive::orderPath);
+  EXPECT_EQ(Modulo1.dbconf, TestDrive::orderPath);
+  EXPECT_EQ(Modulo1.dbdati, TestDrive::dataPath);
+
+  click(m->Command3);  // "ACCEDI"
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(m->Label1->text(), QString("MARKET VERDI").leftJustified(35));
+  EXPECT_TRUE(m->Command12->isVisibleTo(m));
+
+  // A store order line goes into the order database, never the customer's list.
+  Modulo1.repsel = "T";
+  velto02* s = testing_support::openScreen<velto02>();
+  testing_support::typeEnter(s->eanw, "8000000000017");
+  testing_support::typeEnter(s->quanw, "3");
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(drive.order(), "ordine", "tipord = 'T' AND colli = 3"), 1);
+  EXPECT_EQ(TestDrive::count(drive.data(), "ordine"), 1);
+  EXPECT_EQ(TestDrive::count(drive.data(), "ordine", "colli = 2 AND tipord IS NULL"), 1);
+}
+
+TEST_F(StoreAfterSupplierSide, TheStoreLoginWaitsUntilTheSupplierMenuIsLeft) {
+  toSupplierMenu();
+  // The supplier side's screens close with their menu: they write through
+  // the paths it gives back.
+  forms::show<velto02f>();
+  click(m->Command3);
+  EXPECT_EQ(drive.msg.lastText(),
+            QString::fromUtf8("Attenzione !!  Prima di accedere uscire dal menu dei fornitori."));
+  EXPECT_FALSE(m->Command12->isVisibleTo(m));
+  EXPECT_EQ(Modulo1.dbord, TestDrive::dataPath);
+  click(m->Command4);  // "......" the same
+  EXPECT_EQ(drive.msg.count(), 2u);
+  EXPECT_EQ(Modulo1.dbconf, TestDrive::dataPath);
+
+  click(forms::loaded<veltof>()->Command5);
+  EXPECT_EQ(forms::loaded<velto02f>(), nullptr);
+  // "ALTRI" again points the paths at the data database once more, and the
+  // exit gives back the store's, not the data database's.
+  click(m->Command6);
+  click(m->Command9);
+  click(forms::loaded<veltof>()->Command5);
+  EXPECT_EQ(Modulo1.dbord, TestDrive::orderPath);
 }
 
 }  // namespace

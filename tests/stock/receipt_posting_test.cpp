@@ -122,6 +122,7 @@ class Receipt : public ::testing::Test, public InventoryData {
     r.dataor = QDate(year, 1, 15);
     r.day = QDate::currentDate();
     r.append = append;
+    r.codfor = 12;
     return r;
   }
   receiptdoc::Result post(qint64 numero, bool append = false) {
@@ -144,7 +145,7 @@ TEST_F(Receipt, WritesHeaderLinesNumberAndCountersFieldByField) {
   d->insert("codean", {{"eanare", "0000012345678"}, {"codare", 300}, {"einv", 1.0}, {"eacq", 1.0},
                        {"eres", 0.0}, {"even", 0.0}});
   received(1, 100, kEanA, 3.0, 36.0);
-  received(2, 200, kEanB, 2.0, 5.0, 99, "ALTRO FORNITORE");  // a second operator; not the header's supplier
+  received(2, 200, kEanB, 2.0, 5.0);  // a second operator
   received(1, 300, kShort, 1.0, 4.0);
 
   const auto res = post(58);

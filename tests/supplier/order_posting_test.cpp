@@ -291,6 +291,7 @@ TEST_F(OrderPosting, ProgressStepsAndWraps) {
     supplierorderdoc::Request r;
     r.anno = year;
     r.numero = 100 + n;
+    r.codfor = 7;
     r.dataor = r.day = QDate::currentDate();
     const auto res = supplierorderdoc::post(d, r, [&](int v) { bar.push_back(v); });
     EXPECT_EQ(res.outcome, supplierorderdoc::Outcome::Posted);

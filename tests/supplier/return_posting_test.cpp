@@ -45,7 +45,7 @@ TEST_F(Return, NewReturnWritesHeaderLinesNumberAndCountersFieldByField) {
   d->execute("UPDATE codean SET einv = 5, eacq = 0, eres = 0 WHERE eanare = '0000012345678'");
   returned(100, kEanA, 2.0);
   returned(100, kEanA, 0.0);
-  returned(200, kEanB, 4.0, 99, "ALTRO FORNITORE");  // any supplier's row goes in
+  returned(200, kEanB, 4.0);
   returned(300, kShort, 1.0);
   returned(100, kEanA, 1.0);
   returned(100, kEanA, db::Value());

@@ -66,7 +66,7 @@ TEST_F(ReturnScreens, LoadOffersTheSuppliersOpenReturnOrTheFirstFreeNumber) {
        false, 9, 10},
       {"no return this year", [&] { header(30, kSupplier, "P", year - 1); }, false, 0, 1},
   };
-  returned(100, kEanA, 1.0, 3, "GRANDI MOLINI");
+  returned(100, kEanA, 1.0, kSupplier, "GRANDI MOLINI");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     d->execute("DELETE FROM reste");
@@ -133,7 +133,7 @@ TEST_F(ReturnScreens, ABadDateIsRefusedAndNothingWritten) {
 
 TEST_F(ReturnScreens, NewReturnIsWrittenUnderTheTypedDateAndTheScreenCloses) {
   rf.numbering(0);
-  returned(100, kEanA, 2.0, 3, "GRANDI MOLINI");
+  returned(100, kEanA, 2.0, kSupplier, "GRANDI MOLINI");
   cnfordr* s = openScreen<cnfordr>();
   ASSERT_NE(s, nullptr);
   s->datorw->setText(QString("15/01/%1").arg(year));

@@ -312,12 +312,15 @@ TEST_F(SupplierSide, WorkListMenusDeleteTheirOwnListAfterYes) {
     EXPECT_EQ(rows(mine), 2);
     drive.msg.answer(forms::vbYes);
     click(m->Command3);
-    EXPECT_EQ(rows(mine), 0) << c.title;  // every supplier's rows
+    // The chosen supplier's rows: another terminal's supplier keeps its own.
+    EXPECT_EQ(rows(mine), 1) << c.title;
+    EXPECT_EQ(rows(mine, "codfor = 99"), 1) << c.title;
     EXPECT_EQ(rows(other), 2) << c.title;
-    // On an empty list: the question, then nothing more.
+    // With none of its own left: the question, then nothing more.
     drive.msg.answer(forms::vbYes);
     click(m->Command3);
     EXPECT_EQ(drive.msg.count(), 3u);
+    EXPECT_EQ(rows(mine), 1) << c.title;
     m->unload();
   }
 }

@@ -1,0 +1,511 @@
+// The working lists that two kinds of document or two suppliers share in the
+// data database: `ordine` (the customer's order, the orders to suppliers),
+// `carico` and `resi` (each supplier's goods). Neither owner's rows are taken
+// over by the other's screens, postings, lists or deletions.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDate>
+#include <functional>
+
+#include "base/drives.h"
+#include "customerorders/MainDoc.h"
+#include "customerorders/cnfddt.h"
+#include "customerorders/velto02b.h"
+#include "customerorders/velto03b.h"
+#include "data/modulo1.h"
+#include "screens/workingrow.h"
+#include "stock/cnfordc.h"
+#include "stock/velto01b.h"
+#include "stock/velto05b.h"
+#include "supplier/cnfordf.h"
+#include "supplier/cnfordr.h"
+#include "supplier/menus.h"
+#include "supplier/supplierentry.h"
+#include "supplier/supplierlists.h"
+#include "support/fixture.h"
+
+using testing_support::click;
+using testing_support::gridColumn;
+using testing_support::openScreen;
+using testing_support::pad;
+using testing_support::TestDrive;
+using testing_support::typeEnter;
+
+namespace {
+
+const QString kA = "8001000000011";  // the customer's line
+const QString kB = "8001000000028";  // supplier 7's line
+const QString kC = "8001000000035";  // another customer line
+const QString kD = "8001000000042";  // supplier 8's line
+
+const QString kCustomerLine =
+    QString::fromUtf8("Attenzione !!  Questo articolo è già nell'ordine del cliente. Vuoi %1 la sua riga ?");
+const QString kSevenLine = QString::fromUtf8(
+    "Attenzione !!  Questo articolo è già nella lista del fornitore 7 (SETTE SRL). Vuoi %1 la sua riga ?");
+const QString kEightLine = QString::fromUtf8(
+    "Attenzione !!  Questo articolo è già nella lista del fornitore 8 (OTTO SRL). Vuoi %1 la sua riga ?");
+
+// Another terminal's connection to the data database.
+class OtherTerminal {
+ public:
+  OtherTerminal() {
+    const QByteArray local = drives::localPath(TestDrive::dataPath).toUtf8();
+    EXPECT_EQ(sqlite3_open_v2(local.constData(), &h_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  }
+  ~OtherTerminal() { sqlite3_close(h_); }
+  // SQLite's result: SQLITE_BUSY when this terminal holds the write lock.
+  int exec(const QString& sql) { return sqlite3_exec(h_, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* h_ = nullptr;
+};
+
+// After "ALTRI": one database for both sides, supplier 7 chosen, customer 5.
+class SharedLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Modulo1.dbord = Modulo1.dbdati = Modulo1.dbconf = TestDrive::dataPath;
+    Modulo1.forsel = 7;
+    Modulo1.nomfor = "SETTE SRL";
+    Modulo1.clisel = 5;
+    Modulo1.nomcli = "ROSSI MARIO";
+    Modulo1.listino = "01";
+    int code = 101;
+    for (const QString& e : {kA, kB, kC, kD}) {
+      d->insert("listi01", {{"codart", code}, {"desart", "ARTICOLO " + e.right(2)}, {"imbart", 12.0},
+                            {"przart", 0.8}, {"cofart", 1.0}, {"przpub", 1.2}, {"ivart", "10"}, {"umart", "PZ"},
+                            {"desgru", "SECCHI"}, {"codrep", 3}, {"codgru", 12}});
+      d->insert("codean", {{"eanare", e}, {"codare", code}});
+      ++code;
+    }
+    d->insert("clienti", {{"codcliente", 5}, {"dsccliente", "ROSSI MARIO"}});
+    d->insert("tipodoc", {{"coddoc", "DDTVEN      "}, {"numeratore", "DV"}});
+    d->insert("tipodoc", {{"coddoc", "DDTRESFOR   "}, {"numeratore", "RF"}});
+    d->insert("tipodoc", {{"coddoc", "FATTACQIMM  "}, {"numeratore", "CF"}});
+    for (const char* s : {"DV", "RF", "CF", "OF"})
+      d->insert("numeri", {{"codutente", 1}, {"tipo", s}, {"anno", year}, {"ultnum", 0}});
+  }
+  void TearDown() override {
+    screens::beforeOwnedWrite = nullptr;
+    testing_support::unloadAllForms();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Rows as the entry screens leave them.
+  void customerRow(const QString& ean, double colli) {
+    d->insert("ordine", {{"codcasa", 101}, {"eanrig", ean}, {"descrizione", "DEL CLIENTE"}, {"unitam", "PZ"},
+                         {"prezzo", 1.0}, {"colli", colli}, {"imballo", 12.0}, {"quantita", colli * 12},
+                         {"iva", "10"}, {"desfor", "."}, {"desgru", "."}, {"codrep", 3}, {"codgru", 12}});
+  }
+  void supplierRow(const QString& table, const QString& ean, double colli, int codfor, const QString& desfor) {
+    d->insert(table, {{"codcasa", 102}, {"eanrig", ean}, {"descrizione", "DEL FORNITORE"}, {"unitam", "PZ"},
+                      {"prezzo", 0.8}, {"colli", colli}, {"imballo", 12.0}, {"quantita", colli * 12},
+                      {"iva", "10"}, {"desfor", desfor}, {"desgru", "SECCHI"}, {"codfor", codfor}});
+  }
+  void bothKinds() {
+    customerRow(kA, 2);
+    supplierRow("ordine", kB, 4, 7, "SETTE SRL");
+    customerRow(kC, 1);
+    supplierRow("ordine", kD, 6, 8, "OTTO SRL");
+  }
+  void received(int oper, const QString& ean, double colli, int codfor, const QString& desfor) {
+    d->insert("carico", {{"codcasa", 101}, {"eanrig", ean}, {"descrizione", "RICEVUTO"}, {"colli", colli},
+                         {"quantita", colli * 12}, {"codfor", codfor}, {"desfor", desfor}, {"oper", oper}});
+  }
+
+  // Every field of the rows `where` picks, in EAN order: compared whole.
+  QStringList snapshot(const QString& table, const QString& where) {
+    QStringList out;
+    db::Recordset rs = d->query("SELECT * FROM " + table + " WHERE " + where + " ORDER BY eanrig, rowid");
+    for (const auto& row : rs.rows()) {
+      QStringList f;
+      for (size_t i = 0; i < row.size(); ++i) f << (row[i].isNull() ? QStringLiteral("<null>") : row[i].toString());
+      out << f.join('|');
+    }
+    return out;
+  }
+  db::Recordset row(const QString& table, const QString& ean) {
+    return d->query("SELECT * FROM " + table + " WHERE eanrig = ?", {ean});
+  }
+  int count(const QString& table, const QString& where = QString()) { return TestDrive::count(d, table, where); }
+
+  TestDrive drive;
+  std::shared_ptr<db::Database> d = drive.data();
+  const int year = QDate::currentDate().year();
+};
+
+// ---- the writers ---------------------------------------------------------------------
+
+struct Writer {
+  const char* what;
+  QString table;
+  QString ean;       // the other owner's row it meets
+  QString question;  // with %1 for the verb
+  bool deletes;
+  std::function<void()> act;
+  db::Value owner;  // whose the row is once written
+  double colli = 5;  // its packs then
+};
+
+TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNothing) {
+  const std::vector<Writer> writers = {
+      {"velto02f scan with a quantity typed first", "ordine", kA, kCustomerLine, false,
+       [] {
+         velto02f* s = openScreen<velto02f>();
+         s->quanw->setText("5");
+         typeEnter(s->eanw, kA);
+       },
+       7},
+      {"velto02f opened on the EAN from its list, Enter in the quantity", "ordine", kA, kCustomerLine, false,
+       [] {
+         Modulo1.eansel = kA;
+         velto02f* s = openScreen<velto02f>();
+         typeEnter(s->quanw, "5");
+       },
+       7},
+      {"velto02f Conferma", "ordine", kA, kCustomerLine, false,
+       [] {
+         Modulo1.eansel = kA;
+         velto02f* s = openScreen<velto02f>();
+         s->quanw->setText("5");
+         click(s->Command5);
+       },
+       7},
+      {"velto02f Elimina", "ordine", kA, kCustomerLine, true,
+       [] {
+         Modulo1.eansel = kA;
+         velto02f* s = openScreen<velto02f>();
+         click(s->Command12);
+       },
+       7},
+      {"velto02b scan, then Enter in the quantity", "ordine", kB, kSevenLine, false,
+       [] {
+         velto02b* s = openScreen<velto02b>();
+         typeEnter(s->eanw, kB);
+         typeEnter(s->quanw, "5");
+       },
+       db::Value()},
+      {"velto02b Conferma", "ordine", kB, kSevenLine, false,
+       [] {
+         velto02b* s = openScreen<velto02b>();
+         typeEnter(s->eanw, kB);
+         s->quanw->setText("5");
+         click(s->Command5);
+       },
+       db::Value()},
+      {"velto02b opened on the EAN from its list", "ordine", kB, kSevenLine, false,
+       [] {
+         Modulo1.eansel = kB;
+         velto02b* s = openScreen<velto02b>();
+         typeEnter(s->quanw, "5");
+       },
+       db::Value()},
+      {"velto02b Elimina", "ordine", kB, kSevenLine, true,
+       [] {
+         velto02b* s = openScreen<velto02b>();
+         typeEnter(s->eanw, kB);
+         click(s->Command12);
+       },
+       db::Value()},
+      {"velto02r scan onto another supplier's return", "resi", kD, kEightLine, false,
+       [] {
+         velto02r* s = openScreen<velto02r>();
+         s->quanw->setText("5");
+         typeEnter(s->eanw, kD);
+       },
+       7},
+      // The goods receipt adds the packs to the row it finds.
+      {"velto05b onto another supplier's receipt under the same operator", "carico", kD, kEightLine, false,
+       [] {
+         Modulo1.numope = 2;
+         velto05b* s = openScreen<velto05b>();
+         typeEnter(s->eanw, kD);
+         typeEnter(s->colliw, "5");
+         typeEnter(s->quanw, "60");
+       },
+       7, 8},
+  };
+  for (const Writer& w : writers) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(w.what) + (yes ? " / Yes" : " / No"));
+      testing_support::unloadAllForms();
+      Modulo1.eansel.clear();
+      for (const char* t : {"ordine", "resi", "carico"}) d->execute(QString("DELETE FROM %1").arg(t));
+      bothKinds();
+      supplierRow("resi", kB, 3, 7, "SETTE SRL");
+      supplierRow("resi", kD, 9, 8, "OTTO SRL");
+      received(1, kB, 3, 7, "SETTE SRL");
+      received(2, kD, 3, 8, "OTTO SRL");
+      const QStringList before = snapshot(w.table, "1");
+      const QStringList othersBefore = snapshot(w.table, "eanrig <> '" + w.ean + "'");
+      drive.msg.clear();
+      if (yes) drive.msg.answer(forms::vbYes);
+
+      w.act();
+
+      ASSERT_EQ(drive.msg.count(), 1u) << drive.msg.lastText().toStdString();
+      EXPECT_EQ(drive.msg.lastText(), w.question.arg(w.deletes ? "eliminare" : "sostituire"));
+      EXPECT_EQ(drive.msg.lastStyle(), 276);
+      if (!yes) {
+        EXPECT_EQ(snapshot(w.table, "1"), before);
+        continue;
+      }
+      EXPECT_EQ(snapshot(w.table, "eanrig <> '" + w.ean + "'"), othersBefore);
+      db::Recordset r = row(w.table, w.ean);
+      if (w.deletes) {
+        EXPECT_TRUE(r.eof());
+        continue;
+      }
+      ASSERT_FALSE(r.eof());
+      EXPECT_EQ(r["colli"].toDouble(), w.colli);
+      EXPECT_EQ(r["codfor"].isNull(), w.owner.isNull());
+      if (!w.owner.isNull()) {
+        EXPECT_EQ(r["codfor"].toLongLong(), w.owner.toLongLong());
+      }
+    }
+  }
+}
+
+TEST_F(SharedLists, AWriterOnItsOwnRowAsksNothing) {
+  bothKinds();
+  velto02f* f = openScreen<velto02f>();
+  f->quanw->setText("9");
+  typeEnter(f->eanw, kB);
+  velto02b* b = openScreen<velto02b>();
+  typeEnter(b->eanw, kA);
+  typeEnter(b->quanw, "7");
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(row("ordine", kB)["colli"].toDouble(), 9);
+  EXPECT_EQ(row("ordine", kA)["colli"].toDouble(), 7);
+  EXPECT_TRUE(row("ordine", kA)["codfor"].isNull());
+}
+
+// ---- the question and another terminal -----------------------------------------------
+
+TEST_F(SharedLists, TheQuestionIsAskedWithNoWriteTransactionOpen) {
+  customerRow(kA, 2);
+  OtherTerminal other;
+  int otherWrote = -1;
+  forms::setMsgBoxResponder([&](const forms::MsgBoxCall& call) {
+    (void)call;
+    // No busy timeout: a write lock held by this terminal would refuse at once.
+    otherWrote = other.exec("UPDATE listi01 SET desart = desart WHERE codart = 101");
+    return int(forms::vbNo);
+  });
+  velto02f* s = openScreen<velto02f>();
+  typeEnter(s->eanw, kA);
+  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return 0; });
+  EXPECT_EQ(otherWrote, SQLITE_OK);
+}
+
+TEST_F(SharedLists, ARowThatChangesOwnerWhileTheQuestionIsShownIsAskedAboutAgain) {
+  customerRow(kA, 2);
+  OtherTerminal other;
+  std::vector<QString> asked;
+  forms::setMsgBoxResponder([&](const forms::MsgBoxCall& call) {
+    asked.push_back(call.text);
+    if (asked.size() == 1) {
+      // Meanwhile supplier 8's terminal takes the line over.
+      EXPECT_EQ(other.exec("UPDATE ordine SET codfor = 8, desfor = 'OTTO SRL', colli = 6 WHERE eanrig = '" + kA +
+                           "'"),
+                SQLITE_OK);
+      return int(forms::vbYes);
+    }
+    return int(forms::vbNo);
+  });
+  velto02f* s = openScreen<velto02f>();
+  s->quanw->setText("5");
+  typeEnter(s->eanw, kA);
+  forms::setMsgBoxResponder([](const forms::MsgBoxCall&) { return 0; });
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], kCustomerLine.arg("sostituire"));
+  EXPECT_EQ(asked[1], kEightLine.arg("sostituire"));
+  // No to the new owner: its line stays as it wrote it.
+  db::Recordset r = row("ordine", kA);
+  EXPECT_EQ(r["codfor"].toLongLong(), 8);
+  EXPECT_EQ(r["colli"].toDouble(), 6);
+  EXPECT_EQ(count("ordine"), 1);
+}
+
+TEST_F(SharedLists, ARowOfTheOtherOwnerWrittenBetweenTheLookAndTheWriteIsAskedAbout) {
+  OtherTerminal other;
+  // The list has no row of the EAN when the writer looks; the customer's
+  // terminal writes one before the write transaction begins.
+  screens::beforeOwnedWrite = [&] {
+    screens::beforeOwnedWrite = nullptr;
+    EXPECT_EQ(other.exec("INSERT INTO ordine (codcasa, eanrig, descrizione, colli, desfor) VALUES (101, '" + kA +
+                         "', 'DEL CLIENTE', 2, '.')"),
+              SQLITE_OK);
+  };
+  velto02f* s = openScreen<velto02f>();
+  s->quanw->setText("5");
+  typeEnter(s->eanw, kA);
+  ASSERT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.lastText(), kCustomerLine.arg("sostituire"));
+  // No: the customer's line is as its terminal wrote it, and alone.
+  EXPECT_EQ(snapshot("ordine", "1"),
+            QStringList{"101|" + kA + "|DEL CLIENTE|<null>|<null>|2|<null>|<null>|<null>|.|<null>|<null>|<null>|"
+                                       "<null>|<null>"});
+}
+
+// ---- the postings --------------------------------------------------------------------
+
+struct Posting {
+  const char* what;
+  std::function<void()> run;
+  QString mine;         // the rows the posting takes
+  QString lines;        // where its lines go
+  QString leftMessage;  // what it says of the rows it left
+};
+
+TEST_F(SharedLists, EachPostingTakesOnlyItsOwnRowsAndSaysHowManyItLeft) {
+  const std::vector<Posting> postings = {
+      {"cnfddt", [] { click(forms::show<cnfddt>()->Command1); }, "codfor IS NULL", "bolmo",
+       QString::fromUtf8(
+           "Attenzione !!  2 righe di ordini a fornitori non sono state registrate e sono rimaste nella lista.")},
+      {"cnfordf", [] { click(forms::show<cnfordf>()->Command1); }, "codfor IS 7", "ordini",
+       QString::fromUtf8("Attenzione !!  3 righe del cliente o di altri fornitori non sono state registrate e sono "
+                         "rimaste nella lista.")},
+  };
+  for (const Posting& p : postings) {
+    SCOPED_TRACE(p.what);
+    testing_support::unloadAllForms();
+    d->execute("DELETE FROM ordine");
+    bothKinds();
+    const int own = count("ordine", p.mine);
+    const QStringList othersBefore = snapshot("ordine", "NOT (" + p.mine + ")");
+    drive.msg.clear();
+
+    p.run();
+
+    EXPECT_EQ(count(p.lines), own);
+    EXPECT_EQ(count("ordine", p.mine), 0);
+    EXPECT_EQ(snapshot("ordine", "1"), othersBefore);
+    EXPECT_EQ(drive.msg.lastText(), p.leftMessage);
+    d->execute("DELETE FROM " + p.lines);
+  }
+}
+
+TEST_F(SharedLists, AListWithNothingOfItsOwnPostsNothingAndSaysSo) {
+  // The customer's delivery note over supplier rows only.
+  supplierRow("ordine", kB, 4, 7, "SETTE SRL");
+  supplierRow("ordine", kD, 6, 8, "OTTO SRL");
+  QStringList before = snapshot("ordine", "1");
+  click(forms::show<cnfddt>()->Command1);
+  EXPECT_EQ(drive.msg.lastText(),
+            QString::fromUtf8("Attenzione !!  Nella lista non ci sono articoli da registrare, solo 2 righe di ordini "
+                              "a fornitori: nulla è stato registrato."));
+  EXPECT_EQ(count("bolte"), 0);
+  EXPECT_EQ(snapshot("ordine", "1"), before);
+
+  // The supplier order over the customer's rows and another supplier's.
+  testing_support::unloadAllForms();
+  d->execute("DELETE FROM ordine WHERE codfor = 7");
+  customerRow(kA, 2);
+  before = snapshot("ordine", "1");
+  drive.msg.clear();
+  cnfordf* f = forms::show<cnfordf>();
+  EXPECT_EQ(drive.msg.lastText(),
+            QString::fromUtf8("Attenzione !!  Nella lista non ci sono articoli da registrare, solo 2 righe del "
+                              "cliente o di altri fornitori: nulla è stato registrato."));
+  click(f->Command1);
+  EXPECT_EQ(count("testao"), 0);
+  EXPECT_EQ(snapshot("ordine", "1"), before);
+}
+
+TEST_F(SharedLists, GoodsReceiptAndReturnPostTheChosenSuppliersRowsOnly) {
+  struct Case {
+    const char* what;
+    QString table, lines, header;
+    std::function<void()> run;
+  } cases[] = {
+      {"cnfordc", "carico", "ordinif", "testaof", [] { click(forms::show<cnfordc>()->Command1); }},
+      {"cnfordr", "resi", "resmo", "reste", [] { click(forms::show<cnfordr>()->Command1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::unloadAllForms();
+    drive.msg.clear();
+    // Two terminals: supplier 8's goods went in first, then supplier 7's.
+    if (c.table == "carico") {
+      received(2, kD, 3, 8, "OTTO SRL");
+      received(1, kA, 2, 7, "SETTE SRL");
+    } else {
+      supplierRow("resi", kD, 3, 8, "OTTO SRL");
+      supplierRow("resi", kA, 2, 7, "SETTE SRL");
+    }
+    const QStringList eight = snapshot(c.table, "codfor = 8");
+
+    c.run();
+
+    EXPECT_EQ(drive.msg.lastText(),
+              QString::fromUtf8("Attenzione !!  1 riga di altri fornitori non è stata registrata ed è rimasta nella "
+                                "lista."));
+    db::Recordset lines = d->query("SELECT eanrig FROM " + c.lines);
+    ASSERT_EQ(lines.rows().size(), 1u);
+    EXPECT_EQ(lines.field(0).toString(), kA);
+    EXPECT_EQ(count(c.header), 1);
+    EXPECT_EQ(snapshot(c.table, "1"), eight);
+  }
+  EXPECT_EQ(d->scalar("SELECT codfor FROM testaof").toLongLong(), 7);
+  EXPECT_EQ(d->scalar("SELECT cliente FROM reste").toLongLong(), 7);
+}
+
+// ---- the deletions and the lists -----------------------------------------------------
+
+TEST_F(SharedLists, EachMenusDeletionEmptiesOnlyItsOwnersRows) {
+  struct Case {
+    const char* what;
+    QString table, mine;
+    std::function<void()> press;
+  } cases[] = {
+      {"velto01f Cancello Ordine", "ordine", "codfor IS 7", [] { click(forms::show<velto01f>()->Command3); }},
+      {"MainDoc Cancello Ordine", "ordine", "codfor IS NULL", [] { click(forms::show<MainDoc>()->Command3); }},
+      {"velto01r Cancello Resi", "resi", "codfor IS 7", [] { click(forms::show<velto01r>()->Command3); }},
+      {"velto01b", "carico", "codfor IS 7", [] { click(forms::show<velto01b>()->Command3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::unloadAllForms();
+    for (const char* t : {"ordine", "resi", "carico"}) d->execute(QString("DELETE FROM %1").arg(t));
+    bothKinds();
+    supplierRow("resi", kB, 3, 7, "SETTE SRL");
+    supplierRow("resi", kD, 9, 8, "OTTO SRL");
+    received(1, kB, 3, 7, "SETTE SRL");
+    received(2, kD, 3, 8, "OTTO SRL");
+    ASSERT_GT(count(c.table, c.mine), 0);
+    const QStringList others = snapshot(c.table, "NOT (" + c.mine + ")");
+    drive.msg.answer(forms::vbYes);
+    c.press();
+    EXPECT_EQ(count(c.table, c.mine), 0);
+    EXPECT_EQ(snapshot(c.table, "1"), others);
+  }
+}
+
+TEST_F(SharedLists, EachListShowsItsOwnersRowsAndTheirTotal) {
+  bothKinds();
+  supplierRow("resi", kB, 3, 7, "SETTE SRL");
+  supplierRow("resi", kD, 9, 8, "OTTO SRL");
+  velto03b* b = openScreen<velto03b>();
+  EXPECT_EQ(gridColumn(b->ord, 1), (QStringList{kA, kC}));
+  EXPECT_EQ(b->totqw->text(), "3");
+  velto03f* f = openScreen<velto03f>();
+  EXPECT_EQ(gridColumn(f->ord, 1), QStringList{kB});
+  EXPECT_EQ(f->totqw->text(), "4");
+  // The search and the sort keep to them as well.
+  typeEnter(f->ricw, "A");
+  EXPECT_EQ(gridColumn(f->ord, 1), QStringList{kB});
+  f->sort2();
+  EXPECT_EQ(gridColumn(f->ord, 1), QStringList{kB});
+  velto03r* r = openScreen<velto03r>();
+  EXPECT_EQ(gridColumn(r->ord, 1), QStringList{kB});
+  EXPECT_EQ(r->totqw->text(), "3");
+
+  // The entry screens' totals count the same rows.
+  EXPECT_EQ(openScreen<velto02b>()->totqw->text(), "3");
+  EXPECT_EQ(openScreen<velto02f>()->totqw->text(), "4");
+}
+
+}  // namespace
