@@ -532,12 +532,12 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
        2.25, 20.0, 20.0},
       // A margin the screen turned into a price no longer gives a price typed
       // over that one.
-      {"20 typed with the price box emptied, Enter proposes 2,25, 3 typed over it, Conferma",
+      {"20 typed with the price box emptied, Enter proposes 2,25, 3,00 typed over it, Conferma",
        [](velto08b* s) {
          click(s->nuovopvw);
          typeEnter(s->margw, "20");
          ASSERT_EQ(s->nuovopvw->text(), "2,25");
-         tapAndType(s->nuovopvw, "3");
+         tapAndType(s->nuovopvw, "3,00");
          click(s->Command5);
        }},
       {"20 typed with the price box emptied, Enter proposes 2,25, 2,30 typed with Enter",
