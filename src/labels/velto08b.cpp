@@ -373,8 +373,9 @@ void velto08b::priceFromMargin() {
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
   nuovopvw->setText(percent(*price));
-  // The price comes from this margin: the two now agree.
+  // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
+  marginPrice_ = screens::typedQuantity(nuovopvw->text().trimmed());
   nuovopvw->setFocus();
 }
 
@@ -402,6 +403,7 @@ void velto08b::refuse(forms::TextBox* box, const QString& text) {
 void velto08b::showMargin(const QString& text) {
   margw->setText(text);
   marginShown_ = text;
+  marginPrice_.reset();
 }
 
 void velto08b::conferma() {
@@ -535,6 +537,8 @@ std::optional<velto08b::Commit> velto08b::checked() {
   // The margin is stored next to the price: one typed over the worked-out
   // one would contradict it.
   if (c.margin && num::regional(marginShown_) != c.margin) return fail(margw, kMarginNotPrice);
+  // A typed margin gives only the price it proposed, not one typed over it.
+  if (c.margin && marginPrice_ && marginPrice_ != c.price) return fail(margw, kMarginNotPrice);
   if (!number(ricaw, c.markup)) return fail(ricaw, kBadMarkup);
   // A markup of 0 is an article without one; the others as a markup typed.
   if (c.markup) {

@@ -93,6 +93,7 @@ class velto08b : public forms::Form {
   bool target_[3] = {false, false, false};
   QString ricaSeen_;    // the markup text the last change left
   QString marginShown_;  // the margin the screen last worked out; another was typed
+  std::optional<double> marginPrice_;  // the price a typed margin proposed, while that margin is shown
   QString expiryShown_;  // the expiry date the article brought into its box
   qint32 shown_ = 0;    // the article the panel shows; 0 for none
   screens::Connections connections_;

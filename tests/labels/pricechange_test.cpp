@@ -530,6 +530,30 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
          click(s->Command5);
        },
        2.25, 20.0, 20.0},
+      // A margin the screen turned into a price no longer gives a price typed
+      // over that one.
+      {"20 typed with the price box emptied, Enter proposes 2,25, 3,00 typed over it, Conferma",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "20");
+         ASSERT_EQ(s->nuovopvw->text(), "2,25");
+         tapAndType(s->nuovopvw, "3,00");
+         click(s->Command5);
+       }},
+      {"20 typed with the price box emptied, Enter proposes 2,25, 2,30 typed with Enter",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "20");
+         tapAndType(s->nuovopvw, "2,30");
+         QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+       }},
+      {"20 typed with the price box emptied, Enter proposes 2,25, 3 typed, INVIO: the margin of 3",
+       [&](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "20");
+         invio(s, "3");
+       },
+       3.0, 40.0, 66.67},
       {"12 typed, then a markup that proposes price and margin, Conferma",
        [](velto08b* s) {
          tapAndType(s->margw, "12");
