@@ -364,10 +364,13 @@ Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const O
                const std::function<void()>& checked) {
   Deletion del;
   // Taken by its till, it is completed; given up there, its record goes.
-  del.undeleted = complete(data, number, open).undeleted;
+  const Result settled = complete(data, number, open);
+  del.undeleted = settled.undeleted;
   db::Transaction tx(data);
   if (const std::optional<Sending> s = pending(*data, number)) {
     del.till = s->till;
+    del.unanswered = settled.outcome == Outcome::Unverified && settled.till == s->till;
+    if (del.unanswered) del.detail = settled.detail;
     return del;
   }
   if (checked) checked();

@@ -126,6 +126,10 @@ bool held(db::Database& data, qint16 number);
 struct Deletion {
   bool deleted = false;
   int till = 0;  // not deleted: the till its sending is on its way to
+  // Not deleted, and that till can't be asked now: the sending can't end
+  // until it answers. Why, in words for staff.
+  bool unanswered = false;
+  QString detail;
   // Tickets of a sending settled before the deletion, charged but not deleted.
   QStringList undeleted;
 };
