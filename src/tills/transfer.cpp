@@ -171,14 +171,16 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 }
 
 // A recorded sending whose key its till gave up is over: nothing of it
-// reached a till, nor ever will.
-void dropGivenUp(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
+// reached a till, nor ever will. True once its record is gone.
+bool dropGivenUp(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);
     dropSending(*data, number, key);
     tx.commit();
+    return true;
   } catch (const db::Error& e) {
     e.report();  // harmless: the next attempt finds the key given up again
+    return false;
   }
 }
 
@@ -475,6 +477,9 @@ Earlier settleEarlier(const std::shared_ptr<db::Database>& data, const Request& 
   }
   if (st.kind == KeyState::Taken) e.done = completed(data, r.number, s);
   else if (st.kind == KeyState::Absent && sameTill) e.key = s.key;
+  // Given up: over at once, even if this press then sends nothing (its till
+  // unreachable, say), so that no record is left to hold the pre-receipt.
+  else if (st.kind == KeyState::GivenUp && dropGivenUp(data, r.number, s.key)) e.sending.reset();
   return e;
 }
 

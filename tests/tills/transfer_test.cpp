@@ -477,7 +477,7 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
       {"the till took it, the marks failed", TillWord::Taken, Outcome::Completed, 3, 0},
       {"recorded, the till never written", TillWord::Absent, Outcome::NoRows, 0, 1},
       // Another terminal gave the key up in till 1 to send it to till 3,
-      // which it then could not open.
+      // which it then could not open, nor clear the record.
       {"its key given up, the pre-receipt sent nowhere", TillWord::GivenUp, Outcome::NoRows, 0, 0},
   };
   int oper = 90;
@@ -499,8 +499,12 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
       stoppedAfterRecord(oper);
     }
     if (c.word == TillWord::GivenUp) {
+      data()->execute("CREATE TRIGGER keep BEFORE DELETE ON scontrini_invio BEGIN SELECT RAISE(ABORT, 'no'); END");
+      testing::internal::CaptureStderr();
       ASSERT_EQ(tilltransfer::transfer(data(), request(oper, 3, "C:\\casse\\nessuna.mdb")).outcome,
                 Outcome::Unreachable);
+      testing::internal::GetCapturedStderr();
+      data()->execute("DROP TRIGGER keep");
       ASSERT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'A'", {oper}), 1);
       ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
     }
