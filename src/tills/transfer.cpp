@@ -544,10 +544,10 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
 
 // 3. The till takes the records and the key in one transaction of its own,
 // unless it has the key already (an earlier sending under it went first) or
-// gave it up (another terminal's sending went elsewhere: `lost`).
+// gave it up (another terminal's sending went elsewhere: lost).
 struct Written {
-  bool wrote = false;         // the records are this press's
-  std::optional<Result> lost;
+  bool wrote = false;          // the records are this press's
+  std::optional<Result> ended;  // lost, or not known to be in the till: nothing to mark
 };
 
 Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_ptr<db::Database>& till,
@@ -565,25 +565,25 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     }
     step(r, Step::InTill);
     tx.commit();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     // A failed commit need not mean an empty till: it is asked.
     std::optional<KeyState> there;
     try {
       there = keyState(*till, s.key);
     } catch (const db::Error&) {
     }
+    // It may hold the records or not: the record stays, for the till to settle.
+    if (!there) return {false, unverified(r.till, e)};
     // Found taken: these records, when this press was writing them.
-    if (there && there->kind == KeyState::Taken) return {writing, std::nullopt};
-    if (there && there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, there->elsewhere)};
+    if (there->kind == KeyState::Taken) return {writing, std::nullopt};
+    if (there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, there->elsewhere)};
     // Known to be absent: given up there, the pre-receipt is simply open
     // again; otherwise its record stays, for the next attempt to settle.
-    if (there) {
-      try {
-        if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
-          dropGivenUp(data, r.number, s.key);
-      } catch (const db::Error& again) {
-        again.report();
-      }
+    try {
+      if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
+        dropGivenUp(data, r.number, s.key);
+    } catch (const db::Error& again) {
+      again.report();
     }
     throw;
   }
@@ -645,7 +645,7 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
     step(r, Step::Recorded);
 
     const Written w = writeTill(data, till, r, s, p);
-    if (w.lost) return *w.lost;
+    if (w.ended) return *w.ended;
     step(r, Step::TillWritten);
 
     Result res = markSent(data, r, s, p, w.wrote);

@@ -568,6 +568,43 @@ TEST_F(Transfer, AFailedTillCommitIsJudgedByWhatTheTillHolds) {
   }
 }
 
+// The till's commit reports a failure and the till can't be asked then: it
+// may hold the records or not. The pre-receipt stays on its way there, and
+// the outcome says that its till does not answer, not that it has nothing.
+TEST_F(Transfer, AFailedTillCommitWhoseTillCantBeAskedLeavesItOnItsWay) {
+  weighed(98);
+  ShortWait wait;
+  tilltransfer::Request req = request(98, 1, kTillPath);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                            nullptr),
+            SQLITE_OK);
+  req.at = [&](Step s) {
+    if (s != Step::InTill) return;
+    // The records go in, then another program keeps the till from being read.
+    tillDb->execute("COMMIT");
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  testing::internal::CaptureStderr();
+  std::optional<tilltransfer::Result> r;
+  try {
+    r = tilltransfer::transfer(data(), req);
+  } catch (const db::Error&) {
+  }
+  testing::internal::GetCapturedStderr();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(r) << "thrown: told that nothing was written";
+  EXPECT_EQ(r->outcome, Outcome::Unverified);
+  EXPECT_EQ(r->till, 1);
+  EXPECT_FALSE(r->detail.isEmpty());
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 98), 1);
+  EXPECT_EQ(open(98), 3);
+  // Answering again, the till has it: only the marks are left.
+  EXPECT_EQ(send(98).outcome, Outcome::Completed);
+  expectSentOnce(tillDb, 98);
+}
+
 // The till that took the pre-receipt can't be asked: nothing goes to another.
 TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
   const QString& till2Path = kTill2Path;
