@@ -604,12 +604,17 @@ Result markSent(const std::shared_ptr<db::Database>& data, const Request& r, con
   return res;
 }
 
-// Other terminals kept changing its sending: nothing was written here.
-Result busy(const std::shared_ptr<db::Database>& data, qint16 number) {
+// Other terminals kept changing its sending: nothing was written here. Where
+// it stands now: on its way to a till, or already in one.
+Result busy(const std::shared_ptr<db::Database>& data, const Request& r) {
   Result res;
   res.outcome = Outcome::Lost;
   try {
-    res.till = sendingTill(*data, number);
+    res.till = sendingTill(*data, r.number);
+    if (res.till == 0 && anyRow(*data, r.number, true)) {
+      res.outcome = Outcome::AlreadyTransferred;
+      res.till = holderTill(*data, r.number, r.open);
+    }
   } catch (const db::Error& e) {
     e.report();
   }
@@ -652,7 +657,7 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
     step(r, Step::Marked);
     return res;
   }
-  return busy(data, r.number);
+  return busy(data, r);
 }
 
 }  // namespace tilltransfer

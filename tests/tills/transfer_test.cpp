@@ -869,6 +869,40 @@ TEST_F(Transfer, ASendingRecordedMeanwhileIsGivenUpBeforeThisOneGoesElsewhere) {
   EXPECT_EQ(copies(tillDb, 82), 0);
 }
 
+// Another terminal changes the pre-receipt's sending at each of this one's
+// looks, the last time sending it in full to this very till: this press
+// gives up and says which till has it, not that a sending was called off.
+TEST_F(Transfer, APressThatKeptFindingItsSendingChangedSaysWhereItWent) {
+  auto till2 = till(2, kTill2Path);
+  weighed(83);
+  SecondTerminal b;
+  const auto heldUp = [](Step t) {
+    if (t == Step::Recorded) throw db::Error("held up");
+  };
+  int looks = 0;
+  tilltransfer::Request a = request(83, 1, kTillPath);
+  a.at = [&](Step s) {
+    if (s != Step::Settled) return;
+    switch (++looks) {
+      case 1:
+      case 3:
+        EXPECT_THROW(b.send(83, 1, heldUp), db::Error);
+        break;
+      case 2:
+        EXPECT_THROW(b.send(83, 2, heldUp), db::Error);
+        break;
+      default:
+        EXPECT_EQ(b.send(83, 1).outcome, Outcome::Transferred);
+    }
+  };
+  const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+  EXPECT_EQ(looks, 4);
+  EXPECT_EQ(r.outcome, Outcome::AlreadyTransferred);
+  EXPECT_EQ(r.till, 1);
+  expectSentOnce(tillDb, 83);
+  EXPECT_EQ(copies(till2, 83), 0);
+}
+
 // The first till can't take the key as given up: nothing goes to another.
 TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeWrittenGoesNowhere) {
   auto till2 = till(2, kTill2Path);
