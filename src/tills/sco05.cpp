@@ -31,7 +31,15 @@ void sco05::elimina() {
   const tilltransfer::Deletion del = tilltransfer::erase(db::Database::open(Modulo1.dbdati), *chosen_);
   sco04::tellUndeleted(del.undeleted);
   // On its way to a till, which may take it any moment: not deleted.
-  if (!del.deleted)
+  if (del.unanswered)
+    forms::msgBox(QStringLiteral("Attenzione.... L'invio dello scontrino %1 alla cassa %2 non è concluso e la cassa "
+                                 "ora non risponde: non si può eliminare. Riprovare quando la cassa %2 è "
+                                 "raggiungibile. %3")
+                      .arg(*chosen_)
+                      .arg(del.till)
+                      .arg(del.detail),
+                  forms::vbCritical);
+  else if (!del.deleted)
     forms::msgBox(QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: non si può eliminare finché "
                                  "l'invio non è concluso.")
                       .arg(*chosen_)

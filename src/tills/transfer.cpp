@@ -171,14 +171,16 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 }
 
 // A recorded sending whose key its till gave up is over: nothing of it
-// reached a till, nor ever will.
-void dropGivenUp(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
+// reached a till, nor ever will. True once its record is gone.
+bool dropGivenUp(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);
     dropSending(*data, number, key);
     tx.commit();
+    return true;
   } catch (const db::Error& e) {
     e.report();  // harmless: the next attempt finds the key given up again
+    return false;
   }
 }
 
@@ -364,10 +366,13 @@ Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const O
                const std::function<void()>& checked) {
   Deletion del;
   // Taken by its till, it is completed; given up there, its record goes.
-  del.undeleted = complete(data, number, open).undeleted;
+  const Result settled = complete(data, number, open);
+  del.undeleted = settled.undeleted;
   db::Transaction tx(data);
   if (const std::optional<Sending> s = pending(*data, number)) {
     del.till = s->till;
+    del.unanswered = settled.outcome == Outcome::Unverified && settled.till == s->till;
+    if (del.unanswered) del.detail = settled.detail;
     return del;
   }
   if (checked) checked();
@@ -472,6 +477,9 @@ Earlier settleEarlier(const std::shared_ptr<db::Database>& data, const Request& 
   }
   if (st.kind == KeyState::Taken) e.done = completed(data, r.number, s);
   else if (st.kind == KeyState::Absent && sameTill) e.key = s.key;
+  // Given up: over at once, even if this press then sends nothing (its till
+  // unreachable, say), so that no record is left to hold the pre-receipt.
+  else if (st.kind == KeyState::GivenUp && dropGivenUp(data, r.number, s.key)) e.sending.reset();
   return e;
 }
 
@@ -536,10 +544,10 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
 
 // 3. The till takes the records and the key in one transaction of its own,
 // unless it has the key already (an earlier sending under it went first) or
-// gave it up (another terminal's sending went elsewhere: `lost`).
+// gave it up (another terminal's sending went elsewhere: lost).
 struct Written {
-  bool wrote = false;         // the records are this press's
-  std::optional<Result> lost;
+  bool wrote = false;          // the records are this press's
+  std::optional<Result> ended;  // lost, or not known to be in the till: nothing to mark
 };
 
 Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_ptr<db::Database>& till,
@@ -557,25 +565,25 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     }
     step(r, Step::InTill);
     tx.commit();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     // A failed commit need not mean an empty till: it is asked.
     std::optional<KeyState> there;
     try {
       there = keyState(*till, s.key);
     } catch (const db::Error&) {
     }
+    // It may hold the records or not: the record stays, for the till to settle.
+    if (!there) return {false, unverified(r.till, e)};
     // Found taken: these records, when this press was writing them.
-    if (there && there->kind == KeyState::Taken) return {writing, std::nullopt};
-    if (there && there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, there->elsewhere)};
+    if (there->kind == KeyState::Taken) return {writing, std::nullopt};
+    if (there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, there->elsewhere)};
     // Known to be absent: given up there, the pre-receipt is simply open
     // again; otherwise its record stays, for the next attempt to settle.
-    if (there) {
-      try {
-        if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
-          dropGivenUp(data, r.number, s.key);
-      } catch (const db::Error& again) {
-        again.report();
-      }
+    try {
+      if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
+        dropGivenUp(data, r.number, s.key);
+    } catch (const db::Error& again) {
+      again.report();
     }
     throw;
   }
@@ -596,12 +604,17 @@ Result markSent(const std::shared_ptr<db::Database>& data, const Request& r, con
   return res;
 }
 
-// Other terminals kept changing its sending: nothing was written here.
-Result busy(const std::shared_ptr<db::Database>& data, qint16 number) {
+// Other terminals kept changing its sending: nothing was written here. Where
+// it stands now: on its way to a till, or already in one.
+Result busy(const std::shared_ptr<db::Database>& data, const Request& r) {
   Result res;
   res.outcome = Outcome::Lost;
   try {
-    res.till = sendingTill(*data, number);
+    res.till = sendingTill(*data, r.number);
+    if (res.till == 0 && anyRow(*data, r.number, true)) {
+      res.outcome = Outcome::AlreadyTransferred;
+      res.till = holderTill(*data, r.number, r.open);
+    }
   } catch (const db::Error& e) {
     e.report();
   }
@@ -637,14 +650,14 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r) {
     step(r, Step::Recorded);
 
     const Written w = writeTill(data, till, r, s, p);
-    if (w.lost) return *w.lost;
+    if (w.ended) return *w.ended;
     step(r, Step::TillWritten);
 
     Result res = markSent(data, r, s, p, w.wrote);
     step(r, Step::Marked);
     return res;
   }
-  return busy(data, r.number);
+  return busy(data, r);
 }
 
 }  // namespace tilltransfer

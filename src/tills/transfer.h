@@ -69,7 +69,8 @@ enum class Outcome {
   NotConnected,        // the till has no database path
   Unreachable,         // the till's database can't be opened or has no `movimentiT`
   BadTicket,           // a scale ticket can't be read: nothing written
-  Unverified,          // an earlier sending went to a till that can't be written now: nothing written
+  Unverified,          // a sending (this or an earlier one) not known to be in its till, which can't be
+                       // asked now: nothing written elsewhere; settled once that till answers
   Lost,                // another terminal's sending went first: nothing written here
 };
 
@@ -80,7 +81,7 @@ struct Result {
   float total = 0;  // what the header record carries
   // The till that holds it (Transferred, Completed, NotMarked;
   // AlreadyTransferred: the one that took the number last, 0 when no till
-  // says so), that an earlier sending went to (Unverified), or that another
+  // says so), that the unsettled sending went to (Unverified), or that another
   // terminal sent it to (Lost; 0 when that terminal gave up).
   int till = 0;
   bool elsewhereDone = false;  // Lost: the other terminal's till has it and it is marked
@@ -92,8 +93,8 @@ struct Result {
 };
 
 // Sends pre-receipt `r.number` to the till, or completes an earlier sending
-// that reached a till. A database failure before the till holds the records
-// is thrown (db::Error): the till has nothing of it, and it can be sent again.
+// that reached a till. A database failure while the till is known to hold
+// nothing of it is thrown (db::Error): it can be sent again.
 Result transfer(const std::shared_ptr<db::Database>& data, const Request& r);
 
 // A pre-receipt left half-sent, looked up in the till it went to: Completed
@@ -126,6 +127,10 @@ bool held(db::Database& data, qint16 number);
 struct Deletion {
   bool deleted = false;
   int till = 0;  // not deleted: the till its sending is on its way to
+  // Not deleted, and that till can't be asked now: the sending can't end
+  // until it answers. Why, in words for staff.
+  bool unanswered = false;
+  QString detail;
   // Tickets of a sending settled before the deletion, charged but not deleted.
   QStringList undeleted;
 };

@@ -415,4 +415,41 @@ TEST_F(Entry, APreReceiptSentWhileOpenTakesNoMoreLines) {
   }
 }
 
+// A sending left half-way to till 2, then given up there by another
+// terminal's press on a till that isn't connected, holds nothing any more:
+// the entry takes and deletes lines again, and says nothing.
+TEST_F(Entry, APreReceiptWhoseSendingWasGivenUpTakesLinesAgain) {
+  using tilltransfer::Step;
+  const QString path = "C:\\casse\\cassa2.mdb";
+  auto till = this->till(2, path);
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "Elimina" : "a new line");
+    const int oper = deleting ? 5 : 4;
+    Modulo1.numope = qint16(oper);
+    sco02* s = open();
+    enter(s, "8000000000011", "2");
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, path,
+                                         [](Step at) {
+                                           if (at == Step::Recorded) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+    ASSERT_EQ(sendFromAnotherTerminal(oper, 3, "").outcome, tilltransfer::Outcome::NotConnected);
+    drive.msg.clear();
+    if (deleting) {
+      type(s->eanw, "8000000000011");
+      drive.msg.answer(forms::vbYes);
+      click(s->Command12);
+      EXPECT_EQ(drive.msg.count(), 1u) << drive.msg.lastText().toStdString();  // the question alone
+      EXPECT_EQ(lineCount(oper), 0);
+    } else {
+      enter(s, "8000000000035", "1");
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      EXPECT_EQ(lineCount(oper), 2);
+    }
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT"), 0);
+    testing_support::unloadAllForms();
+  }
+}
+
 }  // namespace

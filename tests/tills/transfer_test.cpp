@@ -477,7 +477,7 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
       {"the till took it, the marks failed", TillWord::Taken, Outcome::Completed, 3, 0},
       {"recorded, the till never written", TillWord::Absent, Outcome::NoRows, 0, 1},
       // Another terminal gave the key up in till 1 to send it to till 3,
-      // which it then could not open.
+      // which it then could not open, nor clear the record.
       {"its key given up, the pre-receipt sent nowhere", TillWord::GivenUp, Outcome::NoRows, 0, 0},
   };
   int oper = 90;
@@ -499,8 +499,12 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
       stoppedAfterRecord(oper);
     }
     if (c.word == TillWord::GivenUp) {
+      data()->execute("CREATE TRIGGER keep BEFORE DELETE ON scontrini_invio BEGIN SELECT RAISE(ABORT, 'no'); END");
+      testing::internal::CaptureStderr();
       ASSERT_EQ(tilltransfer::transfer(data(), request(oper, 3, "C:\\casse\\nessuna.mdb")).outcome,
                 Outcome::Unreachable);
+      testing::internal::GetCapturedStderr();
+      data()->execute("DROP TRIGGER keep");
       ASSERT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'A'", {oper}), 1);
       ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
     }
@@ -562,6 +566,43 @@ TEST_F(Transfer, AFailedTillCommitIsJudgedByWhatTheTillHolds) {
     }
     testing::internal::GetCapturedStderr();
   }
+}
+
+// The till's commit reports a failure and the till can't be asked then: it
+// may hold the records or not. The pre-receipt stays on its way there, and
+// the outcome says that its till does not answer, not that it has nothing.
+TEST_F(Transfer, AFailedTillCommitWhoseTillCantBeAskedLeavesItOnItsWay) {
+  weighed(98);
+  ShortWait wait;
+  tilltransfer::Request req = request(98, 1, kTillPath);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                            nullptr),
+            SQLITE_OK);
+  req.at = [&](Step s) {
+    if (s != Step::InTill) return;
+    // The records go in, then another program keeps the till from being read.
+    tillDb->execute("COMMIT");
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  testing::internal::CaptureStderr();
+  std::optional<tilltransfer::Result> r;
+  try {
+    r = tilltransfer::transfer(data(), req);
+  } catch (const db::Error&) {
+  }
+  testing::internal::GetCapturedStderr();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(r) << "thrown: told that nothing was written";
+  EXPECT_EQ(r->outcome, Outcome::Unverified);
+  EXPECT_EQ(r->till, 1);
+  EXPECT_FALSE(r->detail.isEmpty());
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 98), 1);
+  EXPECT_EQ(open(98), 3);
+  // Answering again, the till has it: only the marks are left.
+  EXPECT_EQ(send(98).outcome, Outcome::Completed);
+  expectSentOnce(tillDb, 98);
 }
 
 // The till that took the pre-receipt can't be asked: nothing goes to another.
@@ -826,6 +867,40 @@ TEST_F(Transfer, ASendingRecordedMeanwhileIsGivenUpBeforeThisOneGoesElsewhere) {
   // B's till can never take B's sending now.
   EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "chiave = ? AND stato = 'A'", {keyB}), 1);
   EXPECT_EQ(copies(tillDb, 82), 0);
+}
+
+// Another terminal changes the pre-receipt's sending at each of this one's
+// looks, the last time sending it in full to this very till: this press
+// gives up and says which till has it, not that a sending was called off.
+TEST_F(Transfer, APressThatKeptFindingItsSendingChangedSaysWhereItWent) {
+  auto till2 = till(2, kTill2Path);
+  weighed(83);
+  SecondTerminal b;
+  const auto heldUp = [](Step t) {
+    if (t == Step::Recorded) throw db::Error("held up");
+  };
+  int looks = 0;
+  tilltransfer::Request a = request(83, 1, kTillPath);
+  a.at = [&](Step s) {
+    if (s != Step::Settled) return;
+    switch (++looks) {
+      case 1:
+      case 3:
+        EXPECT_THROW(b.send(83, 1, heldUp), db::Error);
+        break;
+      case 2:
+        EXPECT_THROW(b.send(83, 2, heldUp), db::Error);
+        break;
+      default:
+        EXPECT_EQ(b.send(83, 1).outcome, Outcome::Transferred);
+    }
+  };
+  const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+  EXPECT_EQ(looks, 4);
+  EXPECT_EQ(r.outcome, Outcome::AlreadyTransferred);
+  EXPECT_EQ(r.till, 1);
+  expectSentOnce(tillDb, 83);
+  EXPECT_EQ(copies(till2, 83), 0);
 }
 
 // The first till can't take the key as given up: nothing goes to another.

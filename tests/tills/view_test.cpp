@@ -542,36 +542,68 @@ TEST_F(View, EliminaDeletesEveryRowOfTheChosenPreReceipt) {
 }
 
 // A pre-receipt on its way to a till is not deleted: the screen names the
-// till. Once the till has it, it is deleted as any sent one.
+// till, and says so when that till does not answer (waiting does not end the
+// sending then). Once the till has it, it is deleted as any sent one.
 TEST_F(View, EliminaRefusesAPreReceiptOnItsWayToATill) {
+  const struct {
+    const char* what;
+    bool tillAway;  // till 2's database can't be reached
+    const char* message;
+  } cases[] = {
+      {"its till answers", false,
+       "Attenzione.... Scontrino %1 in invio alla cassa 2: non si può eliminare finché l'invio non è concluso."},
+      {"its till does not answer", true,
+       "Attenzione.... L'invio dello scontrino %1 alla cassa 2 non è concluso e la cassa ora non risponde: non si "
+       "può eliminare. Riprovare quando la cassa 2 è raggiungibile."},
+  };
   auto till = this->till(2, kTill2);
-  EXPECT_THROW(sendFromAnotherTerminal(1, 2, kTill2,
-                                       [](tilltransfer::Step s) {
-                                         if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
-                                       }),
-               db::Error);
-  const auto before = testing_support::snapshot(*data());
-  sco05* d = testing_support::openScreen<sco05>();
-  d->ord->clickCell(1, 1);
-  ASSERT_EQ(d->numerow->text(), "1");
-  click(d->Command4);
-  EXPECT_EQ(drive.msg.lastText(),
-            "Attenzione.... Scontrino 1 in invio alla cassa 2: non si può eliminare finché l'invio non è concluso.");
-  EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
-  EXPECT_FALSE(forms::loaded<sco05>());
-  EXPECT_EQ(testing_support::snapshot(*data()), before);
-  EXPECT_EQ(open(1), 3);
+  const QString file = drive.folder() + "/c/casse/cassa2.mdb";
+  int oper = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    drive.msg.clear();
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
+                                         [](tilltransfer::Step s) {
+                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+    if (c.tillAway) {
+      till.reset();
+      ASSERT_TRUE(QFile::rename(file, file + ".via"));
+    }
+    const auto before = testing_support::snapshot(*data());
+    sco05* d = testing_support::openScreen<sco05>();
+    d->ord->clickCell(int(gridColumn(d->ord, 1).indexOf(QString::number(oper))) + 1, 1);
+    ASSERT_EQ(d->numerow->text(), QString::number(oper));
+    testing::internal::CaptureStderr();
+    click(d->Command4);
+    testing::internal::GetCapturedStderr();
+    const QString message = QString(c.message).arg(oper);
+    EXPECT_TRUE(drive.msg.lastText().startsWith(message)) << drive.msg.lastText().toStdString();
+    if (!c.tillAway) {
+      EXPECT_EQ(drive.msg.lastText(), message);
+    }
+    EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
+    EXPECT_FALSE(forms::loaded<sco05>());
+    EXPECT_EQ(testing_support::snapshot(*data()), before);
+    EXPECT_GT(open(oper), 0);
+    if (c.tillAway) {
+      ASSERT_TRUE(QFile::rename(file + ".via", file));
+      till = db::Database::open(kTill2);
+    }
 
-  // Another terminal's press settles it: till 2 takes it.
-  ASSERT_EQ(sendFromAnotherTerminal(1, 2, kTill2).outcome, tilltransfer::Outcome::Transferred);
-  drive.msg.clear();
-  d = testing_support::openScreen<sco05>();
-  d->ord->clickCell(1, 1);
-  ASSERT_EQ(d->numerow->text(), "1");
-  click(d->Command4);
-  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 1"), 0);
-  EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1 AND tiporecord = 13"), 1);
+    // Another terminal's press settles it: till 2 takes it.
+    ASSERT_EQ(sendFromAnotherTerminal(oper, 2, kTill2).outcome, tilltransfer::Outcome::Transferred);
+    drive.msg.clear();
+    d = testing_support::openScreen<sco05>();
+    d->ord->clickCell(int(gridColumn(d->ord, 1).indexOf(QString::number(oper))) + 1, 1);
+    ASSERT_EQ(d->numerow->text(), QString::number(oper));
+    click(d->Command4);
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper}), 1);
+  }
 }
 
 // ---- the way in ---------------------------------------------------------------
