@@ -28,8 +28,8 @@ void add(float& total, const db::Value& quantity, const db::Value& price) {
 }
 
 // One till record; a ticket line gives its own price, EAN and description.
-db::Fields record(const Request& r, int bns, const Row& row, const db::Value& price, const db::Value& ean,
-                  const db::Value& description) {
+db::Fields tillRecord(const Request& r, int bns, const Row& row, const db::Value& price, const db::Value& ean,
+                      const db::Value& description) {
   return {{"codutente", 1},
           {"tiporecord", row.codope},
           {"numcassa", r.till},
@@ -413,7 +413,7 @@ std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, P
     const bool isScale = row.eanrig.toString().startsWith(QLatin1String("99"));
     // A ticket read for an earlier row of this pre-receipt is gone by now.
     if (!isScale || ticket.isEmpty() || read.count(ticket) || !scaleticket::present(ticket)) {
-      p.records.push_back(record(r, bns, row, row.prezzo, row.eanrig, row.descrizione));
+      p.records.push_back(tillRecord(r, bns, row, row.prezzo, row.eanrig, row.descrizione));
       add(p.total, row.quantita, row.prezzo);
       continue;
     }
@@ -430,10 +430,10 @@ std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, P
           data.query(QStringLiteral("SELECT eanare, desart FROM codean WHERE codbil = ? ORDER BY rowid LIMIT 1"),
                      {db::Value(l.scaleCode)});
       if (art.eof())
-        p.records.push_back(record(r, bns, row, amount, row.eanrig, row.descrizione));
+        p.records.push_back(tillRecord(r, bns, row, amount, row.eanrig, row.descrizione));
       else
-        p.records.push_back(record(r, bns, row, amount,
-                                   db::Value(art["eanare"].toString().leftJustified(13, ' ', true)), art["desart"]));
+        p.records.push_back(tillRecord(r, bns, row, amount,
+                                       db::Value(art["eanare"].toString().leftJustified(13, ' ', true)), art["desart"]));
       add(p.total, row.quantita, amount);
     }
   }
