@@ -119,6 +119,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Command8->onClick = [this] {
     pippa->hide();
     selfor0->show();
+    Modulo1.pathsToStore();
   };
 }
 
