@@ -51,7 +51,8 @@ void velto06::eanChanged() {
   Modulo1.eansel = eanw->text();
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
   inventario->tag.clear();
-  inventario->set(Modulo1.dbdati, select() + QStringLiteral(" where eanrig > ?"), {db::Value(Modulo1.eansel.str())});
+  inventario->set(Modulo1.dbdati, select() + where(QStringLiteral(" where eanrig > ?")),
+                  bound({db::Value(Modulo1.eansel.str())}));
   inventario->refresh();
   vedo();
 }
@@ -61,8 +62,8 @@ void velto06::eanDown() {
   Modulo1.eansel = eanw->text();
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
   inventario->tag.clear();
-  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " where eanrig > ?",
-                  {db::Value(Modulo1.eansel.str())});
+  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + where(QStringLiteral(" where eanrig > ?")),
+                  bound({db::Value(Modulo1.eansel.str())}));
   inventario->refresh();
   vedo();
 }
