@@ -318,6 +318,22 @@ TEST_F(StoreAfterSupplierSide, TheStoreLoginWaitsUntilTheSupplierMenuIsLeft) {
   EXPECT_EQ(Modulo1.dbord, TestDrive::orderPath);
 }
 
+// A resumed list leaves the login panel, and "ALTRI" on it, under the menu.
+TEST_F(StoreAfterSupplierSide, ALTRIWhileTheSupplierMenuIsOpenKeepsItsSupplier) {
+  pending("resi", 14, "RESI SRL");
+  click(m->Command6);
+  ASSERT_EQ(Modulo1.forsel, 14);
+  velto02r* r = forms::show<velto02r>();
+  // Another terminal's order to supplier 12 is now pending.
+  pending("ordine", 12, "ORDINE SRL");
+  ASSERT_TRUE(m->Command6->isVisible());
+  click(m->Command6);
+  EXPECT_EQ(Modulo1.forsel, 14);
+  EXPECT_EQ(Modulo1.nomfor, QString("RESI SRL").leftJustified(45));
+  EXPECT_EQ(forms::loaded<velto02r>(), r);
+  EXPECT_EQ(Modulo1.dbord, TestDrive::dataPath);
+}
+
 TEST_F(StoreAfterSupplierSide, EveryWayOutOfTheSupplierSideGivesTheStoreItsPathsBack) {
   struct Way {
     const char* what;
