@@ -298,8 +298,9 @@ void OperatorEntry::codeLookup() {
 void OperatorEntry::browse() {
   Modulo1.eansel = eanw->text();
   forgetArticle();
-  // Every operator's rows, in the order the database keeps them; the browse
-  // passes over the first greater code and takes the second.
+  // Every operator's rows (the owner's only, on a shared list), in the order
+  // the database keeps them; the browse passes over the first greater code
+  // and takes the second.
   std::vector<db::Value> params{db::Value(Modulo1.eansel.str())};
   const QString mine = ownRows(params);
   inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " where eanrig > ?" + mine + " LIMIT 2", params);

@@ -45,8 +45,9 @@ void velto06::showEntry() {
   forms::show<velto05>();
 }
 
-// Every operator's rows after the typed EAN, as the database keeps them; the
-// blanks that pad the typed digits let the EANs that begin with them in.
+// Every operator's rows after the typed EAN (of the chosen supplier, on the
+// goods receipt list), as the database keeps them; the blanks that pad the
+// typed digits let the EANs that begin with them in.
 void velto06::eanChanged() {
   Modulo1.eansel = eanw->text();
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
