@@ -19,6 +19,13 @@ struct Modulo1State {
     QString dbord, dbconf;
     bool held = false;  // the supplier side has the paths
   } negozio;
+  // Leaving the supplier side, however it is left: the store's paths back.
+  void pathsToStore() {
+    if (!negozio.held) return;
+    dbord = negozio.dbord;
+    dbconf = negozio.dbconf;
+    negozio.held = false;
+  }
 
   // Login and choices.
   int16_t utente = 0;

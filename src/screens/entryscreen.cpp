@@ -5,6 +5,7 @@
 #include "data/article.h"
 #include "data/ean.h"
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "screens/look.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
@@ -312,8 +313,14 @@ void EntryScreen::anagr() {
 
   bool missing = false;
   if (byEan) {
-    const db::Value listed = entry.scalar("SELECT colli FROM ordine WHERE eanrig = ? ORDER BY rowid LIMIT 1",
-                                          {db::Value(Modulo1.eansel.str())});
+    // On a shared list, only the screen's own row tells what is already ordered.
+    const std::optional<db::Value> mine = rowOwner();
+    std::vector<db::Value> key{db::Value(Modulo1.eansel.str())};
+    if (mine) key.push_back(*mine);
+    const db::Value listed =
+        entry.scalar("SELECT colli FROM ordine WHERE eanrig = ?" + (mine ? " AND " + rowowner::kMine : QString()) +
+                         " ORDER BY rowid LIMIT 1",
+                     key);
     if (!listed.isNull()) quanw->setText(listed.toString());
 
     db::Database& data = database(Modulo1.dbdati);

@@ -83,15 +83,15 @@ class ListScreen : public forms::Form {
   const QString& table() const { return source_.table; }
   // The list's three columns: Ean, Descrizione, Qta.
   QString select() const;
-
- private:
-  void search();
-  void vedoArticolo();
   // " WHERE " with the scope and `condition` (either may be empty; the
   // condition may begin with its own WHERE), or nothing when both are.
   QString where(const QString& condition) const;
   // The scope's values followed by `own`, as where() orders them.
   std::vector<db::Value> bound(std::vector<db::Value> own) const;
+
+ private:
+  void search();
+  void vedoArticolo();
   ListSource source_;
 };
 

@@ -8,9 +8,11 @@
 #include "base/numfmt.h"
 #include "data/article.h"
 #include "data/ean.h"
+#include "data/rowowner.h"
 #include "platform/msgbox.h"
 #include "screens/look.h"
 #include "screens/quantity.h"
+#include "screens/workingrow.h"
 
 namespace {
 
@@ -168,6 +170,23 @@ bool OperatorEntry::noCode(int firstChars) {
 
 bool OperatorEntry::seeksCode() const { return !noCode(); }
 
+QString OperatorEntry::ownRows(std::vector<db::Value>& params) const {
+  const std::optional<db::Value> mine = rowOwner();
+  if (!mine) return QString();
+  params.push_back(*mine);
+  return " AND " + rowowner::kMine;
+}
+
+QString OperatorEntry::operatorRows(std::vector<db::Value>& params) const {
+  params.push_back(db::Value(qlonglong(Modulo1.numope)));
+  return " WHERE oper = ?" + ownRows(params);
+}
+
+bool OperatorEntry::own(const db::Recordset& row) const {
+  const std::optional<db::Value> mine = rowOwner();
+  return !mine || rowowner::same(row[rowowner::kField], *mine);
+}
+
 // ---- load -------------------------------------------------------------------
 
 void OperatorEntry::load() {
@@ -181,8 +200,9 @@ void OperatorEntry::load() {
 }
 
 void OperatorEntry::bindRows() {
-  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " WHERE oper = ?",
-                  {db::Value(qlonglong(Modulo1.numope))});
+  std::vector<db::Value> params;
+  const QString rows = operatorRows(params);
+  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + rows, params);
 }
 
 void OperatorEntry::lookUpHandedCode() { anagr(); }
@@ -199,7 +219,7 @@ void OperatorEntry::anagr() {
   if (const qint32 code = articleCodeOf(codcasaw->text())) {
     Modulo1.artsel = code;
     const db::Recordset row = articleLine(code);
-    if (!row.eof()) {
+    if (!row.eof() && own(row)) {
       showCounted(row["quantita"]);
       if (const db::Value e = row["eanrig"]; !e.isNull()) {
         Modulo1.eansel = e.toString();
@@ -209,7 +229,7 @@ void OperatorEntry::anagr() {
   }
   {
     const db::Recordset row = screens::findWorkingRow(d, byCode_, {db::Value(Modulo1.eansel.str()), oper});
-    if (!row.eof()) showCounted(row["quantita"]);
+    if (!row.eof() && own(row)) showCounted(row["quantita"]);
   }
   if (seeksCode()) {
     const std::optional<qlonglong> code = codeArticle(Modulo1.eansel.str());
@@ -247,8 +267,9 @@ void OperatorEntry::showCounted(const db::Value& quantity) {
 
 void OperatorEntry::caltot() {
   totqw->setText(QStringLiteral("0"));
-  const db::Value total = data().scalar("SELECT total(colli) FROM " + table() + " WHERE oper = ?",
-                                        {db::Value(qlonglong(Modulo1.numope))});
+  std::vector<db::Value> params;
+  const QString rows = operatorRows(params);
+  const db::Value total = data().scalar("SELECT total(colli) FROM " + table() + rows, params);
   totqw->setText(num::plain(total.toDouble()));
   totqw->update();
 }
@@ -277,10 +298,12 @@ void OperatorEntry::codeLookup() {
 void OperatorEntry::browse() {
   Modulo1.eansel = eanw->text();
   forgetArticle();
-  // Every operator's rows, in the order the database keeps them; the browse
-  // passes over the first greater code and takes the second.
-  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " where eanrig > ? LIMIT 2",
-                  {db::Value(Modulo1.eansel.str())});
+  // Every operator's rows (the owner's only, on a shared list), in the order
+  // the database keeps them; the browse passes over the first greater code
+  // and takes the second.
+  std::vector<db::Value> params{db::Value(Modulo1.eansel.str())};
+  const QString mine = ownRows(params);
+  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " where eanrig > ?" + mine + " LIMIT 2", params);
   inventario->refresh();
   const auto& rows = inventario->recordset().rows();
   const int ean = inventario->recordset().fieldIndex(QStringLiteral("eanrig"));
@@ -295,13 +318,16 @@ void OperatorEntry::elimina() {
   Modulo1.eansel = eanw->text();
   if (forms::msgBox(kDeleteQuestion, forms::vbYesNo | forms::vbCritical | forms::vbDefaultButton2, kDeleteTitle) ==
       forms::vbYes) {
+    const std::vector<db::Value> key{db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))};
     bool held = false;
-    {
+    if (const std::optional<db::Value> mine = rowOwner()) {
+      // Another supplier's row under the same operator is asked about first.
+      screens::removeOwnedRow(data(), byCode_, key, *mine);
+    } else {
       db::Transaction tx(data().shared_from_this());
       held = rowsHeld();
       if (!held) {
-        db::Recordset row = screens::findWorkingRow(
-            data(), byCode_, {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))});
+        db::Recordset row = screens::findWorkingRow(data(), byCode_, key);
         if (!row.eof()) row.remove();
       }
       tx.commit();

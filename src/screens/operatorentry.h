@@ -104,6 +104,9 @@ class OperatorEntry : public forms::Form {
   // (asked inside the deletion's write), and telling staff so.
   virtual bool rowsHeld() { return false; }
   virtual void tellRowsHeld() {}
+  // Whose of the operator's rows the screen keeps to, on a list that other
+  // suppliers share (data/rowowner.h); none: every row of the operator.
+  virtual std::optional<db::Value> rowOwner() const { return std::nullopt; }
 
   // ---- shared pieces ----
   // The data database, opened at its first use while the screen is loaded.
@@ -133,6 +136,12 @@ class OperatorEntry : public forms::Form {
   // The Enter confirmations' code: a short number zero-filled to 13 digits,
   // anything else as typed.
   static QString zeroFilled(const QString& trimmed);
+  // " AND <the owner>" with its value added to `params`; empty without one.
+  QString ownRows(std::vector<db::Value>& params) const;
+  // The operator's own rows: " WHERE oper = ?..." with its values.
+  QString operatorRows(std::vector<db::Value>& params) const;
+  // Whether a row of the list is the screen's own.
+  bool own(const db::Recordset& row) const;
 
  private:
   void codeLookup();

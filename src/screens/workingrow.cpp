@@ -11,12 +11,14 @@ namespace {
 
 void emptyRows(forms::DataControl* control, const QString& path, const QString& select,
                std::vector<db::Value> params) {
+  // All rows or none, and one write to the disk rather than one per row. The
+  // rows are read inside it: a line another terminal takes over meanwhile is
+  // no longer this list's.
+  db::Transaction tx(db::Database::open(path));
   control->set(path, select, std::move(params));
   control->refresh();
   db::Recordset& rs = control->recordset();
   if (rs.eof()) return;
-  // All rows or none, and one write to the disk rather than one per row.
-  db::Transaction tx(rs.database());
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rs.remove();
   tx.commit();
 }

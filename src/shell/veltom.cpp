@@ -119,6 +119,7 @@ veltom::veltom() : forms::Form(QStringLiteral("veltom"), forms::appTitle(), 8970
   Command8->onClick = [this] {
     pippa->hide();
     selfor0->show();
+    Modulo1.pathsToStore();
   };
 }
 
@@ -216,6 +217,12 @@ bool veltom::fornitoreInAttesa(const QString& table) {
 }
 
 void veltom::altri() {
+  // The supplier menu still open keeps its supplier: its screens write that
+  // supplier's rows.
+  if (forms::loaded<veltof>()) {
+    openSupplierMenu();
+    return;
+  }
   Modulo1.unita = Drive1->drive();
   if (Modulo1.dbdati.trimmed().isEmpty()) Modulo1.dbdati = Modulo1.unita + "\\vimbo\\dati.mdb";
   if (!Modulo1.negozio.held) {

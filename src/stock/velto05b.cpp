@@ -47,6 +47,8 @@ bool velto05b::seeksCode() const { return !noCode(5); }
 
 void velto05b::beforeFill() { quanw->clear(); }
 
+std::optional<db::Value> velto05b::rowOwner() const { return rowowner::supplier(Modulo1.forsel); }
+
 void velto05b::articleMissing() {
   forms::msgBox(kNoArticle, forms::vbCritical);
   eanw->setFocus();
@@ -152,7 +154,7 @@ void velto05b::carica() {
   };
   // Another terminal may be receiving another supplier's goods under the
   // same operator: its row is not taken over unasked.
-  const db::Value mine = rowowner::supplier(Modulo1.forsel);
+  const db::Value mine = *rowOwner();
   if (noCode())
     screens::writeOwnedRow(data(), byArticle(), {db::Value(qlonglong(code)), oper}, mine, fields);
   else

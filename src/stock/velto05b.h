@@ -23,6 +23,9 @@ class velto05b : public OperatorEntry {
   void articleMissing() override;
   bool seeksCode() const override;
   void beforeFill() override;
+  // The chosen supplier's rows: another terminal may be receiving another
+  // supplier's goods under the same operator.
+  std::optional<db::Value> rowOwner() const override;
 
  private:
   void proposeUnits();

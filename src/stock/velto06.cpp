@@ -45,13 +45,15 @@ void velto06::showEntry() {
   forms::show<velto05>();
 }
 
-// Every operator's rows after the typed EAN, as the database keeps them; the
-// blanks that pad the typed digits let the EANs that begin with them in.
+// Every operator's rows after the typed EAN (of the chosen supplier, on the
+// goods receipt list), as the database keeps them; the blanks that pad the
+// typed digits let the EANs that begin with them in.
 void velto06::eanChanged() {
   Modulo1.eansel = eanw->text();
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
   inventario->tag.clear();
-  inventario->set(Modulo1.dbdati, select() + QStringLiteral(" where eanrig > ?"), {db::Value(Modulo1.eansel.str())});
+  inventario->set(Modulo1.dbdati, select() + where(QStringLiteral(" where eanrig > ?")),
+                  bound({db::Value(Modulo1.eansel.str())}));
   inventario->refresh();
   vedo();
 }
@@ -61,8 +63,8 @@ void velto06::eanDown() {
   Modulo1.eansel = eanw->text();
   if (Modulo1.dbdati.trimmed().isEmpty()) return;
   inventario->tag.clear();
-  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + " where eanrig > ?",
-                  {db::Value(Modulo1.eansel.str())});
+  inventario->set(Modulo1.dbdati, "SELECT * FROM " + table() + where(QStringLiteral(" where eanrig > ?")),
+                  bound({db::Value(Modulo1.eansel.str())}));
   inventario->refresh();
   vedo();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// "Consultazione Carico": one operator's goods receipt rows and their total
+// "Consultazione Carico": one operator's goods receipt rows of the chosen
+// supplier and their total
 // in packs, the shared list's search and sort, a browse by EAN as it is typed,
 // the way back to the goods receipt entry on a row, and the inventory export.
 #include "stock/velto06.h"
@@ -11,4 +12,5 @@ class velto06b : public velto06 {
 
  protected:
   void showEntry() override;
+  std::vector<db::Value> scopeValues() const override;
 };

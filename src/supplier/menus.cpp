@@ -42,23 +42,17 @@ veltof::veltof() : forms::Form(QStringLiteral("veltof"), forms::appTitle(), 9000
   Command13->onClick = [] { forms::show<velto01r>(); };
   // Goods receiving belongs to the stock subsystem; its menu opens from here.
   Command7->onClick = [] { forms::show<velto01b>(); };
-  Command5->onClick = [this] {
-    if (QWidget* login = forms::control<QWidget>(forms::loadedByName("veltom"), "selfor(0)")) login->show();
-    leave();
-  };
+  Command5->onClick = [this] { unload(); };
 }
 
-void veltof::leave() {
+// Its exit button or its window closed: either way the login comes back.
+void veltof::onUnload() {
+  if (QWidget* login = forms::control<QWidget>(forms::loadedByName("veltom"), "selfor(0)")) login->show();
   // The supplier side's screens still open would write through the paths
   // given back: they close with their menu.
   for (forms::Form* f : forms::loadedForms())
     if (f != this && f->objectName() != QLatin1String("veltom")) f->unload();
-  if (Modulo1.negozio.held) {
-    Modulo1.dbord = Modulo1.negozio.dbord;
-    Modulo1.dbconf = Modulo1.negozio.dbconf;
-    Modulo1.negozio.held = false;
-  }
-  unload();
+  Modulo1.pathsToStore();
 }
 
 void veltof::load() {

@@ -18,9 +18,9 @@ class veltof : public forms::Form {
   forms::CommandButton* Command5;   // exit, back to the login panel
   void load() override;
 
- private:
+ protected:
   // Back to the login panel, the store's paths given back.
-  void leave();
+  void onUnload() override;
 };
 
 class norb07 : public forms::Form {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -315,6 +316,58 @@ TEST_F(StoreAfterSupplierSide, TheStoreLoginWaitsUntilTheSupplierMenuIsLeft) {
   click(m->Command9);
   click(forms::loaded<veltof>()->Command5);
   EXPECT_EQ(Modulo1.dbord, TestDrive::orderPath);
+}
+
+// A resumed list leaves the login panel, and "ALTRI" on it, under the menu.
+TEST_F(StoreAfterSupplierSide, ALTRIWhileTheSupplierMenuIsOpenKeepsItsSupplier) {
+  pending("resi", 14, "RESI SRL");
+  click(m->Command6);
+  ASSERT_EQ(Modulo1.forsel, 14);
+  velto02r* r = forms::show<velto02r>();
+  // Another terminal's order to supplier 12 is now pending.
+  pending("ordine", 12, "ORDINE SRL");
+  ASSERT_TRUE(m->Command6->isVisible());
+  click(m->Command6);
+  EXPECT_EQ(Modulo1.forsel, 14);
+  EXPECT_EQ(Modulo1.nomfor, QString("RESI SRL").leftJustified(45));
+  EXPECT_EQ(forms::loaded<velto02r>(), r);
+  EXPECT_EQ(Modulo1.dbord, TestDrive::dataPath);
+}
+
+TEST_F(StoreAfterSupplierSide, EveryWayOutOfTheSupplierSideGivesTheStoreItsPathsBack) {
+  struct Way {
+    const char* what;
+    std::function<void(veltom* m)> leave;
+  } ways[] = {
+      // The supplier grid's own way back, before any supplier menu.
+      {"the grid's exit", [](veltom* m) {
+         click(m->Command6);
+         click(m->Command8);
+       }},
+      // The supplier menu's window closed instead of its exit button.
+      {"the menu's window closed", [](veltom* m) {
+         click(m->Command6);
+         m->flex1->clickCell(1, 1);
+         click(m->Command9);
+         forms::show<velto02f>();
+         forms::loaded<veltof>()->close();
+         EXPECT_EQ(forms::loaded<velto02f>(), nullptr);
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    testing_support::unloadAllForms();
+    Modulo1 = Modulo1State{};
+    m = forms::show<veltom>();
+    drive.msg.clear();
+    w.leave(m);
+    EXPECT_TRUE(m->selfor0->isVisibleTo(m));
+    EXPECT_EQ(Modulo1.dbord, TestDrive::orderPath);
+    EXPECT_EQ(Modulo1.dbconf, TestDrive::orderPath);
+    click(m->Command3);  // "ACCEDI"
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    EXPECT_TRUE(m->Command12->isVisibleTo(m));
+  }
 }
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST_F(ReceiptScreens, ListShowsTheOperatorsPacks) {
 // column, as on the inventory list.
 TEST_F(ReceiptScreens, ListShowsEachCellWhole) {
   d->insert("carico", {{"codcasa", 100}, {"eanrig", "8052170000011"}, {"descrizione", "PASTA SPAGHETTI N.5 500G"},
-                       {"colli", 321.5}, {"oper", 1}});
+                       {"colli", 321.5}, {"codfor", 12}, {"oper", 1}});
   Modulo1.numope = 1;
   auto* l = testing_support::openScreen<velto06b>();
   ASSERT_EQ(l->ord->rows(), 2);

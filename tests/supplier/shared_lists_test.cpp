@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 #include <functional>
 
 #include "base/drives.h"
@@ -19,6 +20,7 @@
 #include "stock/cnfordc.h"
 #include "stock/velto01b.h"
 #include "stock/velto05b.h"
+#include "stock/velto06b.h"
 #include "supplier/cnfordf.h"
 #include "supplier/cnfordr.h"
 #include "supplier/menus.h"
@@ -282,6 +284,17 @@ TEST_F(SharedLists, AWriterOnItsOwnRowAsksNothing) {
   EXPECT_TRUE(row("ordine", kA)["codfor"].isNull());
 }
 
+TEST_F(SharedLists, TheCustomerEntryShowsNoSuppliersPacksAsItsOwn) {
+  supplierRow("ordine", kB, 4, 7, "SETTE SRL");
+  customerRow(kA, 2);
+  velto02b* s = openScreen<velto02b>();
+  typeEnter(s->codcasaw, "102");  // kB's article
+  EXPECT_EQ(s->eanw->text(), kB);
+  EXPECT_EQ(s->quanw->text(), "1");
+  typeEnter(s->codcasaw, "101");  // kA's: the customer's own line
+  EXPECT_EQ(s->quanw->text(), "2");
+}
+
 // ---- the question and another terminal -----------------------------------------------
 
 TEST_F(SharedLists, TheQuestionIsAskedWithNoWriteTransactionOpen) {
@@ -484,6 +497,42 @@ TEST_F(SharedLists, EachMenusDeletionEmptiesOnlyItsOwnersRows) {
   }
 }
 
+// Another terminal takes a line over right after the menu read the rows it
+// deletes: what that terminal wrote stays.
+TEST_F(SharedLists, AMenusDeletionLosesNoLineAnotherTerminalTookOver) {
+  struct Case {
+    const char* what;
+    std::function<forms::DataControl*()> open;
+    forms::CommandButton* (*button)();
+    QString ean, takeOver;  // the line taken over, and how
+  } cases[] = {
+      {"velto01f: the customer takes supplier 7's line",
+       [] { return forms::show<velto01f>()->ordine; }, [] { return forms::loaded<velto01f>()->Command3; }, kB,
+       "UPDATE ordine SET codfor = NULL, desfor = '.', colli = 9 WHERE eanrig = '" + kB + "'"},
+      {"MainDoc: supplier 8 takes the customer's line",
+       [] { return forms::show<MainDoc>()->ordine; }, [] { return forms::loaded<MainDoc>()->Command3; }, kA,
+       "UPDATE ordine SET codfor = 8, desfor = 'OTTO SRL', colli = 9 WHERE eanrig = '" + kA + "'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::unloadAllForms();
+    d->execute("DELETE FROM ordine");
+    bothKinds();
+    OtherTerminal other;
+    int rc = -1;
+    forms::DataControl* control = c.open();
+    QObject::connect(control, &forms::DataControl::refreshed, control, [&] {
+      if (rc == -1) rc = other.exec(c.takeOver);
+    });
+    drive.msg.answer(forms::vbYes);
+    click(c.button());
+    ASSERT_NE(rc, -1);
+    // Written by the other terminal, its line is there; refused, it was the
+    // menu's own and went with the others.
+    EXPECT_EQ(count("ordine", "eanrig = '" + c.ean + "' AND colli = 9"), rc == SQLITE_OK ? 1 : 0);
+  }
+}
+
 TEST_F(SharedLists, EachListShowsItsOwnersRowsAndTheirTotal) {
   bothKinds();
   supplierRow("resi", kB, 3, 7, "SETTE SRL");
@@ -506,6 +555,50 @@ TEST_F(SharedLists, EachListShowsItsOwnersRowsAndTheirTotal) {
   // The entry screens' totals count the same rows.
   EXPECT_EQ(openScreen<velto02b>()->totqw->text(), "3");
   EXPECT_EQ(openScreen<velto02f>()->totqw->text(), "4");
+}
+
+// Two terminals receive two suppliers' goods under the same operator number.
+TEST_F(SharedLists, TheGoodsReceiptEntryAndListKeepToTheChosenSuppliersRows) {
+  received(1, kB, 3, 7, "SETTE SRL");
+  received(1, kD, 6, 8, "OTTO SRL");
+  Modulo1.numope = 1;
+
+  velto06b* l = openScreen<velto06b>();
+  EXPECT_EQ(gridColumn(l->ord, 1), QStringList{kB});
+  EXPECT_EQ(l->totqw->text(), "3");
+  // The browse by EAN as it is typed, and the down arrow, the same.
+  typeEnter(l->eanw, "8");
+  EXPECT_EQ(gridColumn(l->ord, 1), QStringList{kB});
+  QTest::keyClick(l->eanw, Qt::Key_Down);
+  EXPECT_EQ(l->ord->rows(), 2);  // the header and supplier 7's row
+  l->unload();
+
+  velto05b* e = openScreen<velto05b>();
+  EXPECT_EQ(e->totqw->text(), "3");
+  typeEnter(e->eanw, kD);
+  EXPECT_EQ(e->qinvw->text(), "");
+  // The down arrow passes over supplier 8's row.
+  typeEnter(e->eanw, kA);
+  QTest::keyClick(e->eanw, Qt::Key_Down);
+  EXPECT_NE(e->eanw->text(), kD);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+
+  // "Elimina" on supplier 8's row asks whose it is; No keeps it.
+  const QStringList eight = snapshot("carico", "codfor = 8");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    drive.msg.clear();
+    e = openScreen<velto05b>();
+    typeEnter(e->eanw, kD);
+    drive.msg.answer(forms::vbYes);
+    drive.msg.answer(yes ? forms::vbYes : forms::vbNo);
+    click(e->Command12);
+    ASSERT_EQ(drive.msg.count(), 2u);
+    EXPECT_EQ(drive.msg.lastText(), kEightLine.arg("eliminare"));
+    EXPECT_EQ(snapshot("carico", "codfor = 8"), yes ? QStringList{} : eight);
+    EXPECT_EQ(count("carico", "codfor = 7"), 1);
+    testing_support::unloadAllForms();
+  }
 }
 
 }  // namespace
