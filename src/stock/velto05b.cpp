@@ -135,7 +135,11 @@ void velto05b::carica() {
   const db::Value descrizione =
       shown.isEmpty() || shown == screens::kMissing ? cut(a["desart"], 35) : cut(shown, 35);
   const db::Value oper(qlonglong(Modulo1.numope));
+  const db::Value mine = *rowOwner();
   auto fields = [&](db::Recordset& row, bool isNew) {
+    // Packs add up on this supplier's row; another's, taken over on Yes, is
+    // replaced: its packs were never this delivery's.
+    const bool ours = !isNew && rowowner::same(row[rowowner::kField], mine);
     if (isNew) {
       row.set("codcasa", db::Value(qlonglong(code)));
       row.set("eanrig", db::Value(Modulo1.eansel.str()));
@@ -143,8 +147,8 @@ void velto05b::carica() {
     row.set("descrizione", descrizione);
     row.set("unitam", a["umart"]);
     row.set("prezzo", a["przart"]);
-    row.set("colli", added(row["colli"], *packs));
-    row.set("quantita", added(row["quantita"], *units));
+    row.set("colli", ours ? added(row["colli"], *packs) : db::Value(*packs));
+    row.set("quantita", ours ? added(row["quantita"], *units) : db::Value(*units));
     row.set("imballo", a["imbart"]);
     row.set("iva", a["ivart"]);
     row.set("desfor", cut(Modulo1.nomfor.str(), 35));
@@ -154,7 +158,6 @@ void velto05b::carica() {
   };
   // Another terminal may be receiving another supplier's goods under the
   // same operator: its row is not taken over unasked.
-  const db::Value mine = *rowOwner();
   if (noCode())
     screens::writeOwnedRow(data(), byArticle(), {db::Value(qlonglong(code)), oper}, mine, fields);
   else

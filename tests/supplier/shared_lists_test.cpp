@@ -218,7 +218,8 @@ TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNot
          typeEnter(s->eanw, kD);
        },
        7},
-      // The goods receipt adds the packs to the row it finds.
+      // The goods receipt adds packs only to its own supplier's row: one taken
+      // over holds this delivery's packs alone.
       {"velto05b onto another supplier's receipt under the same operator", "carico", kD, kEightLine, false,
        [] {
          Modulo1.numope = 2;
@@ -227,7 +228,7 @@ TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNot
          typeEnter(s->colliw, "5");
          typeEnter(s->quanw, "60");
        },
-       7, 8},
+       7},
   };
   for (const Writer& w : writers) {
     for (const bool yes : {false, true}) {
