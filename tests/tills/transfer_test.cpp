@@ -96,6 +96,20 @@ class Transfer : public TillsTest {
     EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
   }
 
+  // A sending to till 1 that the till took and whose marks failed.
+  void takenNotMarked(int oper) {
+    tilltransfer::Request req = request(qint16(oper), 1, kTillPath);
+    req.at = [&](Step s) {
+      if (s == Step::TillWritten)
+        data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
+    };
+    testing::internal::CaptureStderr();
+    const Outcome o = tilltransfer::transfer(data(), req).outcome;
+    testing::internal::GetCapturedStderr();
+    data()->execute("DROP TRIGGER refuse");
+    ASSERT_EQ(o, Outcome::NotMarked);
+  }
+
   // A sending to till 1 stopped once recorded, before the till was written.
   void stoppedAfterRecord(int oper) {
     tilltransfer::Request first = request(oper, 1, kTillPath);
@@ -443,15 +457,7 @@ TEST_F(Transfer, ATillThatTookThePreReceiptBeforeTheMarksFailedIsOnlyMarkedAtThe
 // pending stays open.
 TEST_F(Transfer, CompletingAHalfSentPreReceiptMarksOnlyTheRowsSent) {
   weighed(46);
-  tilltransfer::Request req = request(46, 1, kTillPath);
-  req.at = [&](Step s) {
-    if (s == Step::TillWritten)
-      data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
-  };
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
-  testing::internal::GetCapturedStderr();
-  data()->execute("DROP TRIGGER refuse");
+  takenNotMarked(46);
   row(46, "8000000000042", 2, 1.0, 2.0, "AGGIUNTO");
 
   EXPECT_EQ(tilltransfer::complete(data(), 46).outcome, Outcome::Completed);
@@ -486,15 +492,7 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
     ++oper;
     weighed(oper);
     if (c.word == TillWord::Taken) {
-      tilltransfer::Request req = request(oper, 1, kTillPath);
-      req.at = [&](Step s) {
-        if (s == Step::TillWritten)
-          data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
-      };
-      testing::internal::CaptureStderr();
-      ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
-      testing::internal::GetCapturedStderr();
-      data()->execute("DROP TRIGGER refuse");
+      takenNotMarked(oper);
     } else {
       stoppedAfterRecord(oper);
     }
@@ -610,14 +608,8 @@ TEST_F(Transfer, AHalfSentPreReceiptWhoseTillCantBeAskedIsNotSentElsewhere) {
   const QString& till2Path = kTill2Path;
   auto till2 = till(2, till2Path);
   weighed(40);
-  tilltransfer::Request req = request(40, 1, kTillPath);
-  req.at = [&](Step s) {
-    if (s == Step::TillWritten)
-      data()->execute("CREATE TRIGGER refuse BEFORE UPDATE OF trx ON scontrini BEGIN SELECT RAISE(ABORT, 'no'); END");
-  };
+  takenNotMarked(40);
   testing::internal::CaptureStderr();
-  ASSERT_EQ(tilltransfer::transfer(data(), req).outcome, Outcome::NotMarked);
-  data()->execute("DROP TRIGGER refuse");
   const QString file = drives::localPath(kTillPath);
   tillDb.reset();
   ASSERT_TRUE(QFile::rename(file, file + ".via"));
