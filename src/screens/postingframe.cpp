@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/modulo1.h"
+#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "base/numfmt.h"
@@ -199,6 +200,15 @@ void PostingFrame::offriNuovo() {
   Check2->setValue(1);
   Command1->setVisible(true);
   Command2->setVisible(false);
+}
+
+bool PostingFrame::caricaPropri(const QString& table) {
+  const db::Value mine = rowowner::supplier(Modulo1.forsel);
+  Data1->set(Modulo1.dbord, "SELECT * FROM " + table + " WHERE " + rowowner::kMine, {mine});
+  Data1->refresh();
+  if (!Data1->recordset().eof()) return true;
+  lasciate_ = rowowner::othersIn(*db::Database::open(Modulo1.dbord), table, mine);
+  return false;
 }
 
 void PostingFrame::diciLasciate() const {

@@ -125,6 +125,9 @@ class PostingFrame : public forms::Form {
   QString diChi_;
   // After a run that wrote its document: says how many it left, if any.
   void diciLasciate() const;
+  // Binds Data1 to the chosen supplier's rows of `table`; without any,
+  // counts the others' rows there and says false.
+  bool caricaPropri(const QString& table);
   // A run with nothing of its own to post: what it says.
   QString nienteDiProprio() const {
     return lasciate_ > 0 ? onlyOthers(lasciate_, diChi_) : kNoArticlesEntered;

@@ -4,7 +4,6 @@
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
-#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "stock/receiptdoc.h"
@@ -39,11 +38,7 @@ void cnfordc::load() {
 
   // The chosen supplier's rows: another terminal may be receiving another
   // supplier's goods into the same list.
-  Data1->set(Modulo1.dbord, "SELECT * FROM carico WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
-  Data1->refresh();
-  if (Data1->recordset().eof()) {
-    auto d = db::Database::open(Modulo1.dbord);
-    lasciate_ = rowowner::othersIn(*d, QStringLiteral("carico"), rowowner::supplier(Modulo1.forsel));
+  if (!caricaPropri(QStringLiteral("carico"))) {
     forms::msgBox(lasciate_ > 0 ? nienteDiProprio() : kNothingToConfirm, forms::vbOKOnly);
     return;
   }

@@ -4,7 +4,6 @@
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
-#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "supplier/supplierorderdoc.h"
@@ -38,12 +37,8 @@ void cnfordf::load() {
 
   // The chosen supplier's rows: the customer's order and other suppliers'
   // share the table.
-  Data1->set(Modulo1.dbord, "SELECT * FROM ordine WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
-  Data1->refresh();
   // Nothing to order: both runs stay offered and refuse for want of a number.
-  if (Data1->recordset().eof()) {
-    auto d = db::Database::open(Modulo1.dbord);
-    lasciate_ = rowowner::othersIn(*d, QStringLiteral("ordine"), rowowner::supplier(Modulo1.forsel));
+  if (!caricaPropri(QStringLiteral("ordine"))) {
     if (lasciate_ > 0) forms::msgBox(nienteDiProprio(), forms::vbOKOnly);
     return;
   }

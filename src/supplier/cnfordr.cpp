@@ -4,7 +4,6 @@
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
-#include "data/rowowner.h"
 #include "db/database.h"
 #include "platform/msgbox.h"
 #include "supplier/returndoc.h"
@@ -44,11 +43,7 @@ void cnfordr::load() {
 
   // The chosen supplier's rows: another terminal may be listing another
   // supplier's returns.
-  Data1->set(Modulo1.dbord, "SELECT * FROM resi WHERE " + rowowner::kMine, {rowowner::supplier(Modulo1.forsel)});
-  Data1->refresh();
-  if (Data1->recordset().eof()) {
-    auto d = db::Database::open(Modulo1.dbord);
-    lasciate_ = rowowner::othersIn(*d, QStringLiteral("resi"), rowowner::supplier(Modulo1.forsel));
+  if (!caricaPropri(QStringLiteral("resi"))) {
     if (lasciate_ > 0) forms::msgBox(nienteDiProprio(), forms::vbOKOnly);
     return;
   }
