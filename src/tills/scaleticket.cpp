@@ -1,5 +1,7 @@
 #include "tills/scaleticket.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,20 @@ std::vector<QString> lines(const QByteArray& bytes) {
   return out;
 }
 
+// The file's bytes and its fingerprint, read through one open handle.
+std::optional<QByteArray> contents(QFile& f, QString& fingerprint) {
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) return std::nullopt;
+  const qint64 modified = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+  f.close();
+  fingerprint = QStringLiteral("%1:%2:%3")
+                    .arg(bytes.size())
+                    .arg(modified)
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  return bytes;
+}
+
 }  // namespace
 
 QString pathOf(const QString& scaleCode) {
@@ -61,25 +77,30 @@ std::optional<Line> parse(const QString& line) {
   return Line{code, double(*cents) / 100};
 }
 
-std::optional<std::vector<Line>> read(const QString& path) {
+std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint) {
   QFile f(drives::localPath(path));
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return std::nullopt;
-  f.close();
+  QString print;
+  const std::optional<QByteArray> bytes = contents(f, print);
+  if (!bytes) return std::nullopt;
   std::vector<Line> out;
-  for (const QString& l : lines(bytes)) {
+  for (const QString& l : lines(*bytes)) {
     if (l.trimmed().isEmpty()) continue;
     const std::optional<Line> parsed = parse(l);
     if (!parsed) return std::nullopt;
     out.push_back(*parsed);
   }
+  if (fingerprint) *fingerprint = print;
   return out;
 }
 
-bool remove(const QString& path) {
+Removal removeRead(const QString& path, const QString& fingerprint) {
   QFile f(drives::localPath(path));
-  return !f.exists() || f.remove();
+  if (!f.exists()) return Removal::Absent;
+  if (fingerprint.isEmpty()) return Removal::Replaced;
+  QString now;
+  if (!contents(f, now)) return Removal::Failed;
+  if (now != fingerprint) return Removal::Replaced;
+  return f.remove() ? Removal::Removed : Removal::Failed;
 }
 
 }  // namespace scaleticket

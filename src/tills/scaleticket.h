@@ -30,10 +30,20 @@ std::optional<Line> parse(const QString& line);
 
 // Every line of the ticket in file order, blank lines left out; nullopt when
 // the file can't be read or a line can't be parsed, so that no partial
-// ticket is ever charged.
-std::optional<std::vector<Line>> read(const QString& path);
+// ticket is ever charged. `fingerprint`, when given, receives what tells the
+// very file read from one the scales write later under the same name (its
+// size, modification time and a hash of its bytes).
+std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint = nullptr);
 
-// Deletes a ticket that was read; false when it could not be deleted.
-bool remove(const QString& path);
+enum class Removal {
+  Removed,
+  Absent,    // nothing stands under the name
+  Replaced,  // another file stands under the name now, or no fingerprint says which was read: left alone
+  Failed,    // the very file read, which could not be deleted
+};
+
+// Deletes the ticket only while it is the very file `fingerprint` (from
+// read()) names: the scales reuse names, and a new weighing is never lost.
+Removal removeRead(const QString& path, const QString& fingerprint);
 
 }  // namespace scaleticket

@@ -31,7 +31,9 @@ QString heldText(qint16 number, LineChange change) {
   const QString refused = change == LineChange::Add ? QStringLiteral("non si possono aggiungere articoli")
                                                     : QStringLiteral("non si possono eliminare articoli");
   if (h.sending)
-    return QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: %3 finché l'invio non è concluso.")
+    return QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: %3 finché l'invio non è concluso. "
+                          "Per concluderlo: inviarlo a una cassa da \"Vedo Scontrini\", oppure eliminarlo da "
+                          "\"Elimino Scontrino\".")
         .arg(number)
         .arg(h.till)
         .arg(refused);

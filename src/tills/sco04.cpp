@@ -188,12 +188,16 @@ void sco04::Travaso_Scontrino(int till) {
       return;
     case Outcome::Unverified:
       forms::msgBox(QStringLiteral("Attenzione.... L'invio dello scontrino alla cassa %1 non è concluso e la cassa "
-                                   "ora non risponde: alle altre casse non è stato inviato nulla. Riprovare quando "
-                                   "la cassa %1 è raggiungibile. %2")
+                                   "ora %2: %3. Riprovare %4. %5")
                         .arg(r.till)
+                        .arg(tillAway(r.readOnly))
+                        .arg(r.till == till ? QStringLiteral("potrebbe essere già in cassa %1").arg(till)
+                                            : QStringLiteral("alle altre casse non è stato inviato nulla"))
+                        .arg(tillBack(r.till, r.readOnly))
                         .arg(r.detail),
                     forms::vbCritical);
       return;
+    case Outcome::Deleted:
     case Outcome::Lost:
       notSent(till, r);
       return;
@@ -208,6 +212,8 @@ void sco04::notSent(int till, const tilltransfer::Result& r) {
     why = QStringLiteral("è già in cassa %1.").arg(r.till);
   else if (r.outcome == Outcome::NotMarked)
     why = QStringLiteral("è già in cassa %1, ").arg(r.till) + notMarkedYet(r);
+  else if (r.outcome == Outcome::Deleted)
+    why = QStringLiteral("un altro terminale lo ha eliminato.");
   else if (r.till == 0)
     why = QStringLiteral("un altro terminale ne ha annullato l'invio. Riprovare.");
   else if (r.elsewhereDone)
@@ -237,6 +243,16 @@ void sco04::tellUndeleted(const QStringList& tickets) {
   for (const QString& t : tickets)
     forms::msgBox(QStringLiteral("Attenzione.... Scontrino bilancia %1 non cancellato: va cancellato a mano").arg(t),
                   forms::vbExclamation);
+}
+
+QString sco04::tillAway(bool readOnly) {
+  return readOnly ? QStringLiteral("non si può scrivere") : QStringLiteral("non risponde");
+}
+
+QString sco04::tillBack(int till, bool readOnly) {
+  return (readOnly ? QStringLiteral("quando nella cassa %1 si può scrivere")
+                   : QStringLiteral("quando la cassa %1 è raggiungibile"))
+      .arg(till);
 }
 
 void sco04::leaveTillChoice() {

@@ -38,6 +38,10 @@ class sco04 : public forms::Form {
   // Tickets charged but still in the scales' folder: staff delete them, or
   // they would be charged again.
   static void tellUndeleted(const QStringList& tickets);
+  // A till that can't be asked or written now: how it stands, and when to
+  // try again, in words for staff.
+  static QString tillAway(bool readOnly);
+  static QString tillBack(int till, bool readOnly);
   // Runs at each step of a transfer from this screen (tests act there).
   static inline std::function<void(tilltransfer::Step)> transferStep;
 

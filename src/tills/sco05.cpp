@@ -30,20 +30,15 @@ void sco05::elimina() {
   if (!chosen_) return;
   const tilltransfer::Deletion del = tilltransfer::erase(db::Database::open(Modulo1.dbdati), *chosen_);
   sco04::tellUndeleted(del.undeleted);
-  // On its way to a till, which may take it any moment: not deleted.
-  if (del.unanswered)
-    forms::msgBox(QStringLiteral("Attenzione.... L'invio dello scontrino %1 alla cassa %2 non è concluso e la cassa "
-                                 "ora non risponde: non si può eliminare. Riprovare quando la cassa %2 è "
-                                 "raggiungibile. %3")
+  // On its way to a till that could not be written to take the sending over.
+  if (!del.deleted)
+    forms::msgBox(QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2, che ora %3: potrebbe essere già "
+                                 "in cassa %2. Scontrino non eliminato: eliminarlo di nuovo %4. %5")
                       .arg(*chosen_)
                       .arg(del.till)
+                      .arg(sco04::tillAway(del.readOnly))
+                      .arg(sco04::tillBack(del.till, del.readOnly))
                       .arg(del.detail),
-                  forms::vbCritical);
-  else if (!del.deleted)
-    forms::msgBox(QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: non si può eliminare finché "
-                                 "l'invio non è concluso.")
-                      .arg(*chosen_)
-                      .arg(del.till),
                   forms::vbCritical);
   unload();
 }

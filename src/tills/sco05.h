@@ -1,8 +1,9 @@
 #pragma once
 // "Cancellazione Scontrini": every pre-receipt, open or already at a till. A
 // click chooses one, and "ELIMINA ORDINE" deletes all its rows; the records
-// a till took are not touched. A pre-receipt on its way to a till is not
-// deleted: the screen says which till.
+// a till took are not touched. A pre-receipt on its way to a till is taken
+// over; only when that till can't be written is it not deleted, and the
+// screen says which till.
 #include <optional>
 
 #include "tills/prereceiptlist.h"

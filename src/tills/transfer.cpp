@@ -98,6 +98,7 @@ void ensureReceived(db::Database& d) {
 
 const QString kTaken = QStringLiteral("R");
 const QString kGivenUp = QStringLiteral("A");
+const QString kDeleted = QStringLiteral("E");  // given up for the pre-receipt's deletion
 
 QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -115,7 +116,8 @@ void writeKey(db::Database& till, const QString& key, qint16 number, int tillNum
 // What a till knows of a key.
 struct KeyState {
   enum Kind { Absent, Taken, GivenUp } kind = Absent;
-  int elsewhere = 0;  // given up: the till it went to instead, or 0
+  int elsewhere = 0;     // given up: the till it went to instead, or 0
+  bool deleted = false;  // given up: the pre-receipt was deleted
 };
 
 KeyState keyState(db::Database& till, const QString& key) {
@@ -124,14 +126,23 @@ KeyState keyState(db::Database& till, const QString& key) {
   db::Recordset rs =
       till.query(QStringLiteral("SELECT * FROM scontrini_ricevuti WHERE chiave = ?"), {db::Value(key)});
   if (rs.eof()) return st;
-  if (rs.hasField(QStringLiteral("stato")) && rs["stato"].toString() == kGivenUp) {
+  const QString state = rs.hasField(QStringLiteral("stato")) ? rs["stato"].toString() : QString();
+  if (state == kGivenUp || state == kDeleted) {
     st.kind = KeyState::GivenUp;
     st.elsewhere = int(rs["altracassa"].toLongLong());
+    st.deleted = state == kDeleted;
   } else {
     st.kind = KeyState::Taken;
   }
   return st;
 }
+
+// A scale ticket a sending read, and what tells that very file from a later
+// one under the same name; recorded as "path<TAB>fingerprint".
+struct Ticket {
+  QString path;
+  QString fingerprint;  // empty when recorded before fingerprints were kept
+};
 
 // A pre-receipt on its way to a till: the rows sent and the tickets charged.
 struct Sending {
@@ -139,7 +150,7 @@ struct Sending {
   int till = 0;
   QString path;
   std::vector<qlonglong> rows;  // rowids in `scontrini`
-  QStringList tickets;
+  std::vector<Ticket> tickets;
 };
 
 std::optional<Sending> pending(db::Database& d, qint16 number) {
@@ -150,17 +161,20 @@ std::optional<Sending> pending(db::Database& d, qint16 number) {
   if (rs.eof()) return std::nullopt;
   Sending s{rs["chiave"].toString(), int(rs["cassa"].toLongLong()), rs["percorso"].toString(), {}, {}};
   for (const QString& id : rs["righe"].toString().split(',', Qt::SkipEmptyParts)) s.rows.push_back(id.toLongLong());
-  s.tickets = rs["biglietti"].toString().split('\n', Qt::SkipEmptyParts);
+  for (const QString& t : rs["biglietti"].toString().split('\n', Qt::SkipEmptyParts))
+    s.tickets.push_back({t.section('\t', 0, 0), t.section('\t', 1)});
   return s;
 }
 
 void recordSending(db::Database& d, qint16 number, const Sending& s, const QDateTime& now) {
   QStringList rows;
   for (qlonglong id : s.rows) rows << QString::number(id);
+  QStringList tickets;
+  for (const Ticket& t : s.tickets) tickets << t.path + '\t' + t.fingerprint;
   d.execute(QStringLiteral("INSERT OR REPLACE INTO scontrini_invio (oper, chiave, cassa, percorso, righe, biglietti, "
                            "inizio) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {db::Value(qlonglong(number)), db::Value(s.key), db::Value(s.till), db::Value(s.path),
-             db::Value(rows.join(',')), db::Value(s.tickets.join('\n')), db::Value(stamp(now))});
+             db::Value(rows.join(',')), db::Value(tickets.join('\n')), db::Value(stamp(now))});
 }
 
 // Only this sending's record: another attempt may have recorded its own since.
@@ -193,15 +207,15 @@ std::shared_ptr<db::Database> openTill(const Opener& open, const QString& path) 
 // Writes `key` into the till as given up, unless the till took it first, in
 // one transaction of the till's: a sending still on its way there writes
 // nothing once this is done. `elsewhere` is the till the pre-receipt goes to
-// instead (0: none).
+// instead (0: none); `deleted`, that the pre-receipt is being deleted.
 KeyState giveUp(const std::shared_ptr<db::Database>& till, qint16 number, int tillNumber, const QString& key,
-                int elsewhere, const QDateTime& now) {
+                int elsewhere, const QDateTime& now, bool deleted = false) {
   db::Transaction tx(till);
   ensureReceived(*till);
   KeyState st = keyState(*till, key);
   if (st.kind == KeyState::Absent) {
-    writeKey(*till, key, number, tillNumber, now, kGivenUp, elsewhere);
-    st = {KeyState::GivenUp, elsewhere};
+    writeKey(*till, key, number, tillNumber, now, deleted ? kDeleted : kGivenUp, elsewhere);
+    st = {KeyState::GivenUp, elsewhere, deleted};
   }
   tx.commit();
   return st;
@@ -215,18 +229,35 @@ bool recorded(db::Database& d, qint16 number, const QString& key) {
               .isNull();
 }
 
+// The tickets a sending read go, each only while it is the very file read:
+// the scales may have written a new one under its name since. The names of
+// those that could not be deleted.
+QStringList removeTickets(const Sending& s) {
+  QStringList undeleted;
+  for (const Ticket& t : s.tickets)
+    if (scaleticket::removeRead(t.path, t.fingerprint) == scaleticket::Removal::Failed)
+      undeleted << fileName(t.path);
+  return undeleted;
+}
+
 // The till holds the pre-receipt: its tickets are charged and go, its rows
 // are marked and the sending cleared, as one. Only while the sending is still
 // recorded under its key: its rows can't have been deleted then, and the ids
 // it lists are theirs. Once the record is gone the sending was completed
-// elsewhere (or the pre-receipt deleted since), and nothing is marked: the
-// ids may be a new pre-receipt's. A failure of the marks leaves the sending
-// recorded, for the next attempt to complete. `beforeMarks` runs once the
-// tickets are gone.
+// elsewhere (or the pre-receipt deleted since): its tickets went then, and
+// nothing is marked, as the ids may be a new pre-receipt's. A failure of the
+// marks leaves the sending recorded, for the next attempt to complete.
+// `beforeMarks` runs once the tickets are gone.
 void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& s, Result& res,
             const std::function<void()>& beforeMarks = {}) {
-  for (const QString& t : s.tickets)
-    if (!scaleticket::remove(t)) res.undeleted << fileName(t);
+  try {
+    if (!recorded(*data, number, s.key)) return;
+  } catch (const db::Error& e) {
+    res.outcome = Outcome::NotMarked;
+    res.detail = e.report();
+    return;
+  }
+  res.undeleted = removeTickets(s);
   if (beforeMarks) beforeMarks();
   try {
     db::Transaction tx(data);
@@ -262,12 +293,18 @@ bool anyRow(db::Database& data, qint16 number, bool marked) {
               .isNull();
 }
 
-// Another terminal's sending went first: where the pre-receipt went, for staff.
-Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& mine, int elsewhere) {
+// Another terminal's sending went first, or its deletion: where the
+// pre-receipt went, for staff.
+Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& mine, const KeyState& st) {
   Result res;
+  dropGivenUp(data, number, mine.key);
+  if (st.deleted) {
+    res.outcome = Outcome::Deleted;
+    return res;
+  }
+  const int elsewhere = st.elsewhere;
   res.outcome = Outcome::Lost;
   res.till = elsewhere;
-  dropGivenUp(data, number, mine.key);
   try {
     res.elsewhereDone = elsewhere && !pending(*data, number) && !anyRow(*data, number, false);
   } catch (const db::Error& e) {
@@ -276,10 +313,18 @@ Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Send
   return res;
 }
 
-Result unverified(int till, const db::Error& e) {
+// A till that answers but whose file can't be written, as opposed to one that
+// does not answer at all.
+bool unwritable(const db::Error& e) {
+  return e.kind() == db::Error::Kind::ReadOnly || e.kind() == db::Error::Kind::DiskFull;
+}
+
+// `e` is why the till can't be asked; `answered`, whether it could be read.
+Result unverified(int till, const db::Error& e, bool answered = true) {
   Result res;
   res.outcome = Outcome::Unverified;
   res.till = till;
+  res.readOnly = answered && unwritable(e);
   res.detail = e.report();
   return res;
 }
@@ -296,7 +341,8 @@ int holderTill(db::Database& data, qint16 number, const Opener& open) {
       const std::shared_ptr<db::Database> till = openTill(open, c[1].toString());
       if (!till->hasTable(kReceived)) continue;
       const db::Value when = till->scalar(
-          QStringLiteral("SELECT max(ricevuto) FROM scontrini_ricevuti WHERE bnumer = ? AND stato IS NOT 'A'"),
+          QStringLiteral("SELECT max(ricevuto) FROM scontrini_ricevuti WHERE bnumer = ? AND (stato IS NULL OR "
+                         "stato = 'R')"),
           {db::Value(qlonglong(number))});
       if (!when.isNull() && when.toString() > latest) {
         latest = when.toString();
@@ -365,15 +411,25 @@ Hold hold(db::Database& data, qint16 number) {
 Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const Opener& open,
                const std::function<void()>& checked) {
   Deletion del;
-  // Taken by its till, it is completed; given up there, its record goes.
-  const Result settled = complete(data, number, open);
-  del.undeleted = settled.undeleted;
+  // One write of the data database: no sending is recorded meanwhile, and
+  // a till is written inside it only to take a sending over.
   db::Transaction tx(data);
   if (const std::optional<Sending> s = pending(*data, number)) {
-    del.till = s->till;
-    del.unanswered = settled.outcome == Outcome::Unverified && settled.till == s->till;
-    if (del.unanswered) del.detail = settled.detail;
-    return del;
+    // On its way, live or cut short: its till gives the key up, unless it
+    // took it already, so that the sending can never land there once the
+    // rows are gone. A till that can't be written keeps it.
+    KeyState st;
+    try {
+      st = giveUp(openTill(open, s->path), number, s->till, s->key, 0, QDateTime::currentDateTime(), true);
+    } catch (const db::Error& e) {
+      del.till = s->till;
+      del.readOnly = unwritable(e);
+      del.detail = e.report();
+      return del;
+    }
+    // Taken: its tickets are charged, and go as for any sending completed.
+    if (st.kind == KeyState::Taken) del.undeleted = removeTickets(*s);
+    dropSending(*data, number, s->key);
   }
   if (checked) checked();
   data->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(number))});
@@ -417,13 +473,14 @@ std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, P
       add(p.total, row.quantita, row.prezzo);
       continue;
     }
-    const std::optional<std::vector<scaleticket::Line>> lines = scaleticket::read(ticket);
+    QString fingerprint;
+    const std::optional<std::vector<scaleticket::Line>> lines = scaleticket::read(ticket, &fingerprint);
     if (!lines) {
       detail = fileName(ticket);
       return Outcome::BadTicket;
     }
     read.insert(ticket);
-    s.tickets << ticket;
+    s.tickets.push_back({ticket, fingerprint});
     for (const scaleticket::Line& l : *lines) {
       const db::Value amount(l.amount);
       db::Recordset art =
@@ -573,21 +630,25 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     } catch (const db::Error&) {
     }
     // It may hold the records or not: the record stays, for the till to settle.
-    if (!there) return {false, unverified(r.till, e)};
+    if (!there) return {false, unverified(r.till, e, false)};
     // Found taken: these records, when this press was writing them.
     if (there->kind == KeyState::Taken) return {writing, std::nullopt};
-    if (there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, there->elsewhere)};
+    if (there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, *there)};
     // Known to be absent: given up there, the pre-receipt is simply open
-    // again; otherwise its record stays, for the next attempt to settle.
+    // again. A till whose file nobody can write takes no sending later
+    // either: nothing of it is on its way. Otherwise (busy, say: another
+    // press under this key may be writing it) its record stays, for the next
+    // attempt to settle.
     try {
       if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
         dropGivenUp(data, r.number, s.key);
     } catch (const db::Error& again) {
       again.report();
+      if (again.kind() == db::Error::Kind::ReadOnly) dropGivenUp(data, r.number, s.key);
     }
     throw;
   }
-  if (st.kind == KeyState::GivenUp) return {false, lost(data, r.number, s, st.elsewhere)};
+  if (st.kind == KeyState::GivenUp) return {false, lost(data, r.number, s, st)};
   return {writing, std::nullopt};
 }
 

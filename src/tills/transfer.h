@@ -17,13 +17,16 @@
 // still on its way there finds it and writes nothing. A till that can't be
 // written to for that keeps the pre-receipt from going anywhere.
 //
-// While a sending's record is there, no row of its pre-receipt is deleted:
-// the deletion of the pre-receipt, and of a line, is refused inside its own
-// write. So the row ids a record lists are its rows as long as it is there;
-// the marks are written only in a transaction that finds the record still
-// there under its key, and write nothing once it is gone (another terminal
-// completed the sending, or the pre-receipt was deleted after its till took
-// it, and the ids may be a new pre-receipt's by now).
+// While a sending's record is there, no line of its pre-receipt is deleted,
+// and the pre-receipt itself only by taking the sending over, in one write of
+// the data database: the key is given up in its till (unless the till took
+// it), the record dropped and the rows deleted. So the row ids a record lists
+// are its rows as long as it is there; the marks, and the deletion of the
+// scale tickets read, happen only while the record is still there under its
+// key, and nothing once it is gone (another terminal completed the sending,
+// or the pre-receipt was deleted, and the ids may be a new pre-receipt's by
+// now). A ticket goes only while it is the very file read: the scales reuse
+// its name.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -72,6 +75,7 @@ enum class Outcome {
   Unverified,          // a sending (this or an earlier one) not known to be in its till, which can't be
                        // asked now: nothing written elsewhere; settled once that till answers
   Lost,                // another terminal's sending went first: nothing written here
+  Deleted,             // another terminal deleted the pre-receipt before its till took it: nothing written
 };
 
 struct Result {
@@ -88,6 +92,8 @@ struct Result {
   // Unreachable, NotMarked, Unverified: why, in words for staff; BadTicket:
   // the ticket's file name.
   QString detail;
+  // Unverified: the till answers, but its file can't be written.
+  bool readOnly = false;
   // Tickets read and charged that could not be deleted afterwards.
   QStringList undeleted;
 };
@@ -126,22 +132,25 @@ bool held(db::Database& data, qint16 number);
 // What a deletion of a pre-receipt came to.
 struct Deletion {
   bool deleted = false;
-  int till = 0;  // not deleted: the till its sending is on its way to
-  // Not deleted, and that till can't be asked now: the sending can't end
-  // until it answers. Why, in words for staff.
-  bool unanswered = false;
+  // Not deleted: the till its sending is on its way to, which could not be
+  // written to take the sending over (it may hold the pre-receipt already);
+  // whether it answers but can't be written, and why, in words for staff.
+  int till = 0;
+  bool readOnly = false;
   QString detail;
-  // Tickets of a sending settled before the deletion, charged but not deleted.
+  // Tickets of a sending its till had taken, charged but not deleted.
   QStringList undeleted;
 };
 
 // Deletes every row of pre-receipt `number`, open or in a till (the till's
-// records stay), unless a sending of it is recorded and not settled: then
-// nothing is deleted. A sending its till has taken, or has given up, is
-// settled first (complete()). The check and the deletion are one write of the
-// data database, so that a sending recorded at the same time comes before
-// (the deletion is refused) or after (it finds no rows). `checked` runs
-// inside that write, after the check (tests let another terminal act there).
+// records stay). A sending of it on its way, live or cut short, is taken
+// over first: its till gives up the key (a sending still on its way there
+// then writes nothing and ends Deleted), or has taken it (its tickets go);
+// only a till that can't be written keeps the pre-receipt from being
+// deleted. All of it is one write of the data database, so that a sending
+// recorded at the same time comes before (taken over) or after (it finds no
+// rows). `checked` runs inside that write, before the rows are deleted
+// (tests let another terminal act there).
 Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number,
                const std::function<std::shared_ptr<db::Database>(const QString&)>& open = {},
                const std::function<void()>& checked = {});

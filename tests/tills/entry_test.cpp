@@ -374,9 +374,11 @@ TEST_F(Entry, APreReceiptSentWhileOpenTakesNoMoreLines) {
        "Attenzione.... Scontrino %1 già in cassa 2: non si possono eliminare articoli."},
       {"on its way, the till not written yet", Step::Recorded,
        "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché l'invio non "
-       "è concluso.",
+       "è concluso. Per concluderlo: inviarlo a una cassa da "
+       "\"Vedo Scontrini\", oppure eliminarlo da \"Elimino Scontrino\".",
        "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono eliminare articoli finché l'invio non "
-       "è concluso."},
+       "è concluso. Per concluderlo: inviarlo a una cassa da "
+       "\"Vedo Scontrini\", oppure eliminarlo da \"Elimino Scontrino\"."},
   };
   const QString path = "C:\\casse\\cassa2.mdb";
   auto till = this->till(2, path);

@@ -184,7 +184,8 @@ TEST_F(Menu, APreReceiptATillHoldsOrIsTakingIsNotReopened) {
        "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli."},
       {"recorded, the till not written yet", Step::Recorded,
        "Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché l'invio non è "
-       "concluso."},
+       "concluso. Per concluderlo: inviarlo a una cassa da "
+       "\"Vedo Scontrini\", oppure eliminarlo da \"Elimino Scontrino\"."},
       // Till 1 knows the number only by the key it gave up.
       {"half-sent to till 1, then sent to till 2", Step::Marked,
        "Attenzione.... Scontrino %1 già in cassa 2: non si possono aggiungere articoli.", true},

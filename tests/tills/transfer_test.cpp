@@ -955,6 +955,7 @@ struct DeletionCase {
   bool newOne;   // and, once it could, makes a new pre-receipt of the same number
   bool deleted;  // the deletion wins
   Outcome outcome;  // this terminal's sending
+  bool tillTook;    // the till holds the basket this terminal sent
 };
 
 // Another terminal deletes the pre-receipt (the highest number, so that a
@@ -963,21 +964,25 @@ struct DeletionCase {
 // terminal is told the truth.
 TEST_F(Transfer, ADeletionDuringASendingLeavesNoRowMarkedThatNoTillHolds) {
   const DeletionCase cases[] = {
-      {"before the record", Step::Settled, false, true, Outcome::NoRows},
+      {"before the record", Step::Settled, false, true, Outcome::NoRows, false},
       // This terminal sends what the number now is, all of it, and says so.
-      {"before the record, a new one made", Step::Settled, true, true, Outcome::Transferred},
-      {"once recorded", Step::Recorded, false, false, Outcome::Transferred},
-      {"once recorded, a new one tried", Step::Recorded, true, false, Outcome::Transferred},
-      {"inside the till's transaction", Step::InTill, false, false, Outcome::Transferred},
-      {"inside the till's transaction, a new one tried", Step::InTill, true, false, Outcome::Transferred},
-      // The till has it: the deletion completes the sending first, then
-      // deletes; this terminal's marks find its record gone.
-      {"once the till took it", Step::TillWritten, false, true, Outcome::Transferred},
-      {"once the till took it, a new one made", Step::TillWritten, true, true, Outcome::Transferred},
-      {"just before the marks", Step::Marking, false, true, Outcome::Transferred},
-      {"just before the marks, a new one made", Step::Marking, true, true, Outcome::Transferred},
-      {"once marked", Step::Marked, false, true, Outcome::Transferred},
-      {"once marked, a new one made", Step::Marked, true, true, Outcome::Transferred},
+      {"before the record, a new one made", Step::Settled, true, true, Outcome::Transferred, true},
+      // The deletion takes the sending over: the till gives its key up, and
+      // this terminal's till commit writes nothing.
+      {"once recorded", Step::Recorded, false, true, Outcome::Deleted, false},
+      {"once recorded, a new one made", Step::Recorded, true, true, Outcome::Deleted, false},
+      // The till is being written: it can't give the key up within the
+      // deletion's wait.
+      {"inside the till's transaction", Step::InTill, false, false, Outcome::Transferred, true},
+      {"inside the till's transaction, a new one tried", Step::InTill, true, false, Outcome::Transferred, true},
+      // The till has it: the deletion goes on as for any sent pre-receipt;
+      // this terminal's marks find its record gone.
+      {"once the till took it", Step::TillWritten, false, true, Outcome::Transferred, true},
+      {"once the till took it, a new one made", Step::TillWritten, true, true, Outcome::Transferred, true},
+      {"just before the marks", Step::Marking, false, true, Outcome::Transferred, true},
+      {"just before the marks, a new one made", Step::Marking, true, true, Outcome::Transferred, true},
+      {"once marked", Step::Marked, false, true, Outcome::Transferred, true},
+      {"once marked, a new one made", Step::Marked, true, true, Outcome::Transferred, true},
   };
   int oper = 100;
   for (const DeletionCase& c : cases) {
@@ -1032,21 +1037,22 @@ TEST_F(Transfer, ADeletionDuringASendingLeavesNoRowMarkedThatNoTillHolds) {
     } else if (!c.newOne) {
       EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
       // What the till took (before the deletion) is the deleted basket's.
-      EXPECT_EQ(copies(tillDb, oper), c.at == Step::Settled ? 0 : 1);
+      EXPECT_EQ(copies(tillDb, oper), c.tillTook ? 1 : 0);
     } else if (c.at == Step::Settled) {
       // The new one went, whole: the till holds it and it is marked.
       EXPECT_EQ(fusilliInTill, 1);
       EXPECT_EQ(open(oper), 0);
       EXPECT_EQ(marked(oper), 2);
     } else {
-      // The till holds the deleted basket; the new one is open, untouched.
-      EXPECT_EQ(copies(tillDb, oper), 1);
+      // The till holds the deleted basket, or nothing; the new one is open,
+      // untouched.
+      EXPECT_EQ(copies(tillDb, oper), c.tillTook ? 1 : 0);
       EXPECT_EQ(fusilliInTill, 0);
       EXPECT_EQ(open(oper), 2);
       EXPECT_EQ(marked(oper), 0);
     }
     // The ticket went with the deleted basket's records, or stays uncharged.
-    EXPECT_EQ(QFile::exists(ticketFile(kTicket)), c.at == Step::Settled);
+    EXPECT_EQ(QFile::exists(ticketFile(kTicket)), !c.tillTook || (c.newOne && c.at == Step::Settled));
   }
 }
 
@@ -1074,21 +1080,308 @@ TEST_F(Transfer, ASendingPressedDuringADeletionsWriteComesAfterIt) {
   EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 0);
 }
 
-// A sending left recorded by a terminal that stopped keeps the pre-receipt
-// from being deleted until it is settled; once its till has it, or the press
-// of a till settles it, the deletion goes ahead.
-TEST_F(Transfer, APreReceiptLeftOnItsWayIsDeletedOnlyOnceSettled) {
-  weighed(121);
-  stoppedAfterRecord(121);
-  const tilltransfer::Deletion refused = tilltransfer::erase(data(), 121);
-  EXPECT_FALSE(refused.deleted);
-  EXPECT_EQ(refused.till, 1);
-  EXPECT_EQ(open(121), 3);
-  ASSERT_EQ(send(121).outcome, Outcome::Transferred);
-  const tilltransfer::Deletion done = tilltransfer::erase(data(), 121);
-  EXPECT_TRUE(done.deleted);
-  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 121"), 0);
-  EXPECT_EQ(copies(tillDb, 121), 1);
+// A stand-in for a terminal switched off half-way: nothing of the program
+// runs after it, no handler of its own included.
+struct SwitchedOff {};
+
+struct CutShortCase {
+  const char* what;
+  Step at;  // where the sending stopped, before its till's commit
+};
+
+// A sending cut short before its till took it leaves its record: the
+// deletion takes it over at once. The till gives the key up, so the
+// sending can never land there later, and no till holds the pre-receipt.
+TEST_F(Transfer, TheDeletionTakesOverASendingCutShort) {
+  const CutShortCase cases[] = {
+      {"stopped once recorded", Step::Recorded},
+      {"stopped inside the till's transaction", Step::InTill},
+  };
+  int oper = 121;
+  for (const CutShortCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    tilltransfer::Request req = request(oper, 1, kTillPath);
+    req.at = [&](Step s) {
+      if (s == c.at) throw SwitchedOff{};
+    };
+    ASSERT_THROW(tilltransfer::transfer(data(), req), SwitchedOff);
+    const QString key = data()->scalar("SELECT chiave FROM scontrini_invio WHERE oper = ?", {oper}).toString();
+    ASSERT_FALSE(key.isEmpty());
+
+    SecondTerminal b;
+    const tilltransfer::Deletion del = b.erase(oper);
+    EXPECT_TRUE(del.deleted);
+    EXPECT_EQ(del.till, 0);
+    EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    // Never charged: the scale ticket stays for the customer it belongs to.
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+    // The key is given up for the deletion: the till can never take it now.
+    EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "chiave = ? AND stato = 'E'", {key}), 1);
+
+    // The number is free: the next basket under it goes as a new one.
+    header(oper);
+    row(oper, kFusilli, 2, 3.0, 0.9, "PASTA FUSILLI");
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    EXPECT_EQ(copies(tillDb, oper), 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND eanrig = ?", {oper, kFusilli}), 1);
+    EXPECT_EQ(open(oper), 0);
+  }
+}
+
+// A terminal switched off while it waited for a busy till, then the
+// deletion: the same, through a real kill of the terminal.
+TEST_F(Transfer, TheDeletionTakesOverASendingWhoseTerminalWasKilled) {
+  weighed(130);
+  tillDb->execute("CREATE TRIGGER stop BEFORE INSERT ON movimentiT BEGIN SELECT killed(); END");
+  tillDb.reset();
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    try {
+      auto till = db::Database::open(kTillPath);
+      sqlite3_create_function_v2(till->handle(), "killed", 0, SQLITE_UTF8, nullptr, killed, nullptr, nullptr,
+                                 nullptr);
+      tilltransfer::transfer(db::Database::openSeparate(TestDrive::dataPath), request(130, 1, kTillPath));
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  tillDb = db::Database::open(kTillPath);
+  tillDb->execute("DROP TRIGGER stop");
+  ASSERT_EQ(tilltransfer::sendingTill(*data(), 130), 1);
+
+  EXPECT_TRUE(tilltransfer::erase(data(), 130).deleted);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 130"), 0);
+  EXPECT_EQ(copies(tillDb, 130), 0);
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 130), 0);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+}
+
+// What keeps a till from being written to take a sending over.
+enum class TillFault { Missing, ReadOnly, Locked };
+
+struct UnwritableCase {
+  const char* what;
+  TillFault fault;
+  bool readOnly;  // the till answers, but can't be written
+};
+
+// Only a till that can't be written keeps the pre-receipt on its way there
+// from being deleted: it may hold it already. Nothing changes, and the
+// deletion says which till and why; once the till can be written, it goes.
+TEST_F(Transfer, ATillThatCantBeWrittenKeepsItsSendingFromTheDeletion) {
+  const UnwritableCase cases[] = {
+      {"its file is missing", TillFault::Missing, false},
+      {"its file can't be written", TillFault::ReadOnly, true},
+      {"another program writes it longer than the wait", TillFault::Locked, false},
+  };
+  const QString file = drives::localPath(kTillPath);
+  int oper = 140;
+  for (const UnwritableCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    const QStringList before = preReceipts();
+    sqlite3* other = nullptr;
+    std::shared_ptr<db::Database> readOnly;
+    tilltransfer::Deletion del;
+    {
+      ShortWait wait;
+      testing::internal::CaptureStderr();
+      switch (c.fault) {
+        case TillFault::Missing:
+          tillDb.reset();
+          ASSERT_TRUE(QFile::rename(file, file + ".via"));
+          del = tilltransfer::erase(data(), qint16(oper));
+          ASSERT_TRUE(QFile::rename(file + ".via", file));
+          tillDb = db::Database::open(kTillPath);
+          break;
+        case TillFault::ReadOnly:
+          readOnly = db::Database::openSeparate(kTillPath);
+          readOnly->execute("PRAGMA query_only = ON");
+          del = tilltransfer::erase(data(), qint16(oper), [&](const QString&) { return readOnly; });
+          break;
+        case TillFault::Locked:
+          ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+          ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+          del = tilltransfer::erase(data(), qint16(oper));
+          sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+          sqlite3_close(other);
+          break;
+      }
+      testing::internal::GetCapturedStderr();
+    }
+    EXPECT_FALSE(del.deleted);
+    EXPECT_EQ(del.till, 1);
+    EXPECT_EQ(del.readOnly, c.readOnly);
+    EXPECT_FALSE(del.detail.isEmpty());
+    EXPECT_EQ(preReceipts(), before);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    // The till was left as it was.
+    EXPECT_TRUE(!tillDb->hasTable("scontrini_ricevuti") ||
+                TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ?", {oper}) == 0);
+
+    // The till can be written again: the deletion takes the sending over.
+    EXPECT_TRUE(tilltransfer::erase(data(), qint16(oper)).deleted);
+    EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+  }
+}
+
+// A press whose own till takes nothing because its file can't be written
+// leaves nothing on its way: the pre-receipt goes to another till at once,
+// or is deleted.
+TEST_F(Transfer, APressOnATillThatCantBeWrittenLeavesNothingOnItsWay) {
+  auto till2 = till(2, kTill2Path);
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "then deleted" : "then sent to another till");
+    const int oper = deleting ? 151 : 150;
+    weighed(oper);
+    const std::shared_ptr<db::Database> readOnly = db::Database::openSeparate(kTillPath);
+    readOnly->execute("PRAGMA query_only = ON");
+    tilltransfer::Request req = request(oper, 1, kTillPath);
+    req.open = [&](const QString&) { return readOnly; };
+    testing::internal::CaptureStderr();
+    try {
+      const tilltransfer::Result r = tilltransfer::transfer(data(), req);
+      ADD_FAILURE() << "not refused: " << int(r.outcome);
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.kind(), db::Error::Kind::ReadOnly);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    EXPECT_EQ(open(oper), 3);
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+    if (deleting) {
+      EXPECT_TRUE(tilltransfer::erase(data(), qint16(oper)).deleted);
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+    } else {
+      EXPECT_EQ(send(oper, kTill2Path).outcome, Outcome::Transferred);
+      expectSentOnce(till2, oper);
+    }
+  }
+}
+
+// ---- a scale ticket the scales wrote again ---------------------------------------
+
+enum class Settlement { CompleteAll, SameTill, OtherTill, Deletion };
+
+struct RewrittenCase {
+  const char* what;
+  Settlement by;
+  bool sameBytes;  // the new weighing came to the very same bytes
+};
+
+// The till took the pre-receipt, its ticket went, the marks failed; then the
+// scales write the next customer's ticket under the same name. Settling the
+// first sending, whichever way, leaves that ticket unread, and the next
+// pre-receipt that names it is charged its lines.
+TEST_F(Transfer, ATicketTheScalesWroteAgainIsLeftForTheNextCustomer) {
+  const RewrittenCase cases[] = {
+      {"the open list completes it", Settlement::CompleteAll, false},
+      {"a press on the same till", Settlement::SameTill, false},
+      {"a press on another till", Settlement::OtherTill, false},
+      {"the deletion", Settlement::Deletion, false},
+      {"the same weighing again, a press on the same till", Settlement::SameTill, true},
+  };
+  auto till2 = till(2, kTill2Path);
+  int oper = 160;
+  for (const RewrittenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    const QByteArray first = [&] {
+      QFile f(ticketFile(kTicket));
+      EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+      return f.readAll();
+    }();
+    takenNotMarked(oper);
+    ASSERT_FALSE(QFile::exists(ticketFile(kTicket)));
+    const QByteArray next = c.sameBytes ? first : ticketLine("000123", "00000777", "00001");
+    writeTicket(kTicket, next);
+    if (c.sameBytes) {
+      // Written a while later, as the scales do.
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+
+    switch (c.by) {
+      case Settlement::CompleteAll:
+        ASSERT_EQ(tilltransfer::completeAll(data()).size(), 1u);
+        break;
+      case Settlement::SameTill:
+        EXPECT_EQ(send(oper).outcome, Outcome::Completed);
+        break;
+      case Settlement::OtherTill:
+        EXPECT_EQ(send(oper, kTill2Path).outcome, Outcome::Completed);
+        break;
+      case Settlement::Deletion:
+        EXPECT_TRUE(tilltransfer::erase(data(), qint16(oper)).deleted);
+        break;
+    }
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    EXPECT_EQ(copies(tillDb, oper), 1);
+    EXPECT_EQ(marked(oper), c.by == Settlement::Deletion ? 0 : 3);
+    {
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the next customer's ticket was deleted unread";
+      EXPECT_EQ(f.readAll(), next);
+    }
+
+    // The next customer's pre-receipt names the same scale code.
+    const int following = oper + 100;
+    header(following);
+    row(following, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+    ASSERT_EQ(send(following).outcome, Outcome::Transferred);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = ?",
+                               {following, c.sameBytes ? 12.5 : 7.77}),
+              1);
+    EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+  }
+}
+
+// Another terminal completed the sending while this one waited to mark it;
+// the very ticket file read is then found back in the folder (put back
+// there by hand, say): this terminal's settlement finds the record gone and
+// deletes nothing.
+TEST_F(Transfer, ASettlementThatFindsItsSendingCompletedElsewhereDeletesNothing) {
+  weighed(170);
+  QByteArray bytes;
+  QDateTime modified;
+  SecondTerminal b;
+  tilltransfer::Request a = request(170, 1, kTillPath);
+  a.at = [&](Step s) {
+    if (s == Step::Recorded) {
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll();
+      modified = f.fileTime(QFileDevice::FileModificationTime);
+    }
+    if (s != Step::TillWritten) return;
+    ASSERT_EQ(tilltransfer::complete(b.data, 170, [&](const QString& p) { return b.till(p); }).outcome,
+              Outcome::Completed);
+    ASSERT_FALSE(QFile::exists(ticketFile(kTicket)));
+    writeTicket(kTicket, bytes);
+    QFile f(ticketFile(kTicket));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+  };
+  const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+  EXPECT_EQ(r.outcome, Outcome::Transferred);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  EXPECT_EQ(copies(tillDb, 170), 1);
+  EXPECT_EQ(marked(170), 3);
+  EXPECT_EQ(open(170), 0);
 }
 
 // ---- a number given again -----------------------------------------------------

@@ -376,7 +376,36 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   EXPECT_FALSE(v->Command9->isVisible());
   EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
   EXPECT_EQ(open(1), 3);
+  // Pressed on till 2 itself: it may be there already.
+  click(v->Command2);
+  testing::internal::CaptureStderr();
+  click(v->Command3);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(drive.msg.lastText().startsWith(
+      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non risponde: potrebbe "
+      "essere già in cassa 2. Riprovare quando la cassa 2 è raggiungibile."))
+      << drive.msg.lastText().toStdString();
+  EXPECT_EQ(open(1), 3);
   ASSERT_TRUE(QFile::rename(file + ".via", file));
+
+  // Till 2 answers but can't be written: nothing goes to till 3 either.
+  testing_support::unloadAllForms();
+  till2 = db::Database::open(kTill2);
+  till2->execute("PRAGMA query_only = ON");
+  v = view(1);
+  ASSERT_TRUE(v);
+  click(v->Command2);
+  testing::internal::CaptureStderr();
+  click(v->Command6);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(drive.msg.lastText().startsWith(
+      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non si può scrivere: alle "
+      "altre casse non è stato inviato nulla. Riprovare quando nella cassa 2 si può scrivere."))
+      << drive.msg.lastText().toStdString();
+  EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
+  EXPECT_EQ(open(1), 3);
+  till2->execute("PRAGMA query_only = OFF");
+  till2.reset();
 
   // Till 2 back, and taking it from another terminal while this one shows
   // it: till 3 is told it went there.
@@ -468,20 +497,33 @@ TEST_F(View, APreReceiptSentOrDeletedMeanwhileIsNotSent) {
     int sentTo;    // another terminal sent it to this till; 0: marked by another program
     bool deleted;  // another terminal deleted it
     const char* message;
+    bool whileSending = false;  // deleted once this terminal's sending was recorded
   } cases[] = {
       {"marked by another program", 0, false, "Attenzione.... Scontrino già trasferito in cassa"},
       {"sent by another terminal", 3, false, "Attenzione.... Scontrino già trasferito in cassa 3"},
       {"deleted by another terminal", 0, true,
        "Attenzione.... Scontrino 1 non trovato: alla cassa 2 non è stato inviato nulla."},
+      {"deleted by another terminal while this one sends it", 0, true,
+       "Attenzione.... Scontrino non inviato alla cassa 2: un altro terminale lo ha eliminato.", true},
   };
   auto till = this->till(2, kTill2);
   auto till3 = this->till(3, kTill3);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (TestDrive::count(data(), "scontrini", "oper = 1") == 0) {
+      headerRow(1, "SIG.RA ROSSI");
+      line(1, "8000000000011", 10, 2, 1.5);
+    }
     data()->execute("UPDATE scontrini SET trx = 'P' WHERE oper = 1");
     sco04* v = view(1);
     ASSERT_TRUE(v);
-    if (c.deleted)
+    if (c.whileSending)
+      sco04::transferStep = [](tilltransfer::Step s) {
+        if (s == tilltransfer::Step::Recorded) {
+          ASSERT_TRUE(tilltransfer::erase(db::Database::openSeparate(TestDrive::dataPath), 1).deleted);
+        }
+      };
+    else if (c.deleted)
       ASSERT_TRUE(tilltransfer::erase(db::Database::openSeparate(TestDrive::dataPath), 1).deleted);
     else if (c.sentTo)
       ASSERT_EQ(sendFromAnotherTerminal(1, c.sentTo, kTill3).outcome, tilltransfer::Outcome::Transferred);
@@ -489,6 +531,7 @@ TEST_F(View, APreReceiptSentOrDeletedMeanwhileIsNotSent) {
       data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = 1");
     click(v->Command2);
     click(v->Command3);
+    sco04::transferStep = {};
     EXPECT_EQ(drive.msg.lastText(), c.message);
     EXPECT_EQ(TestDrive::count(till, "movimentiT"), 0);
     EXPECT_FALSE(v->Command9->isVisible());
@@ -541,68 +584,80 @@ TEST_F(View, EliminaDeletesEveryRowOfTheChosenPreReceipt) {
   EXPECT_EQ(TestDrive::count(till, "movimentiT"), 1);
 }
 
-// A pre-receipt on its way to a till is not deleted: the screen names the
-// till, and says so when that till does not answer (waiting does not end the
-// sending then). Once the till has it, it is deleted as any sent one.
-TEST_F(View, EliminaRefusesAPreReceiptOnItsWayToATill) {
+// A pre-receipt left on its way to a till by a sending cut short is deleted
+// at once: the deletion takes the sending over. Only a till that can't be
+// written keeps it: the screen names the till, says it may hold the
+// pre-receipt already and what to do; deleted again once the till is back.
+enum class TillNow { Answers, Away, ReadOnly };
+
+TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
   const struct {
     const char* what;
-    bool tillAway;  // till 2's database can't be reached
-    const char* message;
+    TillNow till;
+    const char* message;  // empty: deleted, nothing said
   } cases[] = {
-      {"its till answers", false,
-       "Attenzione.... Scontrino %1 in invio alla cassa 2: non si può eliminare finché l'invio non è concluso."},
-      {"its till does not answer", true,
-       "Attenzione.... L'invio dello scontrino %1 alla cassa 2 non è concluso e la cassa ora non risponde: non si "
-       "può eliminare. Riprovare quando la cassa 2 è raggiungibile."},
+      {"its till answers", TillNow::Answers, ""},
+      {"its till does not answer", TillNow::Away,
+       "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora non risponde: potrebbe essere già in cassa 2. "
+       "Scontrino non eliminato: eliminarlo di nuovo quando la cassa 2 è raggiungibile."},
+      {"its till can't be written", TillNow::ReadOnly,
+       "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora non si può scrivere: potrebbe essere già in "
+       "cassa 2. Scontrino non eliminato: eliminarlo di nuovo quando nella cassa 2 si può scrivere."},
   };
   auto till = this->till(2, kTill2);
   const QString file = drive.folder() + "/c/casse/cassa2.mdb";
-  int oper = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ++oper;
+  const auto eliminate = [&](int oper) {
     drive.msg.clear();
-    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
-                                         [](tilltransfer::Step s) {
-                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
-                                         }),
-                 db::Error);
-    if (c.tillAway) {
-      till.reset();
-      ASSERT_TRUE(QFile::rename(file, file + ".via"));
-    }
-    const auto before = testing_support::snapshot(*data());
     sco05* d = testing_support::openScreen<sco05>();
     d->ord->clickCell(int(gridColumn(d->ord, 1).indexOf(QString::number(oper))) + 1, 1);
     ASSERT_EQ(d->numerow->text(), QString::number(oper));
     testing::internal::CaptureStderr();
     click(d->Command4);
     testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(forms::loaded<sco05>());
+  };
+  int oper = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    headerRow(oper, "SIG. GIALLI");
+    line(oper, "8000000000011", 10, 2, 1.5);
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
+                                         [](tilltransfer::Step s) {
+                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+    if (c.till == TillNow::Away) {
+      till.reset();
+      ASSERT_TRUE(QFile::rename(file, file + ".via"));
+    } else if (c.till == TillNow::ReadOnly) {
+      till->execute("PRAGMA query_only = ON");
+    }
+    const auto before = testing_support::snapshot(*data());
+    eliminate(oper);
+    if (c.till == TillNow::Answers) {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+      EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ?", {oper}), 0);
+      continue;
+    }
     const QString message = QString(c.message).arg(oper);
     EXPECT_TRUE(drive.msg.lastText().startsWith(message)) << drive.msg.lastText().toStdString();
-    if (!c.tillAway) {
-      EXPECT_EQ(drive.msg.lastText(), message);
-    }
     EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
-    EXPECT_FALSE(forms::loaded<sco05>());
     EXPECT_EQ(testing_support::snapshot(*data()), before);
-    EXPECT_GT(open(oper), 0);
-    if (c.tillAway) {
+    if (c.till == TillNow::Away) {
       ASSERT_TRUE(QFile::rename(file + ".via", file));
       till = db::Database::open(kTill2);
+    } else {
+      till->execute("PRAGMA query_only = OFF");
     }
 
-    // Another terminal's press settles it: till 2 takes it.
-    ASSERT_EQ(sendFromAnotherTerminal(oper, 2, kTill2).outcome, tilltransfer::Outcome::Transferred);
-    drive.msg.clear();
-    d = testing_support::openScreen<sco05>();
-    d->ord->clickCell(int(gridColumn(d->ord, 1).indexOf(QString::number(oper))) + 1, 1);
-    ASSERT_EQ(d->numerow->text(), QString::number(oper));
-    click(d->Command4);
+    // The till is back: deleted, and the till never gets it.
+    eliminate(oper);
     EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
     EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
-    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND tiporecord = 13", {oper}), 1);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ?", {oper}), 0);
   }
 }
 
