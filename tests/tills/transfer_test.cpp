@@ -149,6 +149,36 @@ struct ShortWait {
   ~ShortWait() { db::Database::setBusyTimeout(saved); }
 };
 
+// Another terminal: connections of its own to the data database and to each
+// till, waiting only briefly for this one's writes.
+struct SecondTerminal {
+  std::shared_ptr<db::Database> data = db::Database::openSeparate(TestDrive::dataPath);
+  std::map<QString, std::shared_ptr<db::Database>> tills;
+  SecondTerminal() { sqlite3_busy_timeout(data->handle(), 100); }
+  tilltransfer::Result send(int oper, int till, std::function<void(Step)> at = {}) {
+    tilltransfer::Request r = request(oper, till, till == 1 ? kTillPath : kTill2Path);
+    r.at = std::move(at);
+    r.open = [this](const QString& path) { return this->till(path); };
+    return tilltransfer::transfer(data, r);
+  }
+  // "ELIMINA ORDINE" on this terminal.
+  tilltransfer::Deletion erase(int oper, const std::function<void()>& checked = {}) {
+    return tilltransfer::erase(data, qint16(oper), [this](const QString& path) { return till(path); }, checked);
+  }
+  std::shared_ptr<db::Database> till(const QString& path) {
+    std::shared_ptr<db::Database>& c = tills[path];
+    if (!c) {
+      c = db::Database::openSeparate(path);
+      sqlite3_busy_timeout(c->handle(), 100);
+    }
+    return c;
+  }
+};
+
+// A stand-in for a terminal switched off half-way: nothing of the program
+// runs after it, no handler of its own included.
+struct SwitchedOff {};
+
 void expectValue(const db::Value& got, const db::Value& want, const char* field) {
   SCOPED_TRACE(field);
   ASSERT_EQ(got.isNull(), want.isNull());
@@ -526,6 +556,7 @@ struct CommitCase {
   const char* what;
   const char* meanwhile;  // what the till's connection runs before the commit, making the commit fail
   bool tillHasIt;
+  bool takenFirst = false;  // another terminal's press sent it under the same key first
 };
 
 // The till's commit reports a failure: what the till holds says what happened.
@@ -533,23 +564,33 @@ TEST_F(Transfer, AFailedTillCommitIsJudgedByWhatTheTillHolds) {
   const CommitCase cases[] = {
       {"the records went in all the same", "COMMIT", true},
       {"nothing went in", "ROLLBACK", false},
+      // Both went again under the key of a sending cut short: the till took
+      // the other's records, none of this one's.
+      {"another press took its key first", "ROLLBACK", true, true},
   };
   int oper = 95;
   for (const CommitCase& c : cases) {
     SCOPED_TRACE(c.what);
     ++oper;
     weighed(oper);
+    if (c.takenFirst) {
+      stoppedAfterRecord(oper);
+    }
+    SecondTerminal b;
     tilltransfer::Request req = request(oper, 1, kTillPath);
     const std::shared_ptr<db::Database> conn = db::Database::openSeparate(kTillPath);
     req.open = [&](const QString&) { return conn; };
     req.at = [&](Step s) {
+      if (s == Step::Recorded && c.takenFirst) {
+        EXPECT_EQ(b.send(oper, 1).outcome, Outcome::Transferred);
+      }
       if (s == Step::InTill) conn->execute(c.meanwhile);
     };
     testing::internal::CaptureStderr();
     if (c.tillHasIt) {
       const tilltransfer::Result r = tilltransfer::transfer(data(), req);
-      EXPECT_EQ(r.outcome, Outcome::Transferred);
-      EXPECT_EQ(r.records, 4);
+      EXPECT_EQ(r.outcome, c.takenFirst ? Outcome::Completed : Outcome::Transferred);
+      EXPECT_EQ(r.records, c.takenFirst ? 0 : 4);
       EXPECT_EQ(r.till, 1);
       expectSentOnce(tillDb, oper);
     } else {
@@ -711,32 +752,6 @@ TEST_F(Transfer, AKilledTransferIsSentOnceByTheRetry) {
 
 // ---- two terminals at once ------------------------------------------------------
 
-// Another terminal: connections of its own to the data database and to each
-// till, waiting only briefly for this one's writes.
-struct SecondTerminal {
-  std::shared_ptr<db::Database> data = db::Database::openSeparate(TestDrive::dataPath);
-  std::map<QString, std::shared_ptr<db::Database>> tills;
-  SecondTerminal() { sqlite3_busy_timeout(data->handle(), 100); }
-  tilltransfer::Result send(int oper, int till, std::function<void(Step)> at = {}) {
-    tilltransfer::Request r = request(oper, till, till == 1 ? kTillPath : kTill2Path);
-    r.at = std::move(at);
-    r.open = [this](const QString& path) { return this->till(path); };
-    return tilltransfer::transfer(data, r);
-  }
-  // "ELIMINA ORDINE" on this terminal.
-  tilltransfer::Deletion erase(int oper, const std::function<void()>& checked = {}) {
-    return tilltransfer::erase(data, qint16(oper), [this](const QString& path) { return till(path); }, checked);
-  }
-  std::shared_ptr<db::Database> till(const QString& path) {
-    std::shared_ptr<db::Database>& c = tills[path];
-    if (!c) {
-      c = db::Database::openSeparate(path);
-      sqlite3_busy_timeout(c->handle(), 100);
-    }
-    return c;
-  }
-};
-
 // What a terminal's press came to; a failure thrown counts as one.
 constexpr int kThrown = -1;
 int outcomeOf(const std::function<tilltransfer::Result()>& press, int* till = nullptr) {
@@ -829,6 +844,55 @@ TEST_F(Transfer, TwoTerminalsSendingAtOnceLeaveOneCopyInOneTill) {
     EXPECT_EQ(TestDrive::count(c.holder == 1 ? tillDb : till2, "movimentiT",
                                "bnumer = ? AND eanrig = '8000000000011'", {oper}),
               1);
+  }
+}
+
+enum class Other { Done, UnderWay, Failed };
+
+struct LoserCase {
+  const char* what;
+  Other other;  // how the other terminal's sending to another till stands
+  bool done;    // what this terminal is told of it
+};
+
+// This terminal's sending lost to another terminal's, to another till: it
+// is told that the other sending is done only when it is, not while it is
+// under way, nor after it failed.
+TEST_F(Transfer, ALoserIsToldTheOtherSendingIsDoneOnlyOnceItIs) {
+  const LoserCase cases[] = {
+      {"the other sending is done", Other::Done, true},
+      {"the other sending is under way", Other::UnderWay, false},
+      {"the other sending found its till unreachable", Other::Failed, false},
+  };
+  auto till2 = till(2, kTill2Path);
+  int oper = 175;
+  for (const LoserCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    SecondTerminal b;
+    tilltransfer::Request a = request(oper, 1, kTillPath);
+    a.at = [&](Step s) {
+      if (s != Step::Recorded) return;
+      tilltransfer::Request r = request(oper, 2, c.other == Other::Failed ? "C:\\casse\\nessuna.mdb" : kTill2Path);
+      r.open = [&](const QString& path) { return b.till(path); };
+      r.at = [&](Step t) {
+        if (t == Step::Recorded && c.other == Other::UnderWay) throw SwitchedOff{};
+      };
+      try {
+        tilltransfer::transfer(b.data, r);
+      } catch (const SwitchedOff&) {
+      } catch (const db::Error&) {
+      }
+    };
+    testing::internal::CaptureStderr();
+    const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.outcome, Outcome::Lost);
+    EXPECT_EQ(r.till, 2);
+    EXPECT_EQ(r.elsewhereDone, c.done);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    EXPECT_EQ(copies(till2, oper), c.other == Other::Done ? 1 : 0);
   }
 }
 
@@ -1079,10 +1143,6 @@ TEST_F(Transfer, ASendingPressedDuringADeletionsWriteComesAfterIt) {
   EXPECT_EQ(b.send(120, 1).outcome, Outcome::NoRows);
   EXPECT_EQ(TestDrive::count(tillDb, "movimentiT"), 0);
 }
-
-// A stand-in for a terminal switched off half-way: nothing of the program
-// runs after it, no handler of its own included.
-struct SwitchedOff {};
 
 struct CutShortCase {
   const char* what;

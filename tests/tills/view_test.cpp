@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 
@@ -659,6 +660,35 @@ TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
     EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
     EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ?", {oper}), 0);
   }
+}
+
+// The deletion of a pre-receipt its till took while its terminal was
+// switched off: the ticket the till was charged with goes, and one that
+// can't be deleted is named, for staff to delete by hand.
+TEST_F(View, EliminaNamesAScaleTicketItCouldNotDelete) {
+  struct SwitchedOff {};
+  auto till = this->till(2, kTill2);
+  line(1, "9900420000008", 99, 1, 0);
+  writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
+  EXPECT_THROW(sendFromAnotherTerminal(1, 2, kTill2,
+                                       [](tilltransfer::Step s) {
+                                         if (s == tilltransfer::Step::TillWritten) throw SwitchedOff{};
+                                       }),
+               SwitchedOff);
+  ASSERT_EQ(TestDrive::count(till, "movimentiT", "bnumer = 1 AND tiporecord = 13"), 1);
+  // Something no program can delete as a file now stands under its name.
+  ASSERT_TRUE(QFile::remove(ticketFile("sco10420.dat")));
+  ASSERT_TRUE(QDir().mkpath(ticketFile("sco10420.dat") + "/dentro"));
+
+  sco05* d = testing_support::openScreen<sco05>();
+  d->ord->clickCell(int(gridColumn(d->ord, 1).indexOf("1")) + 1, 1);
+  ASSERT_EQ(d->numerow->text(), "1");
+  drive.msg.clear();
+  click(d->Command4);
+  EXPECT_EQ(drive.msg.count(), 1u);
+  EXPECT_EQ(drive.msg.lastText(), "Attenzione.... Scontrino bilancia sco10420.dat non cancellato: va cancellato a mano");
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 1"), 0);
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 1), 0);
 }
 
 // ---- the way in ---------------------------------------------------------------
