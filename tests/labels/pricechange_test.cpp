@@ -99,6 +99,18 @@ class PriceChange : public labels_test::LabelTest {
     }
   }
 
+  // A price tapped on the keypad, then "INVIO".
+  static void invio(velto08b* s, const QString& price) {
+    click(s->nuovopvw);
+    keys(s, price);
+    click(s->Command16);
+  }
+  // No article, EAN or user setting left: the next case starts afresh.
+  void emptyTables() {
+    for (const char* t : {"listi01", "codean", "utenti"}) data()->execute(QString("DELETE FROM %1").arg(t));
+    drive.order()->execute("DELETE FROM codean");
+  }
+
   static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
 };
 
@@ -478,11 +490,6 @@ TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
 // margin 10,00 shown.
 TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
   const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
-  auto invio = [](velto08b* s, const char* price) {
-    click(s->nuovopvw);
-    keys(s, price);
-    click(s->Command16);
-  };
   struct Case {
     const char* path;
     std::function<void(velto08b*)> steps;
@@ -574,10 +581,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    data()->execute("DELETE FROM listi01");
-    data()->execute("DELETE FROM codean");
-    data()->execute("DELETE FROM utenti");
-    drive.order()->execute("DELETE FROM codean");
+    emptyTables();
     pasta();
     roundToFive(c.roundFive);
     const auto before = everything();
@@ -617,11 +621,6 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
   auto conferma = [](velto08b* s, const char* price) {
     tapAndType(s->nuovopvw, price);
     click(s->Command5);
-  };
-  auto invio = [](velto08b* s, const char* price) {
-    click(s->nuovopvw);
-    keys(s, price);
-    click(s->Command16);
   };
   auto marginGives = [](velto08b* s, const char* margin) {
     click(s->nuovopvw);
@@ -719,10 +718,7 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    data()->execute("DELETE FROM listi01");
-    data()->execute("DELETE FROM codean");
-    data()->execute("DELETE FROM utenti");
-    drive.order()->execute("DELETE FROM codean");
+    emptyTables();
     article(2, "PASTA PENNE", {kB1}, 1.08, "60", 1.39);
     data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
     drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
@@ -901,9 +897,7 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
     EXPECT_EQ(stored(1).przpub.toDouble(), 2.1);
     EXPECT_EQ(markedRows(), 3);
     // Back as it was for the next case.
-    data()->execute("DELETE FROM listi01");
-    data()->execute("DELETE FROM codean");
-    drive.order()->execute("DELETE FROM codean");
+    emptyTables();
     pasta();
     ASSERT_EQ(everything(), before);
   }
@@ -1013,9 +1007,7 @@ TEST_F(PriceChange, EveryBoxRefusesOrStoresWhatIsTyped) {
   for (const char* name : boxes)
     for (const QString& value : values) {
       SCOPED_TRACE(std::string(name) + " " + value.left(20).toStdString());
-      data()->execute("DELETE FROM listi01");
-      data()->execute("DELETE FROM codean");
-      drive.order()->execute("DELETE FROM codean");
+      emptyTables();
       pasta();
       const auto before = everything();
       click(s->Command13[0]);
