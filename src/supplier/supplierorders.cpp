@@ -86,20 +86,24 @@ QString paddedKey(const QString& eanrig) {
   return padded.startsWith('2') ? padded.left(6) + QStringLiteral("0000000") : padded;
 }
 
-}  // namespace
-
+// A weighed-goods code: 13 characters beginning with "2".
 bool weighedCode(const QString& eanrig) {
   const QString code = eanrig.trimmed();
   return code.size() == 13 && code.startsWith(u'2');
 }
 
+}  // namespace
+
 std::optional<qlonglong> weighedCodeOfAnother(db::Database& d, const QString& eanrig, const db::Value& own) {
   if (!weighedCode(eanrig)) return std::nullopt;
   const QString code = eanrig.trimmed();
+  // First the article the scans read the code as, then the one they would
+  // read the registered form as.
   const db::Value v = d.scalar(
       QStringLiteral("SELECT codare FROM codean WHERE substr(eanare, 1, 6) = ? AND ifnull(codare, 0) <> 0 "
-                     "AND codare IS NOT ? ORDER BY substr(eanare, 1, 7) = ? DESC, rowid LIMIT 1"),
-      {db::Value(code.left(6)), own, db::Value(code.left(7))});
+                     "AND codare IS NOT ? ORDER BY substr(eanare, 1, 7) = ? DESC, substr(eanare, 1, 7) = ? DESC, "
+                     "rowid LIMIT 1"),
+      {db::Value(code.left(6)), own, db::Value(code.left(7)), db::Value(code.left(6) + u'0')});
   if (v.isNull()) return std::nullopt;
   return v.toLongLong();
 }

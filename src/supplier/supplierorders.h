@@ -86,14 +86,10 @@ Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 // zeros.
 QString registeredEan(const QString& eanrig);
 
-// A weighed-goods code: 13 characters beginning with "2". The scans find its
-// article by its first seven characters; it is registered by its first six.
-bool weighedCode(const QString& eanrig);
-
-// The article other than `own` that a weighed-goods code already belongs to:
-// one of its `codean` rows begins with the code's first seven characters (the
-// scans' key, first) or its first six (the registered form's). None for any
-// other code.
+// The article other than `own` that a weighed-goods code ("2..." of 13)
+// already belongs to: one of its `codean` rows begins with the code's first
+// seven characters (the scans' key, first) or its first six (the registered
+// form's key). None for any other code.
 std::optional<qlonglong> weighedCodeOfAnother(db::Database& d, const QString& eanrig, const db::Value& own);
 
 // Every form under which `codean` may hold that code: first the code

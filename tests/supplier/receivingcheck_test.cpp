@@ -273,6 +273,12 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
   ean("2200051000006", 101);  // this article's own scale code
   ean("2300010000000", 101);  // this article's own, as registered here
   ean("8052173908463", 103);
+  // This article's own scale code among its neighbours' by six.
+  article(176, "SALAME");
+  article(170, "PANCETTA");
+  ean("2500015000005", 176);
+  ean("2500011000009", 101);
+  ean("2500010000000", 170);
   struct Case {
     const char* typed;
     const char* added;    // the codean row added for 101; nullptr: none
@@ -283,6 +289,8 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
       {"2100075012347", nullptr, theirs("2100075012347", "175 (MORTADELLA)")},
       {"2100079012343", nullptr, theirs("2100079012343", "172 (PROSCIUTTO COTTO)")},
       {"2400013000000", nullptr, theirs("2400013000000", "172 (PROSCIUTTO COTTO)")},
+      // Registered by its six, it would be read as 2500010, the pancetta's.
+      {"2500011012347", nullptr, theirs("2500011012347", "170 (PANCETTA)")},
       {"2200051012344", "2200050000000", {}},
       {"2300017123456", nullptr, {}},
       {"2123450012343", "2123450000000", {}},
