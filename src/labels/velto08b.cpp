@@ -267,7 +267,8 @@ void velto08b::anagr() {
   // A lookup starts from an empty panel: nothing of the article shown before
   // is committed with the next one.
   shown_ = 0;
-  for (auto* b : {descrw, codcasaw, costow, Prezzow, offew, nuovopvw, giacew, datascaw}) b->clear();
+  for (auto* b : {descrw, codcasaw, costow, Prezzow, offew, giacew, datascaw}) b->clear();
+  showPrice(QString());
   showMargin(QString());
   if (!Modulo1.eansel.str().left(5).trimmed().isEmpty()) {
     const std::optional<article::EanRow> row = article::eanRow(data(), Modulo1.eansel.str());
@@ -309,7 +310,7 @@ void velto08b::l_prezzo() {
 
   const db::Value przpub = a["przpub"], ivart = a["ivart"];
   Prezzow->setText(screens::amount(przpub.toDouble()));
-  nuovopvw->setText(screens::amount(przpub.toDouble()));
+  showPrice(screens::amount(przpub.toDouble()));
   const bool withVat = article::costWithVat(0, ivart).has_value();
   if (withVat) costow->setText(costText(a["cofart"], ivart));
   if (article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate())) {
@@ -359,7 +360,7 @@ void velto08b::calcola_daRic() {
       break;
   }
   const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
-  nuovopvw->setText(num::format(price, "#,###,##0.00"));
+  showPrice(num::format(price, "#,###,##0.00"));
   if (const std::optional<double> margin = pricing::marginOn(price, cost)) showMargin(percent(*margin));
 }
 
@@ -372,12 +373,20 @@ void velto08b::priceFromMargin() {
   if (!cost) return tell(costow, kBadCost);
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
-  nuovopvw->setText(percent(*price));
+  showPrice(percent(*price));
   // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
   marginPrice_ = screens::typedQuantity(nuovopvw->text().trimmed());
   nuovopvw->setFocus();
 }
+
+std::optional<pricing::FromPrice> velto08b::priceGives(float price) {
+  const std::optional<double> cost = num::regional(costow->text());
+  if (!cost) return std::nullopt;
+  return pricing::fromPrice(price, float(*cost));
+}
+
+QString velto08b::fromPriceText(float v) { return num::format(v, "###,##0.00"); }
 
 void velto08b::fromTypedPrice() {
   const std::optional<double> typed = num::regional(nuovopvw->text());
@@ -385,11 +394,37 @@ void velto08b::fromTypedPrice() {
   const float p = float(*typed);
   // Single precision shows as its own seven digits: 12,5 for 12,50.
   nuovopvw->setText(num::plain(QString::number(double(p), 'g', 7).toDouble()));
-  const std::optional<double> cost = num::regional(costow->text());
-  if (!cost) return;
-  const pricing::FromPrice r = pricing::fromPrice(p, float(*cost));
-  if (r.markup) ricaw->setText(num::format(*r.markup, "###,##0.00"));
-  if (r.margin) showMargin(num::format(*r.margin, "###,##0.00"));
+  const std::optional<pricing::FromPrice> r = priceGives(p);
+  if (!r) return;
+  // The markup proposes its price again, rounded as the user asks.
+  if (r->markup) ricaw->setText(fromPriceText(*r->markup));
+  if (r->margin) showMargin(fromPriceText(*r->margin));
+  priceShown_ = nuovopvw->text();
+}
+
+bool velto08b::typedPriceGives(double price, std::optional<double>& margin) {
+  if (num::regional(priceShown_) == price) return true;
+  const std::optional<pricing::FromPrice> r = priceGives(float(price));
+  if (!r) {
+    // Nothing shown and no cost typed: no margin or markup to work out.
+    if (shown_ == 0 && costow->text().trimmed().isEmpty()) return true;
+    tell(costow, kBadCost);
+    return false;
+  }
+  const QString given = r->margin ? fromPriceText(*r->margin) : QString();
+  // A margin typed over the one shown must be the price's own.
+  if (margin && num::regional(marginShown_) != margin && num::regional(given) != margin) {
+    tell(margw, kMarginNotPrice);
+    return false;
+  }
+  if (r->markup) {
+    // Shown as it is: the markup must not propose a price over the one typed.
+    ricaSeen_ = fromPriceText(*r->markup);
+    ricaw->setText(ricaSeen_);
+  }
+  showMargin(given);
+  margin = num::regional(given);
+  return true;
 }
 
 // ---- confirming -------------------------------------------------------------------
@@ -398,6 +433,11 @@ void velto08b::refuse(forms::TextBox* box, const QString& text) {
   msgBox(text, forms::vbOKOnly);
   box->clear();
   box->setFocus();
+}
+
+void velto08b::showPrice(const QString& text) {
+  nuovopvw->setText(text);
+  priceShown_ = text;
 }
 
 void velto08b::showMargin(const QString& text) {
@@ -532,6 +572,9 @@ std::optional<velto08b::Commit> velto08b::checked() {
   if (*price <= 0 || *price >= kPriceCeiling) return fail(nuovopvw, kPriceRange);
   c.price = *price;
   if (!number(margw, c.margin)) return fail(margw, kBadMargin);
+  // A price typed after the last calculation is stored with its own margin
+  // and markup, not with those of the price before it.
+  if (!typedPriceGives(c.price, c.margin)) return std::nullopt;
   if (c.margin && *c.margin >= 100) return fail(margw, kMarginAbove100);
   if (c.margin && *c.margin <= kMarginFloor) return fail(margw, kMarginBelow);
   // The margin is stored next to the price: one typed over the worked-out
@@ -573,7 +616,8 @@ void velto08b::clearPanel() {
 void velto08b::emptyPanel(bool keepMarkup) {
   shown_ = 0;
   Modulo1.eansel.clear();
-  for (auto* b : {descrw, codcasaw, Prezzow, costow, offew, nuovopvw, codicedpiuw, giacew, datascaw}) b->clear();
+  for (auto* b : {descrw, codcasaw, Prezzow, costow, offew, codicedpiuw, giacew, datascaw}) b->clear();
+  showPrice(QString());
   showMargin(QString());
   if (!keepMarkup) ricaw->clear();
   eanw->setFocus();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "db/database.h"
+#include "labels/pricing.h"
 #include "platform/forms.h"
 #include "screens/connections.h"
 
@@ -69,6 +70,14 @@ class velto08b : public forms::Form {
   void codeLookup();
   void priceFromMargin();
   void fromTypedPrice();
+  // Markup and margin of `price` on the cost shown, as INVIO works them out;
+  // none when the cost is no number.
+  std::optional<pricing::FromPrice> priceGives(float price);
+  static QString fromPriceText(float v);
+  // With a price typed after the last calculation, puts the margin and the
+  // markup it gives into their boxes, and `margin` becomes the one to store;
+  // false, told, when they cannot be worked out or a margin typed is not it.
+  bool typedPriceGives(double price, std::optional<double>& margin);
   void conferma();
   void priceEnter();
   void key(const QString& c);
@@ -84,6 +93,8 @@ class velto08b : public forms::Form {
   void clearPanel();
   void emptyPanel(bool keepMarkup);
   void refuse(forms::TextBox* box, const QString& text);
+  // A price the screen worked out or the article brought, or none (empty).
+  void showPrice(const QString& text);
   // A margin the screen worked out, or none (empty).
   void showMargin(const QString& text);
   bool rounding();
@@ -92,6 +103,7 @@ class velto08b : public forms::Form {
 
   bool target_[3] = {false, false, false};
   QString ricaSeen_;    // the markup text the last change left
+  QString priceShown_;   // the new price the screen last worked out; another was typed
   QString marginShown_;  // the margin the screen last worked out; another was typed
   std::optional<double> marginPrice_;  // the price a typed margin proposed, while that margin is shown
   QString expiryShown_;  // the expiry date the article brought into its box

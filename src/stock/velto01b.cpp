@@ -12,9 +12,15 @@
 
 namespace {
 
-const QString kDeleteQuestion =
-    QStringLiteral("Attenzione !!  Sei sicuro di voler cancellare tutto il carico di tutti gli operatori ?");
 const QString kDeleteTitle = QStringLiteral("Cancella carico");
+
+// The rows deleted are the chosen supplier's alone: the question names him.
+QString deleteQuestion() {
+  QString whose = QStringLiteral("del fornitore %1").arg(Modulo1.forsel);
+  if (const QString name = Modulo1.nomfor.trimmed(); !name.isEmpty()) whose += QStringLiteral(" (%1)").arg(name);
+  return QStringLiteral("Attenzione !!  Sei sicuro di voler cancellare tutto il carico %1, di tutti gli operatori ?")
+      .arg(whose);
+}
 
 }  // namespace
 
@@ -47,7 +53,7 @@ void velto01b::inserisco() {
 }
 
 void velto01b::cancello() {
-  if (forms::msgBox(kDeleteQuestion, forms::vbYesNo | forms::vbCritical | forms::vbDefaultButton2, kDeleteTitle) !=
+  if (forms::msgBox(deleteQuestion(), forms::vbYesNo | forms::vbCritical | forms::vbDefaultButton2, kDeleteTitle) !=
       forms::vbYes)
     return;
   auto d = db::Database::open(Modulo1.dbord);

@@ -22,6 +22,9 @@ const QString kBadEan = QStringLiteral(
     "o il prefisso del lettore e 13 cifre");
 const QString kNotConfirmed = QStringLiteral("La riga non è stata confermata");
 const QString kNotExcluded = QStringLiteral("La riga non è stata esclusa");
+const QString kCodeOfAnother = QString::fromUtf8(
+    "ATTENZIONE !!!. Il codice %1 è già dell'articolo %2: la riga è stata confermata, ma il codice non è stato "
+    "aggiunto ai codici di questo articolo");
 constexpr uint32_t kReadOnly = 0xE0E0E0;  // light grey
 constexpr uint32_t kBlue = 0xFF0000;
 // The confirm button takes a smaller quantity than Enter does.
@@ -168,15 +171,26 @@ void norb09::conferma(double limit) {
   const std::optional<supplierorders::Delivery> delivered = delivery(limit);
   if (!delivered) return;
   Modulo1.eansel = delivered->eanrig;
+  std::optional<qlonglong> codeOf;
   // Refused, nothing was written: the screen stays as typed for another try.
   if (!leave(changeOrder(kNotConfirmed, [&] {
-        return supplierorders::confirmLine(*db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc},
-                                           Modulo1.numrig, *delivered);
+        const supplierorders::Confirmed c = supplierorders::confirmLine(
+            *db::Database::open(Modulo1.dbord), {Modulo1.numdoc, Modulo1.annodoc}, Modulo1.numrig, *delivered);
+        codeOf = c.codeOf;
+        return c.outcome;
       })))
     return;
+  if (codeOf) tellCodeOfAnother(delivered->eanrig, *codeOf);
   Modulo1.eansel.clear();
   Modulo1.artsel = 0;
   backToOrder();
+}
+
+void norb09::tellCodeOfAnother(const QString& code, qlonglong other) {
+  QString which = QString::number(other);
+  const db::Recordset a = article::articleRow(*db::Database::open(Modulo1.dbord), QStringLiteral("listi01"), other);
+  if (!a.eof()) which += QStringLiteral(" (%1)").arg(a["desart"].toString().trimmed());
+  forms::msgBox(kCodeOfAnother.arg(code.trimmed(), which), forms::vbInformation);
 }
 
 void norb09::escludi() {

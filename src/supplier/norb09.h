@@ -55,6 +55,8 @@ class norb09 : public forms::Form {
   // the archive).
   bool leave(const std::optional<supplierorders::Outcome>& done);
   void backToOrder();
+  // The weighed-goods code confirmed on the line is `other`'s, and stays so.
+  void tellCodeOfAnother(const QString& code, qlonglong other);
 
   QString lineEan_;  // the EAN the line had when the screen opened
 };

@@ -86,7 +86,27 @@ QString paddedKey(const QString& eanrig) {
   return padded.startsWith('2') ? padded.left(6) + QStringLiteral("0000000") : padded;
 }
 
+// A weighed-goods code: 13 characters beginning with "2".
+bool weighedCode(const QString& eanrig) {
+  const QString code = eanrig.trimmed();
+  return code.size() == 13 && code.startsWith(u'2');
+}
+
 }  // namespace
+
+std::optional<qlonglong> weighedCodeOfAnother(db::Database& d, const QString& eanrig, const db::Value& own) {
+  if (!weighedCode(eanrig)) return std::nullopt;
+  const QString code = eanrig.trimmed();
+  // First the article the scans read the code as, then the one they would
+  // read the registered form as.
+  const db::Value v = d.scalar(
+      QStringLiteral("SELECT codare FROM codean WHERE substr(eanare, 1, 6) = ? AND ifnull(codare, 0) <> 0 "
+                     "AND codare IS NOT ? ORDER BY substr(eanare, 1, 7) = ? DESC, substr(eanare, 1, 7) = ? DESC, "
+                     "rowid LIMIT 1"),
+      {db::Value(code.left(6)), own, db::Value(code.left(7)), db::Value(code.left(6) + u'0')});
+  if (v.isNull()) return std::nullopt;
+  return v.toLongLong();
+}
 
 QString registeredEan(const QString& eanrig) {
   const QString code = eanrig.trimmed();
@@ -130,16 +150,19 @@ std::optional<GoodsEan> goodsEan(const QString& typed, const QString& lineEan) {
   return GoodsEan{code.leftJustified(13, u' '), code == lineEan.trimmed() || ean::realBarcode(code)};
 }
 
-Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery) {
+Confirmed confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery) {
   db::Transaction tx(d.shared_from_this());
-  if (const Outcome o = stillOpen(d, order); o != Outcome::Done) return o;
+  if (const Outcome o = stillOpen(d, order); o != Outcome::Done) return {o, std::nullopt};
   db::Recordset line = d.query(QStringLiteral("SELECT articoli FROM ordini") + kLine, {order.numero, order.anno, bns});
-  if (line.eof()) return Outcome::LineGone;
+  if (line.eof()) return {Outcome::LineGone, std::nullopt};
   const db::Value article = line["articoli"];
   const bool blank = delivery.eanrig.trimmed().isEmpty();
+  // Two articles under one weighed code would let the scans price, sell and
+  // count one for the other.
+  const std::optional<qlonglong> another = weighedCodeOfAnother(d, delivery.eanrig, article);
   // Another terminal may have registered the code meanwhile, in either form.
-  const bool known = !blank && articleOfForms(d, eanForms(delivery.eanrig));
-  if (!blank && !known && !delivery.registrable) return Outcome::UnknownCode;
+  const bool known = !blank && (another || articleOfForms(d, eanForms(delivery.eanrig)));
+  if (!blank && !known && !delivery.registrable) return {Outcome::UnknownCode, std::nullopt};
   d.execute(QStringLiteral("UPDATE ordini SET lotto = ?, bflag1 = 'C', eanrig = ?, collic = ?, quanci = ?") + kLine,
             {delivery.lotto.isEmpty() ? db::Value() : db::Value(delivery.lotto), delivery.eanrig, delivery.collic,
              delivery.quanci, order.numero, order.anno, bns});
@@ -147,7 +170,7 @@ Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const De
     d.insert(QStringLiteral("codean"),
              {{QStringLiteral("eanare"), registeredEan(delivery.eanrig)}, {QStringLiteral("codare"), article}});
   tx.commit();
-  return Outcome::Done;
+  return {Outcome::Done, another};
 }
 
 Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns) {

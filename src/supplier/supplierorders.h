@@ -64,11 +64,19 @@ struct Delivery {
   bool registrable = true;
 };
 
+// How a confirmation went.
+struct Confirmed {
+  Outcome outcome = Outcome::Done;
+  // The article a weighed-goods code on the line already belongs to, which
+  // it did not join.
+  std::optional<qlonglong> codeOf;
+};
+
 // Confirms line `bns` as delivered ("C") and registers its EAN for the
 // line's article under `registeredEan` when `codean` holds none of its
 // `eanForms`: both or neither. A blank EAN is stored on the line and
-// registered nowhere.
-Outcome confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery);
+// registered nowhere; so is a weighed-goods code of another article.
+Confirmed confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery);
 // Excludes line `bns` from the delivery ("E").
 Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 
@@ -77,6 +85,12 @@ Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 // weighed-goods code ("2..." of 13) by its first six characters and seven
 // zeros.
 QString registeredEan(const QString& eanrig);
+
+// The article other than `own` that a weighed-goods code ("2..." of 13)
+// already belongs to: one of its `codean` rows begins with the code's first
+// seven characters (the scans' key, first) or its first six (the registered
+// form's key). None for any other code.
+std::optional<qlonglong> weighedCodeOfAnother(db::Database& d, const QString& eanrig, const db::Value& own);
 
 // Every form under which `codean` may hold that code: first the code
 // blank-padded to 13 (a weighed-goods code by its first six), then

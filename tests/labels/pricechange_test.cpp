@@ -99,6 +99,18 @@ class PriceChange : public labels_test::LabelTest {
     }
   }
 
+  // A price tapped on the keypad, then "INVIO".
+  static void invio(velto08b* s, const QString& price) {
+    click(s->nuovopvw);
+    keys(s, price);
+    click(s->Command16);
+  }
+  // No article, EAN or user setting left: the next case starts afresh.
+  void emptyTables() {
+    for (const char* t : {"listi01", "codean", "utenti"}) data()->execute(QString("DELETE FROM %1").arg(t));
+    drive.order()->execute("DELETE FROM codean");
+  }
+
   static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
 };
 
@@ -367,7 +379,9 @@ TEST_F(PriceChange, KeypadDigitsReplaceTheExpiryDateShown) {
   EXPECT_EQ(stored(1).datasca.toString(), "2025-12-31");
 }
 
-TEST_F(PriceChange, EmptyStockMarginMarkupAndExpiryLeaveTheirFields) {
+// An emptied stock or expiry leaves its field; emptied margin and markup
+// boxes take those of the price typed.
+TEST_F(PriceChange, EmptyStockAndExpiryLeaveTheirFields) {
   pasta();
   velto08b* s = open();
   scan(s, kA1);
@@ -384,8 +398,9 @@ TEST_F(PriceChange, EmptyStockMarginMarkupAndExpiryLeaveTheirFields) {
   EXPECT_EQ(a.przpupre.toDouble(), 2.0);
   EXPECT_EQ(a.qgia.toDouble(), 7.0);
   EXPECT_EQ(a.datasca.toString(), "2026-06-30");
-  EXPECT_EQ(a.marg.toDouble(), 5.0);
-  EXPECT_EQ(a.ricart.toDouble(), 20.0);
+  // 1,50 on the cost of 1,80.
+  EXPECT_EQ(a.marg.toDouble(), -20.0);
+  EXPECT_EQ(a.ricart.toDouble(), -16.67);
   EXPECT_EQ(eanPrice(kA3).prezzox.toDouble(), 1.5);
   EXPECT_EQ(markedRows(), 3);
 }
@@ -470,20 +485,17 @@ TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
 
 // The margin stored is the one the new price gives: a margin typed that no
 // calculation turned into the price is refused, whichever way the commit
-// comes, and a margin worked out with the price is taken. Cost 1,80, price
-// 2,00 and margin 10,00 shown.
+// comes, and a margin worked out with the price is taken; a price typed over
+// the one a margin proposed is stored with its own. Cost 1,80, price 2,00 and
+// margin 10,00 shown.
 TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
   const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
-  auto invio = [](velto08b* s, const char* price) {
-    click(s->nuovopvw);
-    keys(s, price);
-    click(s->Command16);
-  };
   struct Case {
     const char* path;
     std::function<void(velto08b*)> steps;
     double przpub = 0, marg = 0, ricart = 0;  // przpub 0: refused
     bool roundFive = false;
+    bool noCost = false;  // refused for the cost the price's margin needs
   } const cases[] = {
       {"-5 typed over the margin shown, Conferma",
        [](velto08b* s) {
@@ -501,12 +513,15 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
          tapAndType(s->nuovopvw, "2,10");
          QTest::keyClick(s->nuovopvw, Qt::Key_Return);
        }},
+      // INVIO works nothing out; its price, no longer the one shown, needs
+      // the cost to give its margin.
       {"12 typed, INVIO with a cost that is no number",
        [&](velto08b* s) {
          tapAndType(s->margw, "12");
          erase(s->costow);
          invio(s, "2");
-       }},
+       },
+       0, 0, 0, false, true},
       {"the margin shown typed again, Conferma",
        [](velto08b* s) {
          tapAndType(s->margw, "10");
@@ -530,8 +545,8 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
          click(s->Command5);
        },
        2.25, 20.0, 20.0},
-      // A margin the screen turned into a price no longer gives a price typed
-      // over that one.
+      // A margin the screen turned into a price does not go with a price
+      // typed over that one: the typed price's own does.
       {"20 typed with the price box emptied, Enter proposes 2,25, 3,00 typed over it, Conferma",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -539,14 +554,16 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
          ASSERT_EQ(s->nuovopvw->text(), "2,25");
          tapAndType(s->nuovopvw, "3,00");
          click(s->Command5);
-       }},
+       },
+       3.0, 40.0, 66.67},
       {"20 typed with the price box emptied, Enter proposes 2,25, 2,30 typed with Enter",
        [](velto08b* s) {
          click(s->nuovopvw);
          typeEnter(s->margw, "20");
          tapAndType(s->nuovopvw, "2,30");
          QTest::keyClick(s->nuovopvw, Qt::Key_Return);
-       }},
+       },
+       2.3, 21.74, 27.78},
       {"20 typed with the price box emptied, Enter proposes 2,25, 3 typed, INVIO: the margin of 3",
        [&](velto08b* s) {
          click(s->nuovopvw);
@@ -564,10 +581,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    data()->execute("DELETE FROM listi01");
-    data()->execute("DELETE FROM codean");
-    data()->execute("DELETE FROM utenti");
-    drive.order()->execute("DELETE FROM codean");
+    emptyTables();
     pasta();
     roundToFive(c.roundFive);
     const auto before = everything();
@@ -577,8 +591,8 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
     drive.msg.clear();
     c.steps(s);
     if (c.przpub == 0) {
-      EXPECT_EQ(drive.msg.lastText(), kMarginNotPrice);
-      EXPECT_EQ(QApplication::focusWidget(), s->margw);
+      EXPECT_EQ(drive.msg.lastText(), c.noCost ? "Il costo base non contiene dati validi !!!" : kMarginNotPrice);
+      EXPECT_EQ(QApplication::focusWidget(), c.noCost ? s->costow : s->margw);
       EXPECT_EQ(everything(), before);
       EXPECT_EQ(markedRows(), 0);
     } else {
@@ -591,6 +605,176 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
     }
     s->unload();
   }
+}
+
+// A price typed after the last calculation is stored with the margin and the
+// markup it gives on the cost shown, worked out as INVIO does but without
+// INVIO's rounding, whichever way it is confirmed; a price a markup or a
+// margin proposed keeps that markup or margin, and INVIO its rounding.
+// PASTA PENNE: cost 1,08, price 1,39, margin 22,3 and markup 28,51 stored.
+TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
+  const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
+  auto enter = [](velto08b* s, const char* price) {
+    tapAndType(s->nuovopvw, price);
+    QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  };
+  auto conferma = [](velto08b* s, const char* price) {
+    tapAndType(s->nuovopvw, price);
+    click(s->Command5);
+  };
+  auto marginGives = [](velto08b* s, const char* margin) {
+    click(s->nuovopvw);
+    typeEnter(s->margw, margin);
+  };
+  struct Case {
+    const char* path;
+    std::function<void(velto08b*)> steps;
+    double przpub = 0, marg = 0, ricart = 0;  // przpub 0: refused with `refusal`
+    bool roundFive = false;
+    QString refusal = {};
+  } const cases[] = {
+      {"1,50 typed, Conferma", [&](velto08b* s) { conferma(s, "1,50"); }, 1.5, 28.0, 38.89},
+      {"1,50 typed, Enter", [&](velto08b* s) { enter(s, "1,50"); }, 1.5, 28.0, 38.89},
+      {"1,50 on the keypad, INVIO", [&](velto08b* s) { invio(s, "1,50"); }, 1.5, 28.0, 38.89},
+      {"1,52 typed with rounding, Conferma: not rounded", [&](velto08b* s) { conferma(s, "1,52"); }, 1.52, 28.95,
+       40.74, true},
+      {"1,52 typed with rounding, Enter: not rounded", [&](velto08b* s) { enter(s, "1,52"); }, 1.52, 28.95, 40.74,
+       true},
+      {"1,52 with rounding, INVIO: rounded, the margin of 1,52", [&](velto08b* s) { invio(s, "1,52"); }, 1.5, 28.95,
+       40.74, true},
+      {"markup 40 with rounding proposes 1,50, Conferma",
+       [](velto08b* s) {
+         tapAndType(s->ricaw, "40");
+         ASSERT_EQ(s->nuovopvw->text(), "1,50");
+         click(s->Command5);
+       },
+       1.5, 28.0, 40.0, true},
+      {"markup 40 proposes 1,50, 1,55 typed over it, Conferma",
+       [&](velto08b* s) {
+         tapAndType(s->ricaw, "40");
+         conferma(s, "1,55");
+       },
+       1.55, 30.32, 43.52, true},
+      {"margin 25 proposes 1,44, Conferma: the markup stays",
+       [&](velto08b* s) {
+         marginGives(s, "25");
+         ASSERT_EQ(s->nuovopvw->text(), "1,44");
+         click(s->Command5);
+       },
+       1.44, 25.0, 28.51},
+      {"margin 25 proposes 1,44, 1,60 typed over it, Enter",
+       [&](velto08b* s) {
+         marginGives(s, "25");
+         enter(s, "1,60");
+       },
+       1.6, 32.5, 48.15},
+      {"the price's own margin typed, then the price, Enter",
+       [&](velto08b* s) {
+         tapAndType(s->margw, "28");
+         enter(s, "1,50");
+       },
+       1.5, 28.0, 38.89},
+      {"another margin typed, then the price, Enter",
+       [&](velto08b* s) {
+         tapAndType(s->margw, "30");
+         enter(s, "1,50");
+       },
+       0, 0, 0, false, kMarginNotPrice},
+      {"a cost typed, then the price, Enter",
+       [&](velto08b* s) {
+         erase(s->costow);
+         QTest::keyClicks(s->costow, "1,20");
+         enter(s, "1,50");
+       },
+       1.5, 20.0, 25.0},
+      {"margin and markup emptied, 1,50 typed, Enter",
+       [&](velto08b* s) {
+         erase(s->margw);
+         erase(s->ricaw);
+         enter(s, "1,50");
+       },
+       1.5, 28.0, 38.89},
+      {"margin and markup emptied, the price left, Enter: their fields stay",
+       [](velto08b* s) {
+         erase(s->margw);
+         erase(s->ricaw);
+         click(s->nuovopvw);
+         QTest::keyClicks(s->nuovopvw, "1,39");
+         QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+       },
+       1.39, 22.3, 28.51},
+      {"margin emptied, 1,50 typed, Conferma",
+       [&](velto08b* s) {
+         erase(s->margw);
+         conferma(s, "1,50");
+       },
+       0, 0, 0, false, "ATTENZIONE ! Margine = 0 "},
+      {"the cost emptied, 1,50 typed, Enter",
+       [&](velto08b* s) {
+         erase(s->costow);
+         enter(s, "1,50");
+       },
+       0, 0, 0, false, "Il costo base non contiene dati validi !!!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    emptyTables();
+    article(2, "PASTA PENNE", {kB1}, 1.08, "60", 1.39);
+    data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
+    roundToFive(c.roundFive);
+    const auto before = everything();
+    velto08b* s = open();
+    scan(s, kB1);
+    ASSERT_EQ(s->nuovopvw->text(), "1,39");
+    ASSERT_EQ(s->margw->text(), "22,30");
+    ASSERT_EQ(s->ricaw->text(), "28,51");
+    drive.msg.clear();
+    c.steps(s);
+    if (c.przpub == 0) {
+      EXPECT_EQ(drive.msg.lastText(), c.refusal);
+      EXPECT_EQ(everything(), before);
+    } else {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      const Article a = stored(2);
+      EXPECT_EQ(a.przpub.toDouble(), c.przpub);
+      EXPECT_EQ(a.marg.toDouble(), c.marg);
+      EXPECT_EQ(a.ricart.toDouble(), c.ricart);
+      EXPECT_EQ(a.przpupre.toDouble(), 1.39);
+    }
+    s->unload();
+  }
+}
+
+// A lookup starts from an empty margin box: an article without a price shows
+// no margin, not the one of the article before, and none of that one goes
+// with a price typed for it.
+TEST_F(PriceChange, AnArticleWithoutAPriceShowsNoMarginOfTheOneBefore) {
+  pasta();
+  // Priced with the same markup as the pasta, so the lookup proposes nothing.
+  article(8, "SALE GROSSO", {kB1}, 1.00, "60", 0.0);
+  data()->execute("UPDATE listi01 SET ricart = 20 WHERE codart = 8");
+  drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 8}});
+  const auto before = everything();
+  velto08b* s = open();
+  scan(s, kA1);
+  ASSERT_EQ(s->margw->text(), "10,00");
+  scan(s, kB1);
+  ASSERT_EQ(s->descrw->text(), "SALE GROSSO");
+  EXPECT_EQ(s->nuovopvw->text(), "0,00");
+  EXPECT_EQ(s->margw->text(), "");
+  drive.msg.clear();
+  tapAndType(s->nuovopvw, "1,30");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.lastText(), "ATTENZIONE ! Margine = 0 ");
+  EXPECT_EQ(everything(), before);
+  // INVIO works the margin out of the price first.
+  click(s->Command16);
+  EXPECT_EQ(drive.msg.count(), 1u) << drive.msg.lastText().toStdString();
+  const Article a = stored(8);
+  EXPECT_EQ(a.przpub.toDouble(), 1.3);
+  EXPECT_EQ(a.marg.toDouble(), 23.08);
+  EXPECT_EQ(a.ricart.toDouble(), 30.0);
 }
 
 // Each refusal comes before anything is written: no price and no label. So
@@ -713,9 +897,7 @@ TEST_F(PriceChange, AWriteTheArchiveRefusesLeavesNothingAndSaysWhatWasNotSaved) 
     EXPECT_EQ(stored(1).przpub.toDouble(), 2.1);
     EXPECT_EQ(markedRows(), 3);
     // Back as it was for the next case.
-    data()->execute("DELETE FROM listi01");
-    data()->execute("DELETE FROM codean");
-    drive.order()->execute("DELETE FROM codean");
+    emptyTables();
     pasta();
     ASSERT_EQ(everything(), before);
   }
@@ -786,14 +968,24 @@ TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
     EXPECT_EQ(a.qgia.toDouble(), -3.0);
     EXPECT_EQ(markedRows(), 3);
   }
-  // The highest price and markup.
+  // The highest markup, with the price it proposes.
   scan(s, kA1);
   s->ricaw->setText("1000,9");
+  ASSERT_EQ(s->nuovopvw->text(), "19,82");
+  click(s->Command5);
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(stored(1).przpub.toDouble(), 19.82);
+  EXPECT_EQ(stored(1).ricart.toDouble(), 1000.9);
+  // The highest price, typed on a cost that keeps its markup below 1000 %.
+  scan(s, kA1);
+  erase(s->costow);
+  QTest::keyClicks(s->costow, "9.999,99");
   tapAndType(s->nuovopvw, "99.999,99");
   QTest::keyClick(s->nuovopvw, Qt::Key_Return);
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(stored(1).przpub.toDouble(), 99999.99);
-  EXPECT_EQ(stored(1).ricart.toDouble(), 1000.9);
+  EXPECT_EQ(stored(1).ricart.toDouble(), 900.0);
+  EXPECT_EQ(stored(1).marg.toDouble(), 90.0);
 }
 
 // Hostile and mistyped values in every box a commit reads: each is refused
@@ -815,9 +1007,7 @@ TEST_F(PriceChange, EveryBoxRefusesOrStoresWhatIsTyped) {
   for (const char* name : boxes)
     for (const QString& value : values) {
       SCOPED_TRACE(std::string(name) + " " + value.left(20).toStdString());
-      data()->execute("DELETE FROM listi01");
-      data()->execute("DELETE FROM codean");
-      drive.order()->execute("DELETE FROM codean");
+      emptyTables();
       pasta();
       const auto before = everything();
       click(s->Command13[0]);

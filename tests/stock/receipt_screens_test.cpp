@@ -86,17 +86,40 @@ TEST_F(ReceiptScreens, MenuTakesOnlyAWholeNumberFromOneAsTheOperator) {
   }
 }
 
+// The question names the supplier whose rows go: those of every operator,
+// and no other supplier's.
 TEST_F(ReceiptScreens, MenuEmptiesEveryOperatorsReceiptOnlyOnYes) {
-  received(1, kEanA, 1, 12);
-  received(2, kEanA, 1, 12);
-  auto* m = testing_support::openScreen<velto01b>();
-  m->operw->setText("1");
-  click(m->Command3);  // answered No
-  EXPECT_EQ(drive.msg.lastStyle(), 276);
-  EXPECT_EQ(TestDrive::count(d, "carico"), 2);
-  drive.msg.answer(forms::vbYes);
-  click(m->Command3);
-  EXPECT_EQ(TestDrive::count(d, "carico"), 0);
+  const struct {
+    const char* nomfor;
+    QString question;
+  } cases[] = {
+      {"GRANDI MOLINI",
+       "Attenzione !!  Sei sicuro di voler cancellare tutto il carico del fornitore 12 (GRANDI MOLINI), di tutti "
+       "gli operatori ?"},
+      {"", "Attenzione !!  Sei sicuro di voler cancellare tutto il carico del fornitore 12, di tutti gli operatori ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nomfor);
+    Modulo1.nomfor = c.nomfor;
+    received(1, kEanA, 1, 12);
+    received(2, kEanA, 1, 12);
+    d->insert("carico", {{"codcasa", 100}, {"eanrig", kEanA}, {"colli", 1.0}, {"codfor", 13}, {"oper", 1}});
+    auto* m = testing_support::openScreen<velto01b>();
+    m->operw->setText("1");
+    drive.msg.clear();
+    click(m->Command3);  // answered No
+    ASSERT_EQ(drive.msg.count(), 1u);
+    EXPECT_EQ(drive.msg.lastText(), c.question);
+    EXPECT_EQ(drive.msg.calls().back().title, "Cancella carico");
+    EXPECT_EQ(drive.msg.lastStyle(), 276);
+    EXPECT_EQ(TestDrive::count(d, "carico"), 3);
+    drive.msg.answer(forms::vbYes);
+    click(m->Command3);
+    EXPECT_EQ(TestDrive::count(d, "carico", "codfor = 12"), 0);
+    EXPECT_EQ(TestDrive::count(d, "carico", "codfor = 13"), 1);
+    d->execute("DELETE FROM carico");
+    testing_support::unloadAllForms();
+  }
 }
 
 TEST_F(ReceiptScreens, MenuOpensListAndPostingWithoutAnOperator) {

@@ -246,6 +246,89 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
   EXPECT_EQ(rows("codean", "trim(eanare) = ''"), 0);
 }
 
+// A weighed-goods code that another article already answers to, by the
+// seven characters the scans read or the six it is registered by, stays
+// that article's: the line is confirmed with it, `codean` is left whole and
+// staff are told whose code it is. This article's own weighed code, and one
+// nobody holds, join its codes by their first six; another article's EAN
+// adds nothing, silently.
+TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
+  auto codes = [this] {
+    QStringList all;
+    for (const auto& r : data()->query("SELECT eanare, codare FROM codean ORDER BY rowid").rows())
+      all << r[0].toString() + " " + r[1].toString();
+    return all;
+  };
+  auto theirs = [](const char* code, const char* article) {
+    return QString::fromUtf8("ATTENZIONE !!!. Il codice %1 è già dell'articolo %2: la riga è stata confermata, ma il "
+                             "codice non è stato aggiunto ai codici di questo articolo")
+        .arg(code, article);
+  };
+  article(172, "PROSCIUTTO COTTO");
+  article(175, "MORTADELLA");
+  article(103, "CAFFE");
+  ean("2100072000002", 172);  // the scale code 2100072
+  ean("2100075000009", 175);  // the scale code 2100075, the same first six
+  ean("2400010000000", 172);  // a weighed code as registered here
+  ean("2200051000006", 101);  // this article's own scale code
+  ean("2300010000000", 101);  // this article's own, as registered here
+  ean("8052173908463", 103);
+  // This article's own scale code among its neighbours' by six.
+  article(176, "SALAME");
+  article(170, "PANCETTA");
+  ean("2500015000005", 176);
+  ean("2500011000009", 101);
+  ean("2500010000000", 170);
+  struct Case {
+    const char* typed;
+    const char* added;    // the codean row added for 101; nullptr: none
+    QString message;      // empty: none
+  } const cases[] = {
+      {"2100072012340", nullptr, theirs("2100072012340", "172 (PROSCIUTTO COTTO)")},
+      // The scans' seven characters name the article before the six.
+      {"2100075012347", nullptr, theirs("2100075012347", "175 (MORTADELLA)")},
+      {"2100079012343", nullptr, theirs("2100079012343", "172 (PROSCIUTTO COTTO)")},
+      {"2400013000000", nullptr, theirs("2400013000000", "172 (PROSCIUTTO COTTO)")},
+      // Registered by its six, it would be read as 2500010, the pancetta's.
+      {"2500011012347", nullptr, theirs("2500011012347", "170 (PANCETTA)")},
+      {"2200051012344", "2200050000000", {}},
+      {"2300017123456", nullptr, {}},
+      {"2123450012343", "2123450000000", {}},
+      {"8052173908463", nullptr, {}},
+  };
+  const QStringList start = codes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    data()->execute("DELETE FROM codean WHERE rowid > ?", {qlonglong(start.size())});
+    data()->execute("UPDATE ordini SET bflag1 = NULL, collic = 0, eanrig = '8001000000011' WHERE bns = 2");
+    testing_support::unloadAllForms();
+    detail = openScreen<norb10>();
+    drive.msg.clear();
+    norb09* s = open();
+    ASSERT_NE(s, nullptr);
+    Typed t;
+    t.ean = c.typed;
+    type(s, t);
+    click(s->Command5);
+    QStringList after = start;
+    if (c.added) after << QString(c.added) + " 101";
+    EXPECT_EQ(codes(), after);
+    db::Recordset l = lineRow(12, kYear, 2);
+    EXPECT_EQ(l["bflag1"].toString(), "C");
+    EXPECT_EQ(l["eanrig"].toString(), c.typed);
+    EXPECT_EQ(l["collic"].toDouble(), 2);
+    EXPECT_EQ(l["lotto"].toString(), "L24-118");
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    } else {
+      EXPECT_EQ(drive.msg.count(), 1u);
+      EXPECT_EQ(drive.msg.lastText(), c.message);
+      EXPECT_EQ(drive.msg.lastStyle(), forms::vbInformation);
+    }
+    EXPECT_TRUE(detailReloaded());
+  }
+}
+
 // A code registered here is found by the scans that follow, on the label
 // screen and on the order's detail; a code the store holds in either form
 // (the scans' 13 digits, or blank-padded as short codes once were), put
