@@ -47,6 +47,13 @@ class View : public TillsTest {
   }
   int open(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'P'", {oper}); }
   std::shared_ptr<db::Database> halfSent(int oper);
+  // The till choice, then a till's button; what the screen said is in drive.msg.
+  static void press(sco04* v, forms::CommandButton* till) {
+    click(v->Command2);
+    testing::internal::CaptureStderr();
+    click(till);
+    testing::internal::GetCapturedStderr();
+  }
   // The open list, then a click on the pre-receipt's row.
   sco04* view(int oper) {
     sco03* l = testing_support::openScreen<sco03>();
@@ -366,10 +373,7 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   ASSERT_TRUE(QFile::rename(file, file + ".via"));
   v = view(1);
   ASSERT_TRUE(v);
-  click(v->Command2);
-  testing::internal::CaptureStderr();
-  click(v->Command6);
-  testing::internal::GetCapturedStderr();
+  press(v, v->Command6);
   EXPECT_TRUE(drive.msg.lastText().startsWith(
       "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non risponde: alle altre "
       "casse non è stato inviato nulla. Riprovare quando la cassa 2 è raggiungibile."))
@@ -378,10 +382,7 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
   EXPECT_EQ(open(1), 3);
   // Pressed on till 2 itself: it may be there already.
-  click(v->Command2);
-  testing::internal::CaptureStderr();
-  click(v->Command3);
-  testing::internal::GetCapturedStderr();
+  press(v, v->Command3);
   EXPECT_TRUE(drive.msg.lastText().startsWith(
       "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non risponde: potrebbe "
       "essere già in cassa 2. Riprovare quando la cassa 2 è raggiungibile."))
@@ -395,10 +396,7 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   till2->execute("PRAGMA query_only = ON");
   v = view(1);
   ASSERT_TRUE(v);
-  click(v->Command2);
-  testing::internal::CaptureStderr();
-  click(v->Command6);
-  testing::internal::GetCapturedStderr();
+  press(v, v->Command6);
   EXPECT_TRUE(drive.msg.lastText().startsWith(
       "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non si può scrivere: alle "
       "altre casse non è stato inviato nulla. Riprovare quando nella cassa 2 si può scrivere."))
