@@ -353,6 +353,18 @@ TEST_F(StoreAfterSupplierSide, EveryWayOutOfTheSupplierSideGivesTheStoreItsPaths
          forms::loaded<veltof>()->close();
          EXPECT_EQ(forms::loaded<velto02f>(), nullptr);
        }},
+      // "ALTRI" once more after one that failed once it had taken the paths
+      // over: the paths kept from the first are the store's.
+      {"the grid's exit after a failed ALTRI", [this](veltom* m) {
+         drive.data()->execute("ALTER TABLE fornitori RENAME TO fornitori_altrove");
+         click(m->Command6);
+         ASSERT_EQ(drive.msg.lastStyle(), forms::vbCritical);
+         ASSERT_TRUE(m->Command6->isVisible());
+         drive.data()->execute("ALTER TABLE fornitori_altrove RENAME TO fornitori");
+         drive.msg.clear();
+         click(m->Command6);
+         click(m->Command8);
+       }},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.what);

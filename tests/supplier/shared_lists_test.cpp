@@ -41,6 +41,9 @@ const QString kA = "8001000000011";  // the customer's line
 const QString kB = "8001000000028";  // supplier 7's line
 const QString kC = "8001000000035";  // another customer line
 const QString kD = "8001000000042";  // supplier 8's line
+// The code of a goods receipt line entered by the code of article 105, which
+// has no EAN.
+const QString kNoEan = QString(13, u' ');
 
 const QString kCustomerLine =
     QString::fromUtf8("Attenzione !!  Questo articolo è già nell'ordine del cliente. Vuoi %1 la sua riga ?");
@@ -82,6 +85,8 @@ class SharedLists : public ::testing::Test {
       d->insert("codean", {{"eanare", e}, {"codare", code}});
       ++code;
     }
+    d->insert("listi01", {{"codart", 105}, {"desart", "SENZA EAN"}, {"imbart", 12.0}, {"przart", 0.8},
+                          {"ivart", "10"}, {"umart", "PZ"}, {"desgru", "SECCHI"}});
     d->insert("clienti", {{"codcliente", 5}, {"dsccliente", "ROSSI MARIO"}});
     d->insert("tipodoc", {{"coddoc", "DDTVEN      "}, {"numeratore", "DV"}});
     d->insert("tipodoc", {{"coddoc", "DDTRESFOR   "}, {"numeratore", "RF"}});
@@ -112,8 +117,9 @@ class SharedLists : public ::testing::Test {
     customerRow(kC, 1);
     supplierRow("ordine", kD, 6, 8, "OTTO SRL");
   }
-  void received(int oper, const QString& ean, double colli, int codfor, const QString& desfor) {
-    d->insert("carico", {{"codcasa", 101}, {"eanrig", ean}, {"descrizione", "RICEVUTO"}, {"colli", colli},
+  void received(int oper, const QString& ean, double colli, int codfor, const QString& desfor,
+                qlonglong codcasa = 101) {
+    d->insert("carico", {{"codcasa", codcasa}, {"eanrig", ean}, {"descrizione", "RICEVUTO"}, {"colli", colli},
                          {"quantita", colli * 12}, {"codfor", codfor}, {"desfor", desfor}, {"oper", oper}});
   }
 
@@ -229,6 +235,17 @@ TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNot
          typeEnter(s->quanw, "60");
        },
        7},
+      // By the code of an article without EAN the row is found by article and operator.
+      {"velto05b by article code onto another supplier's receipt under the same operator", "carico", kNoEan,
+       kEightLine, false,
+       [] {
+         Modulo1.numope = 2;
+         velto05b* s = openScreen<velto05b>();
+         typeEnter(s->codcasaw, "105");
+         typeEnter(s->colliw, "5");
+         typeEnter(s->quanw, "60");
+       },
+       7},
   };
   for (const Writer& w : writers) {
     for (const bool yes : {false, true}) {
@@ -241,6 +258,7 @@ TEST_F(SharedLists, EveryWriterAsksBeforeTouchingTheOtherOwnersRowAndNoWritesNot
       supplierRow("resi", kD, 9, 8, "OTTO SRL");
       received(1, kB, 3, 7, "SETTE SRL");
       received(2, kD, 3, 8, "OTTO SRL");
+      received(2, kNoEan, 3, 8, "OTTO SRL", 105);
       const QStringList before = snapshot(w.table, "1");
       const QStringList othersBefore = snapshot(w.table, "eanrig <> '" + w.ean + "'");
       drive.msg.clear();
@@ -285,15 +303,72 @@ TEST_F(SharedLists, AWriterOnItsOwnRowAsksNothing) {
   EXPECT_TRUE(row("ordine", kA)["codfor"].isNull());
 }
 
-TEST_F(SharedLists, TheCustomerEntryShowsNoSuppliersPacksAsItsOwn) {
-  supplierRow("ordine", kB, 4, 7, "SETTE SRL");
-  customerRow(kA, 2);
-  velto02b* s = openScreen<velto02b>();
-  typeEnter(s->codcasaw, "102");  // kB's article
-  EXPECT_EQ(s->eanw->text(), kB);
-  EXPECT_EQ(s->quanw->text(), "1");
-  typeEnter(s->codcasaw, "101");  // kA's: the customer's own line
-  EXPECT_EQ(s->quanw->text(), "2");
+// What an entry screen shows once it looked an article up: the code box,
+// and the packs it says are already listed (the customer's entry shows them
+// in its quantity box).
+using Shown = std::pair<QString, QString>;
+template <class S>
+Shown shown(S* s) {
+  return {s->eanw->text(), s->qinvw->text()};
+}
+Shown shown(velto02b* s) { return {s->eanw->text(), s->quanw->text()}; }
+template <class S>
+Shown byArticle(const char* code) {
+  S* s = openScreen<S>();
+  typeEnter(s->codcasaw, code);
+  return shown(s);
+}
+template <class S>
+Shown openedOn(const QString& ean) {
+  Modulo1.eansel = ean;
+  return shown(openScreen<S>());
+}
+template <class S>
+Shown downFrom(const QString& typed) {
+  S* s = openScreen<S>();
+  s->eanw->setText(typed);
+  QTest::keyClick(s->eanw, Qt::Key_Down);
+  return shown(s);
+}
+
+// Looked up by article code, opened on a code or reached by the down arrow,
+// another owner's line is never shown as already on this list.
+TEST_F(SharedLists, NoEntryShowsAnotherOwnersLineAsItsOwn) {
+  const struct {
+    const char* what;
+    std::function<Shown()> look;
+    Shown expected;
+  } cases[] = {
+      {"velto02b, the article of supplier 7's line", [] { return byArticle<velto02b>("102"); }, {kB, "1"}},
+      {"velto02b, the article of its own line", [] { return byArticle<velto02b>("101"); }, {kA, "2"}},
+      {"velto02f opened on the customer's line", [] { return openedOn<velto02f>(kA); }, {kA, ""}},
+      {"velto02f, the article of supplier 8's line", [] { return byArticle<velto02f>("104"); }, {kD, ""}},
+      {"velto02f opened on its own line", [] { return openedOn<velto02f>(kB); }, {kB, "4"}},
+      {"velto02f, the down arrow passes over the customer's lines", [] { return downFrom<velto02f>("8"); },
+       {kB, "4"}},
+      {"velto02r opened on supplier 8's return", [] { return openedOn<velto02r>(kD); }, {kD, ""}},
+      {"velto02r, the down arrow past its last line stays there", [] { return downFrom<velto02r>(kB); },
+       {kB, "3"}},
+      // Supplier 8's receipt of article 101 went in under another code: the
+      // code box shows the article's own.
+      {"velto05b, the article of supplier 8's receipt under the same operator",
+       [] { return byArticle<velto05b>("101"); }, {kA, ""}},
+      {"velto05b, the article of its own receipt", [] { return byArticle<velto05b>("103"); }, {kC, "24"}},
+  };
+  bothKinds();
+  supplierRow("resi", kB, 3, 7, "SETTE SRL");
+  supplierRow("resi", kD, 9, 8, "OTTO SRL");
+  received(1, kD, 6, 8, "OTTO SRL");
+  received(1, kC, 2, 7, "SETTE SRL", 103);
+  Modulo1.numope = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::unloadAllForms();
+    Modulo1.eansel.clear();
+    Modulo1.artsel = 0;
+    EXPECT_EQ(c.look(), c.expected);
+  }
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
 }
 
 // ---- the question and another terminal -----------------------------------------------
@@ -402,31 +477,57 @@ TEST_F(SharedLists, EachPostingTakesOnlyItsOwnRowsAndSaysHowManyItLeft) {
   }
 }
 
+// Opened on a list with none of its own rows, or run once another terminal
+// emptied them: nothing is posted, and the posting says whose rows are left.
 TEST_F(SharedLists, AListWithNothingOfItsOwnPostsNothingAndSaysSo) {
-  // The customer's delivery note over supplier rows only.
-  supplierRow("ordine", kB, 4, 7, "SETTE SRL");
-  supplierRow("ordine", kD, 6, 8, "OTTO SRL");
-  QStringList before = snapshot("ordine", "1");
-  click(forms::show<cnfddt>()->Command1);
-  EXPECT_EQ(drive.msg.lastText(),
-            QString::fromUtf8("Attenzione !!  Nella lista non ci sono articoli da registrare, solo 2 righe di ordini "
-                              "a fornitori: nulla è stato registrato."));
-  EXPECT_EQ(count("bolte"), 0);
-  EXPECT_EQ(snapshot("ordine", "1"), before);
+  const QString kSupplierRows = QString::fromUtf8(
+      "Attenzione !!  Nella lista non ci sono articoli da registrare, solo 2 righe di ordini a fornitori: nulla è "
+      "stato registrato.");
+  const QString kCustomerOrOthers = QString::fromUtf8(
+      "Attenzione !!  Nella lista non ci sono articoli da registrare, solo 3 righe del cliente o di altri "
+      "fornitori: nulla è stato registrato.");
+  const QString kOtherSuppliers = QString::fromUtf8(
+      "Attenzione !!  Nella lista non ci sono articoli da registrare, solo 1 riga di altri fornitori: nulla è stato "
+      "registrato.");
+  const struct {
+    const char* what;
+    QString table, mine, header;  // the list, the posting's own rows, the document it would write
+    std::function<forms::CommandButton*()> open;  // the posting's run button
+    bool emptiedMeanwhile;  // its rows go after it opened, not before
+    QString message;
+  } cases[] = {
+      {"cnfddt", "ordine", "codfor IS NULL", "bolte", [] { return forms::show<cnfddt>()->Command1; }, false,
+       kSupplierRows},
+      {"cnfordf", "ordine", "codfor IS 7", "testao", [] { return forms::show<cnfordf>()->Command1; }, false,
+       kCustomerOrOthers},
+      {"cnfordf", "ordine", "codfor IS 7", "testao", [] { return forms::show<cnfordf>()->Command1; }, true,
+       kCustomerOrOthers},
+      {"cnfordr", "resi", "codfor IS 7", "reste", [] { return forms::show<cnfordr>()->Command1; }, false,
+       kOtherSuppliers},
+      {"cnfordr", "resi", "codfor IS 7", "reste", [] { return forms::show<cnfordr>()->Command1; }, true,
+       kOtherSuppliers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.emptiedMeanwhile ? " / emptied meanwhile" : " / on opening"));
+    testing_support::unloadAllForms();
+    for (const char* t : {"ordine", "resi"}) d->execute(QString("DELETE FROM %1").arg(t));
+    bothKinds();
+    supplierRow("resi", kB, 3, 7, "SETTE SRL");
+    supplierRow("resi", kD, 9, 8, "OTTO SRL");
+    const QString emptyOwn = "DELETE FROM " + c.table + " WHERE " + c.mine;
+    if (!c.emptiedMeanwhile) d->execute(emptyOwn);
+    const QStringList others = snapshot(c.table, "NOT (" + c.mine + ")");
+    drive.msg.clear();
 
-  // The supplier order over the customer's rows and another supplier's.
-  testing_support::unloadAllForms();
-  d->execute("DELETE FROM ordine WHERE codfor = 7");
-  customerRow(kA, 2);
-  before = snapshot("ordine", "1");
-  drive.msg.clear();
-  cnfordf* f = forms::show<cnfordf>();
-  EXPECT_EQ(drive.msg.lastText(),
-            QString::fromUtf8("Attenzione !!  Nella lista non ci sono articoli da registrare, solo 2 righe del "
-                              "cliente o di altri fornitori: nulla è stato registrato."));
-  click(f->Command1);
-  EXPECT_EQ(count("testao"), 0);
-  EXPECT_EQ(snapshot("ordine", "1"), before);
+    forms::CommandButton* run = c.open();
+    if (c.emptiedMeanwhile) d->execute(emptyOwn);
+    click(run);
+
+    ASSERT_GE(drive.msg.count(), 1u);
+    EXPECT_EQ(drive.msg.calls().front().text, c.message);
+    EXPECT_EQ(count(c.header), 0);
+    EXPECT_EQ(snapshot(c.table, "1"), others);
+  }
 }
 
 TEST_F(SharedLists, GoodsReceiptAndReturnPostTheChosenSuppliersRowsOnly) {
