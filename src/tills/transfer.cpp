@@ -184,16 +184,17 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
               {db::Value(qlonglong(number)), db::Value(key)});
 }
 
-// A recorded sending whose key its till gave up is over: nothing of it
-// reached a till, nor ever will. True once its record is gone.
-bool dropGivenUp(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
+// A recorded sending that can never reach its till (the till gave its key
+// up, or nobody can write the till) is over: its record goes. True once it
+// is gone.
+bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);
     dropSending(*data, number, key);
     tx.commit();
     return true;
   } catch (const db::Error& e) {
-    e.report();  // harmless: the next attempt finds the key given up again
+    e.report();  // harmless: the next attempt finds the sending ended again
     return false;
   }
 }
@@ -297,7 +298,7 @@ bool anyRow(db::Database& data, qint16 number, bool marked) {
 // pre-receipt went, for staff.
 Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& mine, const KeyState& st) {
   Result res;
-  dropGivenUp(data, number, mine.key);
+  dropEnded(data, number, mine.key);
   if (st.deleted) {
     res.outcome = Outcome::Deleted;
     return res;
@@ -376,7 +377,7 @@ Result complete(const std::shared_ptr<db::Database>& data, qint16 number, const 
   } catch (const db::Error& e) {
     return unverified(s->till, e);
   }
-  if (st.kind == KeyState::GivenUp) dropGivenUp(data, number, s->key);
+  if (st.kind == KeyState::GivenUp) dropEnded(data, number, s->key);
   if (st.kind != KeyState::Taken) return res;
   return completed(data, number, *s);
 }
@@ -536,7 +537,7 @@ Earlier settleEarlier(const std::shared_ptr<db::Database>& data, const Request& 
   else if (st.kind == KeyState::Absent && sameTill) e.key = s.key;
   // Given up: over at once, even if this press then sends nothing (its till
   // unreachable, say), so that no record is left to hold the pre-receipt.
-  else if (st.kind == KeyState::GivenUp && dropGivenUp(data, r.number, s.key)) e.sending.reset();
+  else if (st.kind == KeyState::GivenUp && dropEnded(data, r.number, s.key)) e.sending.reset();
   return e;
 }
 
@@ -641,10 +642,10 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     // attempt to settle.
     try {
       if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
-        dropGivenUp(data, r.number, s.key);
+        dropEnded(data, r.number, s.key);
     } catch (const db::Error& again) {
       again.report();
-      if (again.kind() == db::Error::Kind::ReadOnly) dropGivenUp(data, r.number, s.key);
+      if (again.kind() == db::Error::Kind::ReadOnly) dropEnded(data, r.number, s.key);
     }
     throw;
   }
