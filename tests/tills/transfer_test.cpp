@@ -1224,6 +1224,68 @@ TEST_F(Transfer, TheDeletionTakesOverASendingWhoseTerminalWasKilled) {
   EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
 }
 
+enum class Next { DeletedAgain, Sent, Completed };
+
+struct DeletionCutCase {
+  const char* what;
+  bool tillTook;  // the till had taken the sending before the deletion
+  Next next;
+};
+
+// The deletion stopped after its till gave the key up (or was found to hold
+// it) and before its own write was committed: the pre-receipt is whole, and
+// whatever comes next finds the sending ended, never on its way for good.
+TEST_F(Transfer, ADeletionCutShortAfterItsTillAnsweredLeavesNothingHalfDone) {
+  const DeletionCutCase cases[] = {
+      {"given up, then deleted again", false, Next::DeletedAgain},
+      {"given up, then sent to the same till", false, Next::Sent},
+      {"taken, then deleted again", true, Next::DeletedAgain},
+      {"taken, then the list completes it", true, Next::Completed},
+  };
+  int oper = 180;
+  for (const DeletionCutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    if (c.tillTook) {
+      tilltransfer::Request req = request(oper, 1, kTillPath);
+      req.at = [](Step s) {
+        if (s == Step::TillWritten) throw SwitchedOff{};
+      };
+      ASSERT_THROW(tilltransfer::transfer(data(), req), SwitchedOff);
+    } else {
+      stoppedAfterRecord(oper);
+    }
+    const QStringList before = preReceipts();
+    EXPECT_THROW(tilltransfer::erase(data(), qint16(oper), {}, [] { throw SwitchedOff{}; }), SwitchedOff);
+    EXPECT_EQ(preReceipts(), before);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = ?",
+                               {oper, c.tillTook ? "R" : "E"}),
+              1);
+
+    switch (c.next) {
+      case Next::DeletedAgain:
+        EXPECT_TRUE(tilltransfer::erase(data(), qint16(oper)).deleted);
+        EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+        EXPECT_EQ(copies(tillDb, oper), c.tillTook ? 1 : 0);
+        break;
+      case Next::Sent:
+        EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+        expectSentOnce(tillDb, oper);
+        break;
+      case Next::Completed:
+        EXPECT_EQ(tilltransfer::completeAll(data()).size(), 1u);
+        expectSentOnce(tillDb, oper);
+        break;
+    }
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    // The ticket went with the copy the till holds, or stays for a basket
+    // still to send.
+    EXPECT_EQ(QFile::exists(ticketFile(kTicket)), !c.tillTook && c.next == Next::DeletedAgain);
+  }
+}
+
 // What keeps a till from being written to take a sending over.
 enum class TillFault { Missing, ReadOnly, Locked };
 
