@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <utility>
 
 #include "base/numfmt.h"
 #include "data/article.h"
@@ -66,6 +67,13 @@ QString percent(double v) { return num::format(v, "##0.00"); }
 void tell(forms::TextBox* box, const QString& message) {
   msgBox(message, forms::vbInformation);
   box->setFocus();
+}
+
+// A price as staff type it, digits alone being cents: the one reading of the
+// price box, whichever key or button commits it.
+std::optional<double> readPrice(const QString& text) {
+  if (!num::isNumeric(text)) return std::nullopt;
+  return screens::typedQuantity(formatta_importo(db::Value(text), true).trimmed());
 }
 
 // A cost as the panel shows it.
@@ -168,10 +176,7 @@ velto08b::velto08b()
     if (target_[Expiry]) datascaw->clear();
   };
   Command15->onClick = [this] { tastiera->hide(); };
-  Command16->onClick = [this] {
-    fromTypedPrice();
-    conferma();
-  };
+  Command16->onClick = [this] { commit(Path::Invio); };
   tastiera->hide();
 
   // Focus colours.
@@ -190,7 +195,7 @@ velto08b::velto08b()
   screens::takesCodeOnClick(eanw);
   screens::onEnter(codcasaw, [this] { codeLookup(); });
   screens::onEnter(margw, [this] { priceFromMargin(); });
-  screens::onEnter(nuovopvw, [this] { priceEnter(); });
+  screens::onEnter(nuovopvw, [this] { commit(Path::Enter); });
   nuovopvw->onClick = [this] {
     nuovopvw->clear();
     target_[NewPrice] = true, target_[Markup] = false, target_[Expiry] = false;
@@ -205,20 +210,16 @@ velto08b::velto08b()
     target_[NewPrice] = false, target_[Markup] = false, target_[Expiry] = true;
     showKeypad(0, 0);
   };
-  // Whatever changes the markup, typed or set by the screen, proposes a price.
-  // The same text again is no change.
-  ricaw->onChange = [this] {
-    const QString t = ricaw->text();
-    if (t == ricaSeen_) return;
-    ricaSeen_ = t;
-    if (num::isNumeric(t)) calcola_daRic();
-  };
+  for (auto* b : {costow, nuovopvw, margw, ricaw})
+    b->onChange = [this, b] {
+      if (!showing_) typed(b);
+    };
   // Eight digits typed in a row come out as a date.
   datascaw->onChange = [this] {
     const QString t = datascaw->text();
     if (t.size() == 2 || t.size() == 5) datascaw->setText(t + "/");
   };
-  Command5->onClick = [this] { conferma(); };
+  Command5->onClick = [this] { commit(Path::Conferma); };
   for (auto* c : Command13) c->onClick = [this] { clearPanel(); };
   screens::exitsWithoutCode(Command1, this);
 
@@ -267,7 +268,8 @@ void velto08b::anagr() {
   // A lookup starts from an empty panel: nothing of the article shown before
   // is committed with the next one.
   shown_ = 0;
-  for (auto* b : {descrw, codcasaw, costow, Prezzow, offew, giacew, datascaw}) b->clear();
+  for (auto* b : {descrw, codcasaw, Prezzow, offew, giacew, datascaw}) b->clear();
+  showCost(QString());
   showPrice(QString());
   showMargin(QString());
   if (!Modulo1.eansel.str().left(5).trimmed().isEmpty()) {
@@ -288,15 +290,16 @@ void velto08b::anagr() {
   shown_ = Modulo1.artsel;
   descrw->setText(a["desart"].toString());
   codcasaw->setText(QString::number(shown_));
-  costow->setText(screens::amount(a["cofart"].toDouble()));
-  ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
+  showCost(screens::amount(a["cofart"].toDouble()));
+  setMarkup(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
   giacew->setText(a["qgia"].isNull() ? QString() : percent(a["qgia"].toDouble()));
   if (!a["datasca"].isNull() && !a["datasca"].toString().isEmpty()) datascaw->setText(article::dateText(a["datasca"]));
   expiryShown_ = datascaw->text();
-  if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
-  if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
-    ricaw->setText(percent((a["przpub"].toDouble() - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
-  if (article::costWithVat(0, a["ivart"])) costow->setText(costText(a["cofart"], a["ivart"]));
+  if (v_.markup.isEmpty()) setMarkup(QStringLiteral("0"));
+  const double cost = num::regional(v_.cost).value_or(0);
+  if (num::regional(v_.markup).value_or(0) == 0 && cost != 0)
+    setMarkup(percent((a["przpub"].toDouble() - cost) / cost * 100));
+  if (article::costWithVat(0, a["ivart"])) showCost(costText(a["cofart"], a["ivart"]));
   l_prezzo();
 }
 
@@ -312,22 +315,23 @@ void velto08b::l_prezzo() {
   Prezzow->setText(screens::amount(przpub.toDouble()));
   showPrice(screens::amount(przpub.toDouble()));
   const bool withVat = article::costWithVat(0, ivart).has_value();
-  if (withVat) costow->setText(costText(a["cofart"], ivart));
+  if (withVat) showCost(costText(a["cofart"], ivart));
   if (article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate())) {
     offew->setText(screens::amount(a["przsal"].toDouble()));
-    if (withVat) costow->setText(costText(a["cosoff"], ivart));
+    if (withVat) showCost(costText(a["cosoff"], ivart));
   }
   if (offew->text().isEmpty()) offew->setText(QStringLiteral("0"));
+  const double price = screens::boxNumber(Prezzow);
+  auto cost = [this] { return num::regional(v_.cost).value_or(0); };
   if (screens::boxNumber(offew) != 0) {
-    showMargin(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(offew) * 100));
+    showMargin(percent((price - cost()) / screens::boxNumber(offew) * 100));
     return;
   }
   if (przpub.toDouble() == 0) return;
-  showMargin(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / przpub.toDouble() * 100));
-  ricaw->setText(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
-  if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
-  if (screens::boxNumber(ricaw) == 0 && screens::boxNumber(costow) != 0)
-    ricaw->setText(percent((screens::boxNumber(Prezzow) - screens::boxNumber(costow)) / screens::boxNumber(costow) * 100));
+  showMargin(percent((price - cost()) / przpub.toDouble() * 100));
+  setMarkup(a["ricart"].isNull() ? QString() : percent(a["ricart"].toDouble()));
+  if (v_.markup.isEmpty()) setMarkup(QStringLiteral("0"));
+  if (num::regional(v_.markup).value_or(0) == 0 && cost() != 0) setMarkup(percent((price - cost()) / cost() * 100));
 }
 
 // ---- the arithmetic on the boxes --------------------------------------------------
@@ -341,11 +345,11 @@ bool velto08b::rounding() {
 
 void velto08b::calcola_daRic() {
   const bool roundFive = rounding();
-  if (nuovopvw->text().isEmpty()) nuovopvw->setText(QStringLiteral("0"));
-  if (!num::isNumeric(nuovopvw->text())) return tell(nuovopvw, kBadPrice);
-  const std::optional<double> markup = num::regional(ricaw->text());
+  if (v_.price.isEmpty()) showPrice(QStringLiteral("0"));
+  if (!num::isNumeric(v_.price)) return tell(nuovopvw, kBadPrice);
+  const std::optional<double> markup = num::regional(v_.markup);
   if (!markup) return tell(ricaw, kBadMarkup);
-  const std::optional<double> costText = num::regional(costow->text());
+  const std::optional<double> costText = num::regional(v_.cost);
   if (!costText) return tell(costow, kBadCost);
   const double cost = num::roundEven(*costText, 4);
   if (cost == 0) msgBox(kNullCost, forms::vbInformation);
@@ -365,67 +369,161 @@ void velto08b::calcola_daRic() {
 }
 
 void velto08b::priceFromMargin() {
-  if (margw->text().isEmpty() || !nuovopvw->text().isEmpty()) return;
-  if (num::val(margw->text()) == 0) return;
-  const std::optional<double> margin = num::regional(margw->text());
+  if (v_.margin.isEmpty() || !v_.price.isEmpty()) return;
+  if (num::val(v_.margin) == 0) return;
+  const std::optional<double> margin = num::regional(v_.margin);
   if (!margin) return tell(margw, kBadMargin);
-  const std::optional<double> cost = num::regional(costow->text());
+  const std::optional<double> cost = num::regional(v_.cost);
   if (!cost) return tell(costow, kBadCost);
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
   showPrice(percent(*price));
   // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
-  marginPrice_ = screens::typedQuantity(nuovopvw->text().trimmed());
+  v_.marginPrice = v_.priceValue;
   nuovopvw->setFocus();
 }
 
-std::optional<pricing::FromPrice> velto08b::priceGives(float price) {
-  const std::optional<double> cost = num::regional(costow->text());
-  if (!cost) return std::nullopt;
-  return pricing::fromPrice(price, float(*cost));
+velto08b::CostFor velto08b::costForPrice(double& cost) {
+  // Nothing shown and no cost typed: an EAN committed without its lookup.
+  if (shown_ == 0 && v_.cost.trimmed().isEmpty()) return CostFor::NoneShown;
+  const std::optional<double> c = screens::typedQuantity(v_.cost.trimmed());
+  if (!c || *c < 0 || *c >= kPriceCeiling) {
+    tell(costow, kBadCost);
+    return CostFor::Refused;
+  }
+  // Worked out in single precision, as INVIO does: a cost that is 0 there gives no markup.
+  if (float(*c) == 0) {
+    tell(costow, kNullCost);
+    return CostFor::Refused;
+  }
+  cost = *c;
+  return CostFor::Given;
+}
+
+std::optional<velto08b::Gives> velto08b::priceGives(double price, CostFor& how) {
+  double cost = 0;
+  how = costForPrice(cost);
+  if (how != CostFor::Given) return std::nullopt;
+  const pricing::FromPrice r = pricing::fromPrice(float(price), float(cost));
+  Gives g;
+  if (r.markup) g.markup = fromPriceText(*r.markup);
+  if (r.margin) g.margin = fromPriceText(*r.margin);
+  // As the boxes show them, to the hundredth.
+  const double markup = num::regional(g.markup).value_or(0), margin = num::regional(g.margin).value_or(0);
+  const char* refusal = nullptr;
+  if (std::floor(markup) > 1000) refusal = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  else if (margin <= kMarginFloor) refusal = "ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...";
+  if (refusal) {
+    tell(nuovopvw, QString::fromUtf8(refusal));
+    how = CostFor::Refused;
+    return std::nullopt;
+  }
+  return g;
 }
 
 QString velto08b::fromPriceText(float v) { return num::format(v, "###,##0.00"); }
 
-void velto08b::fromTypedPrice() {
-  const std::optional<double> typed = num::regional(nuovopvw->text());
-  if (!typed) return;
-  const float p = float(*typed);
-  // Single precision shows as its own seven digits: 12,5 for 12,50.
-  nuovopvw->setText(num::plain(QString::number(double(p), 'g', 7).toDouble()));
-  const std::optional<pricing::FromPrice> r = priceGives(p);
-  if (!r) return;
-  // The markup proposes its price again, rounded as the user asks.
-  if (r->markup) ricaw->setText(fromPriceText(*r->markup));
-  if (r->margin) showMargin(fromPriceText(*r->margin));
-  priceShown_ = nuovopvw->text();
+bool velto08b::fromTypedPrice() {
+  // No price, or 0: the confirmation says so.
+  if (!v_.priceValue || *v_.priceValue == 0) return true;
+  const double typed = *v_.priceValue;
+  if (typed < 0 || typed >= kPriceCeiling) {
+    tell(nuovopvw, kPriceRange);
+    return false;
+  }
+  CostFor how = CostFor::Given;
+  const std::optional<Gives> g = priceGives(typed, how);
+  if (how == CostFor::Refused) return false;
+  if (!g) return true;
+  // The typed price, brought to 0 or 5 cents as the user asks; the margin stays the typed one's.
+  showPrice(num::format(rounding() ? pricing::roundToFive(typed) : typed, "#,###,##0.00"));
+  if (!g->markup.isEmpty()) showMarkup(g->markup);
+  if (!g->margin.isEmpty()) showMargin(g->margin);
+  return true;
 }
 
 bool velto08b::typedPriceGives(double price, std::optional<double>& margin) {
-  if (num::regional(priceShown_) == price) return true;
-  const std::optional<pricing::FromPrice> r = priceGives(float(price));
-  if (!r) {
-    // Nothing shown and no cost typed: no margin or markup to work out.
-    if (shown_ == 0 && costow->text().trimmed().isEmpty()) return true;
-    tell(costow, kBadCost);
-    return false;
-  }
-  const QString given = r->margin ? fromPriceText(*r->margin) : QString();
+  if (!priceTyped()) return true;
+  CostFor how = CostFor::Given;
+  const std::optional<Gives> g = priceGives(price, how);
+  if (how == CostFor::Refused) return false;
+  if (!g) return true;
   // A margin typed over the one shown must be the price's own.
-  if (margin && num::regional(marginShown_) != margin && num::regional(given) != margin) {
+  if (margin && v_.marginWorked != margin && num::regional(g->margin) != margin) {
     tell(margw, kMarginNotPrice);
     return false;
   }
-  if (r->markup) {
-    // Shown as it is: the markup must not propose a price over the one typed.
-    ricaSeen_ = fromPriceText(*r->markup);
-    ricaw->setText(ricaSeen_);
-  }
-  showMargin(given);
-  margin = num::regional(given);
+  // Shown as they are: the markup must not propose a price over the one typed.
+  if (!g->markup.isEmpty()) showMarkup(g->markup);
+  showMargin(g->margin);
+  margin = num::regional(g->margin);
   return true;
 }
+
+// ---- the linked values --------------------------------------------------------------
+
+void velto08b::typed(forms::TextBox* box) {
+  const QString t = box->text();
+  if (box == costow) {
+    v_.cost = t;
+  } else if (box == margw) {
+    v_.margin = t;
+  } else if (box == nuovopvw) {
+    v_.price = t;
+    v_.priceValue = readPrice(t);
+  } else if (box == ricaw) {
+    v_.markup = t;
+    markupChanged();
+  }
+}
+
+void velto08b::display(forms::TextBox* box, const QString& text) {
+  const bool was = std::exchange(showing_, true);
+  box->setText(text);
+  showing_ = was;
+}
+
+void velto08b::showPrice(const QString& text) {
+  display(nuovopvw, text);
+  v_.price = text;
+  v_.priceValue = readPrice(text);
+  v_.proposed = v_.priceValue;
+}
+
+void velto08b::showMargin(const QString& text) {
+  display(margw, text);
+  v_.margin = text;
+  v_.marginWorked = num::regional(text);
+  v_.marginPrice.reset();
+}
+
+void velto08b::showCost(const QString& text) {
+  display(costow, text);
+  v_.cost = text;
+}
+
+void velto08b::showMarkup(const QString& text) {
+  display(ricaw, text);
+  v_.markup = text;
+  v_.markupSeen = text;
+}
+
+void velto08b::setMarkup(const QString& text) {
+  display(ricaw, text);
+  v_.markup = text;
+  markupChanged();
+}
+
+// Whatever changes the markup, typed or set by the screen, proposes a price.
+// The same text again is no change.
+void velto08b::markupChanged() {
+  if (v_.markup == v_.markupSeen) return;
+  v_.markupSeen = v_.markup;
+  if (num::isNumeric(v_.markup)) calcola_daRic();
+}
+
+bool velto08b::priceTyped() const { return v_.priceValue != v_.proposed; }
 
 // ---- confirming -------------------------------------------------------------------
 
@@ -435,51 +533,46 @@ void velto08b::refuse(forms::TextBox* box, const QString& text) {
   box->setFocus();
 }
 
-void velto08b::showPrice(const QString& text) {
-  nuovopvw->setText(text);
-  priceShown_ = text;
-}
-
-void velto08b::showMargin(const QString& text) {
-  margw->setText(text);
-  marginShown_ = text;
-  marginPrice_.reset();
-}
-
-void velto08b::conferma() {
-  if (!num::isNumeric(margw->text())) return refuse(margw, kMarginZero);
-  if (!num::isNumeric(nuovopvw->text())) return refuse(nuovopvw, kNoPrice);
-  if (screens::boxNumber(nuovopvw) == 0) {
-    refuse(nuovopvw, kNoPrice);
-    clearKeypadTargets({NewPrice, Markup});
-    return;
+void velto08b::commit(Path path) {
+  // A refusal on the way ends the commit: nothing after it is written.
+  if (path == Path::Invio && !fromTypedPrice()) return;
+  auto normalised = [this] {
+    Modulo1.przstr = v_.price;
+    formatta_prezzo();
+    const std::optional<double> value = v_.priceValue;
+    display(nuovopvw, Modulo1.przstr);
+    v_.price = Modulo1.przstr;
+    v_.priceValue = value;
+  };
+  if (path == Path::Enter) {
+    if (!num::isNumeric(v_.price)) {
+      nuovopvw->clear();
+      nuovopvw->setFocus();
+      return;
+    }
+    normalised();
+    if (v_.priceValue.value_or(0) <= 0) {
+      nuovopvw->clear();
+      nuovopvw->setFocus();
+      return;
+    }
+  } else {
+    if (!num::isNumeric(v_.margin)) return refuse(margw, kMarginZero);
+    if (!num::isNumeric(v_.price)) return refuse(nuovopvw, kNoPrice);
+    if (v_.priceValue.value_or(0) == 0) {
+      refuse(nuovopvw, kNoPrice);
+      clearKeypadTargets({NewPrice, Markup});
+      return;
+    }
+    normalised();
+    if (num::regional(v_.margin) == 0) return refuse(margw, kMarginZero);
+    if (v_.markup.isEmpty()) setMarkup(QStringLiteral("0"));
+    // A markup that spells no number is as good as none.
+    if (num::regional(v_.markup).value_or(0) == 0) return refuse(ricaw, kMarkupZero);
   }
-  Modulo1.przstr = nuovopvw->text();
-  formatta_prezzo();
-  nuovopvw->setText(Modulo1.przstr);
-  if (screens::boxNumber(margw) == 0) return refuse(margw, kMarginZero);
-  if (ricaw->text().isEmpty()) ricaw->setText(QStringLiteral("0"));
-  // A markup that spells no number is as good as none.
-  if (screens::boxNumber(ricaw) == 0) return refuse(ricaw, kMarkupZero);
+  committing_ = path;
   carica();
-  clearKeypadTargets({NewPrice, Markup});
-}
-
-void velto08b::priceEnter() {
-  if (!num::isNumeric(nuovopvw->text())) {
-    nuovopvw->clear();
-    nuovopvw->setFocus();
-    return;
-  }
-  Modulo1.przstr = nuovopvw->text();
-  formatta_prezzo();
-  nuovopvw->setText(Modulo1.przstr);
-  if (screens::boxNumber(nuovopvw) <= 0) {
-    nuovopvw->clear();
-    nuovopvw->setFocus();
-    return;
-  }
-  carica();
+  if (path != Path::Enter) clearKeypadTargets({NewPrice, Markup});
 }
 
 void velto08b::carica() {
@@ -555,37 +648,47 @@ void velto08b::carica() {
 }
 
 std::optional<velto08b::Commit> velto08b::checked() {
-  // Each box is read as it would be stored: a plain number, no exponent form,
+  // Each value is read as it would be stored: a plain number, no exponent form,
   // nothing that is not finite. An empty box leaves its field as it is.
   auto fail = [](forms::TextBox* box, const QString& message) {
     tell(box, message);
     return std::nullopt;
   };
-  auto number = [](forms::TextBox* box, std::optional<double>& out) {
-    if (box->text().trimmed().isEmpty()) return true;
-    out = screens::typedQuantity(box->text().trimmed());
+  auto number = [](const QString& text, std::optional<double>& out) {
+    if (text.trimmed().isEmpty()) return true;
+    out = screens::typedQuantity(text.trimmed());
     return out.has_value();
   };
   Commit c;
-  const std::optional<double> price = screens::typedQuantity(nuovopvw->text().trimmed());
-  if (!price) return fail(nuovopvw, kBadPrice);
-  if (*price <= 0 || *price >= kPriceCeiling) return fail(nuovopvw, kPriceRange);
-  c.price = *price;
-  if (!number(margw, c.margin)) return fail(margw, kBadMargin);
+  if (!v_.priceValue) return fail(nuovopvw, kBadPrice);
+  if (*v_.priceValue <= 0 || *v_.priceValue >= kPriceCeiling) return fail(nuovopvw, kPriceRange);
+  c.price = *v_.priceValue;
+  if (!number(v_.margin, c.margin)) return fail(margw, kBadMargin);
   // A price typed after the last calculation is stored with its own margin
   // and markup, not with those of the price before it.
   if (!typedPriceGives(c.price, c.margin)) return std::nullopt;
+  // "Conferma" and INVIO take no margin or markup of 0, however it came.
+  if (committing_ != Path::Enter) {
+    if (c.margin == 0.0) {
+      refuse(margw, kMarginZero);
+      return std::nullopt;
+    }
+    if (num::regional(v_.markup).value_or(0) == 0) {
+      refuse(ricaw, kMarkupZero);
+      return std::nullopt;
+    }
+  }
   if (c.margin && *c.margin >= 100) return fail(margw, kMarginAbove100);
   if (c.margin && *c.margin <= kMarginFloor) return fail(margw, kMarginBelow);
   // The margin is stored next to the price: one typed over the worked-out
   // one would contradict it.
-  if (c.margin && num::regional(marginShown_) != c.margin) return fail(margw, kMarginNotPrice);
+  if (c.margin && v_.marginWorked != c.margin) return fail(margw, kMarginNotPrice);
   // A typed margin gives only the price it proposed, not one typed over it.
-  if (c.margin && marginPrice_ && marginPrice_ != c.price) return fail(margw, kMarginNotPrice);
-  if (!number(ricaw, c.markup)) return fail(ricaw, kBadMarkup);
+  if (c.margin && v_.marginPrice && v_.marginPrice != c.price) return fail(margw, kMarginNotPrice);
+  if (!number(v_.markup, c.markup)) return fail(ricaw, kBadMarkup);
   // A markup of 0 is an article without one; the others as a markup typed.
   if (c.markup) {
-    const double cost = num::roundEven(num::regional(costow->text()).value_or(0), 4);
+    const double cost = num::roundEven(num::regional(v_.cost).value_or(0), 4);
     switch (pricing::checkMarkup(cost, *c.markup)) {
       case pricing::MarkupCheck::Above1000:
         return fail(ricaw, kMarkupAbove1000);
@@ -596,7 +699,7 @@ std::optional<velto08b::Commit> velto08b::checked() {
         break;
     }
   }
-  if (!number(giacew, c.stock)) return fail(giacew, kBadStock);
+  if (!number(giacew->text(), c.stock)) return fail(giacew, kBadStock);
   if (c.stock && std::abs(*c.stock) >= kStockLimit) return fail(giacew, kStockRange);
   if (!datascaw->text().trimmed().isEmpty()) {
     c.expiry = num::parseDate(datascaw->text());
@@ -616,7 +719,8 @@ void velto08b::clearPanel() {
 void velto08b::emptyPanel(bool keepMarkup) {
   shown_ = 0;
   Modulo1.eansel.clear();
-  for (auto* b : {descrw, codcasaw, Prezzow, costow, offew, codicedpiuw, giacew, datascaw}) b->clear();
+  for (auto* b : {descrw, codcasaw, Prezzow, offew, codicedpiuw, giacew, datascaw}) b->clear();
+  showCost(QString());
   showPrice(QString());
   showMargin(QString());
   if (!keepMarkup) ricaw->clear();
@@ -634,13 +738,14 @@ void velto08b::showKeypad(int left, int top) {
 }
 
 void velto08b::key(const QString& c) {
+  // A key types into the box as a finger would: the box's change reads it in.
   if (c == QStringLiteral(",")) {
-    forms::TextBox* box = target_[Markup] ? ricaw : nuovopvw;
-    box->setText(box->text() + c);
+    if (target_[Markup]) ricaw->setText(v_.markup + c);
+    else nuovopvw->setText(v_.price + c);
     return;
   }
-  if (target_[Markup]) ricaw->setText(ricaw->text() + c);
-  if (target_[NewPrice]) nuovopvw->setText(nuovopvw->text() + c);
+  if (target_[Markup]) ricaw->setText(v_.markup + c);
+  if (target_[NewPrice]) nuovopvw->setText(v_.price + c);
   // The first digit replaces the date the article brought; the next ones add.
   if (target_[Expiry]) datascaw->setText((datascaw->text() == expiryShown_ ? QString() : datascaw->text()) + c);
 }

@@ -66,20 +66,21 @@ class velto08b : public forms::Form {
 
  private:
   enum Target { NewPrice, Markup, Expiry };
+  enum class Path { Invio, Conferma, Enter };
   void scan();
   void codeLookup();
   void priceFromMargin();
-  void fromTypedPrice();
-  // Markup and margin of `price` on the cost shown, as INVIO works them out;
-  // none when the cost is no number.
-  std::optional<pricing::FromPrice> priceGives(float price);
-  static QString fromPriceText(float v);
-  // With a price typed after the last calculation, puts the margin and the
-  // markup it gives into their boxes, and `margin` becomes the one to store;
-  // false, told, when they cannot be worked out or a margin typed is not it.
+  // INVIO's first step: the markup and margin of the price in its box, and
+  // the price itself brought to 0 or 5 cents when the user asks; false, told,
+  // when the price gives none the store can keep.
+  bool fromTypedPrice();
+  // With a price typed after the last calculation, shows the margin and the
+  // markup it gives, and `margin` becomes the one to store; false, told, when
+  // they cannot be worked out or a margin typed is not it.
   bool typedPriceGives(double price, std::optional<double>& margin);
-  void conferma();
-  void priceEnter();
+  static QString fromPriceText(float v);
+  // Every way of committing ends here: INVIO, "Conferma", Enter in the price box.
+  void commit(Path path);
   void key(const QString& c);
   void clearKeypadTargets(std::initializer_list<Target> ts);
   void showKeypad(int left, int top);
@@ -90,22 +91,53 @@ class velto08b : public forms::Form {
     std::optional<QDate> expiry;
   };
   std::optional<Commit> checked();
+  // Markup and margin a price gives on the cost, as INVIO works them out.
+  struct Gives {
+    QString markup, margin;  // as their boxes show them; empty where there is none
+  };
+  enum class CostFor { Given, NoneShown, Refused };
+  // The cost a price's markup and margin are worked out on; told when the
+  // cost box holds none a price can be set on.
+  CostFor costForPrice(double& cost);
+  // The markup and margin of `price`; none, told on the box at fault, when the
+  // cost can't give them or they pass the bounds the store keeps.
+  std::optional<Gives> priceGives(double price, CostFor& cost);
   void clearPanel();
   void emptyPanel(bool keepMarkup);
   void refuse(forms::TextBox* box, const QString& text);
-  // A price the screen worked out or the article brought, or none (empty).
+
+  // The price, margin, markup and cost of the panel live here. The boxes show
+  // them: the screen's own proposals go through the display steps below, and
+  // whatever else changes a box (typing, a paste, the keypad, a tap that
+  // empties it, a refusal) is read into this once, by `typed`. A commit reads
+  // only this.
+  struct Linked {
+    QString cost, margin, markup;
+    QString price;                    // as its box shows it
+    std::optional<double> priceValue;  // what it is worth: digits alone are cents
+    std::optional<double> proposed;    // the price the screen last proposed; another was typed
+    std::optional<double> marginWorked;  // the margin the screen last worked out; another was typed
+    std::optional<double> marginPrice;   // the price a typed margin proposed, while the two stand
+    QString markupSeen;                // the markup text the last change left
+  } v_;
+  void typed(forms::TextBox* box);
+  void display(forms::TextBox* box, const QString& text);
   void showPrice(const QString& text);
-  // A margin the screen worked out, or none (empty).
   void showMargin(const QString& text);
+  void showCost(const QString& text);
+  // A markup worked out from the price: shown, proposing nothing.
+  void showMarkup(const QString& text);
+  // A markup the screen sets: a change of it proposes a price.
+  void setMarkup(const QString& text);
+  void markupChanged();
+  bool priceTyped() const;
+  bool showing_ = false;
+  Path committing_ = Path::Conferma;
   bool rounding();
   db::Database& data();
   db::Database& order();
 
   bool target_[3] = {false, false, false};
-  QString ricaSeen_;    // the markup text the last change left
-  QString priceShown_;   // the new price the screen last worked out; another was typed
-  QString marginShown_;  // the margin the screen last worked out; another was typed
-  std::optional<double> marginPrice_;  // the price a typed margin proposed, while that margin is shown
   QString expiryShown_;  // the expiry date the article brought into its box
   qint32 shown_ = 0;    // the article the panel shows; 0 for none
   screens::Connections connections_;

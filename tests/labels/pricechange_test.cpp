@@ -519,7 +519,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
        [&](velto08b* s) {
          tapAndType(s->margw, "12");
          erase(s->costow);
-         invio(s, "2");
+         invio(s, "2,00");
        },
        0, 0, 0, false, true},
       {"the margin shown typed again, Conferma",
@@ -531,7 +531,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
       {"12 typed, INVIO: the margin of the typed price",
        [&](velto08b* s) {
          tapAndType(s->margw, "12");
-         invio(s, "2");
+         invio(s, "2,00");
        },
        2.0, 10.0, 11.11},
       {"2,49 typed, INVIO with rounding: 2,50 with the margin of 2,49", [&](velto08b* s) { invio(s, "2,49"); }, 2.5,
@@ -568,7 +568,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
        [&](velto08b* s) {
          click(s->nuovopvw);
          typeEnter(s->margw, "20");
-         invio(s, "3");
+         invio(s, "3,00");
        },
        3.0, 40.0, 66.67},
       {"12 typed, then a markup that proposes price and margin, Conferma",
@@ -746,6 +746,133 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
   }
 }
 
+// Every way a typed price is committed stores that price, read one way (digits
+// alone are cents), with the margin and the markup it gives on the cost shown;
+// or it is refused on the box at fault and nothing is written, however often
+// and by whichever path the clerk tries again. PASTA PENNE: cost 1,08, price
+// 1,39, margin 22,3 and markup 28,51; its second EAN carries its own price for
+// six pieces.
+TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
+  const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
+  const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  const QString kPriceMargin = "ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...";
+  const QString kBadCost = "Il costo base non contiene dati validi !!!";
+  const QString kNullCost = "ATTENZIONE!!! Il costo finito non deve risultare nullo ...";
+  enum Path { Invio, Conferma, Enter };
+  const char* const pathName[] = {"INVIO", "Conferma", "Enter"};
+  // How a path ends: stored (price, margin, markup), refused with a message on
+  // a box, or, for Enter, the price box silently emptied.
+  struct End {
+    double przpub = 0, marg = 0, ricart = 0;
+    QString message = {};
+    const char* box = nullptr;
+  };
+  auto stores = [](double p, double m, double r) { return End{p, m, r}; };
+  auto refused = [](const QString& message, const char* box) { return End{0, 0, 0, message, box}; };
+  const End emptied{0, 0, 0, {}, "nuovopvw"};
+  struct Case {
+    const char* what;
+    QString price;
+    bool keypad = false;
+    bool roundFive = false;
+    QString cost = {};  // typed over the cost shown; "-" empties the box
+    End end[3];         // INVIO, Conferma, Enter
+  };
+  const End twoEuros = stores(2.0, 46.0, 85.19);
+  const Case cases[] = {
+      {"2,00", "2,00", false, false, {}, {twoEuros, twoEuros, twoEuros}},
+      {"200: cents", "200", false, false, {}, {twoEuros, twoEuros, twoEuros}},
+      {"2,00 on the keypad", "2,00", true, false, {}, {twoEuros, twoEuros, twoEuros}},
+      {"200 on the keypad: cents", "200", true, false, {}, {twoEuros, twoEuros, twoEuros}},
+      {"1,52 with rounding: INVIO alone rounds", "1,52", true, true, {},
+       {stores(1.5, 28.95, 40.74), stores(1.52, 28.95, 40.74), stores(1.52, 28.95, 40.74)}},
+      {"20,00: a markup over 1000 %", "20,00", false, false, {},
+       {refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw")}},
+      {"20,00 on the keypad", "20,00", true, false, {},
+       {refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw")}},
+      {"99.999,99", "99.999,99", false, false, {},
+       {refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw")}},
+      {"0,01: a margin below -1000 %", "0,01", false, false, {},
+       {refused(kPriceMargin, "nuovopvw"), refused(kPriceMargin, "nuovopvw"), refused(kPriceMargin, "nuovopvw")}},
+      {"0", "0", false, false, {}, {refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}},
+      {"-1,99", "-1,99", false, false, {},
+       {refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied}},
+      {"100.000,00: the ceiling", "100.000,00", false, false, {},
+       {refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw")}},
+      {"the cost emptied", "2,00", false, false, "-",
+       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
+      {"cost 0", "2,00", false, false, "0",
+       {refused(kNullCost, "costow"), refused(kNullCost, "costow"), refused(kNullCost, "costow")}},
+      {"cost -1", "2,00", false, false, "-1",
+       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
+      {"cost 1e308", "2,00", false, false, "1e308",
+       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
+      {"cost 999.999,00", "2,00", false, false, "999.999,00",
+       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
+      {"cost 1,20 typed", "2,00", false, false, "1,20",
+       {stores(2.0, 40.0, 66.67), stores(2.0, 40.0, 66.67), stores(2.0, 40.0, 66.67)}},
+  };
+  auto press = [](velto08b* s, int path) {
+    if (path == Invio) click(s->Command16);
+    else if (path == Conferma) click(s->Command5);
+    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  };
+  for (const Case& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName[path]);
+      const End& e = c.end[path];
+      emptyTables();
+      article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
+      data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3, przpupre = 1.29, dultora = '2026-01-02' "
+                      "WHERE codart = 2");
+      data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6, prezzox = 8.34 WHERE eanare = ?",
+                      {kA1});
+      drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
+      roundToFive(c.roundFive);
+      const auto before = everything();
+      velto08b* s = open();
+      scan(s, kB1);
+      ASSERT_EQ(s->nuovopvw->text(), "1,39");
+      if (c.cost == "-") erase(s->costow);
+      else if (!c.cost.isEmpty()) {
+        erase(s->costow);
+        QTest::keyClicks(s->costow, c.cost);
+      }
+      click(s->nuovopvw);
+      if (c.keypad) keys(s, c.price);
+      else QTest::keyClicks(s->nuovopvw, c.price);
+      drive.msg.clear();
+      press(s, path);
+      if (e.przpub != 0) {
+        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        const Article a = stored(2);
+        EXPECT_EQ(a.przpub.toDouble(), e.przpub);
+        EXPECT_EQ(a.marg.toDouble(), e.marg);
+        EXPECT_EQ(a.ricart.toDouble(), e.ricart);
+        EXPECT_EQ(a.przpupre.toDouble(), 1.39);
+        EXPECT_EQ(a.dultora.toString(), today());
+        EXPECT_EQ(markedRows(), 2);
+        const EanPrice own = eanPrice(kA1);
+        EXPECT_EQ(own.prezzo.toDouble(), e.przpub);
+        EXPECT_DOUBLE_EQ(own.prezzox.toDouble(), e.przpub * 6);
+        EXPECT_TRUE(eanPrice(kB1).prezzo.isNull());
+      } else {
+        if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        else EXPECT_EQ(drive.msg.lastText(), e.message);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
+        EXPECT_EQ(everything(), before);
+        // Tried again, on every path: still nothing.
+        for (int again : {Invio, Conferma, Enter}) {
+          SCOPED_TRACE(std::string("then ") + pathName[again]);
+          press(s, again);
+          EXPECT_EQ(everything(), before);
+        }
+      }
+      s->unload();
+    }
+}
+
 // A lookup starts from an empty margin box: an article without a price shows
 // no margin, not the one of the article before, and none of that one goes
 // with a price typed for it.
@@ -775,6 +902,28 @@ TEST_F(PriceChange, AnArticleWithoutAPriceShowsNoMarginOfTheOneBefore) {
   EXPECT_EQ(a.przpub.toDouble(), 1.3);
   EXPECT_EQ(a.marg.toDouble(), 23.08);
   EXPECT_EQ(a.ricart.toDouble(), 30.0);
+}
+
+// A code whose article is gone from the master shows no price of the article
+// before it: Enter on the price box then has nothing to write onto that
+// code's rows, and marks none of their labels.
+TEST_F(PriceChange, ACodeWithoutItsArticleRowTakesNoPriceOfTheArticleBefore) {
+  pasta();
+  // An EAN of article 9, which the master does not hold.
+  data()->insert("codean", {{"eanare", kB1}, {"codare", 9}, {"aggi", "A"}, {"prezzo", 0.7}});
+  drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 9}});
+  const auto before = everything();
+  velto08b* s = open();
+  scan(s, kA1);
+  ASSERT_EQ(s->nuovopvw->text(), "2,00");
+  drive.msg.clear();
+  scan(s, kB1);
+  EXPECT_EQ(drive.msg.lastText(), kNoArticle);
+  EXPECT_EQ(s->nuovopvw->text(), "");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  click(s->Command5);
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(markedRows(), 0);
 }
 
 // Each refusal comes before anything is written: no price and no label. So
@@ -812,8 +961,9 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"price -0,05", [](velto08b* s) { tapAndType(s->nuovopvw, "-0,05"); }, kPriceRange, "nuovopvw"},
       {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kPriceRange, "nuovopvw"},
       {"price 100.000,00", [](velto08b* s) { tapAndType(s->nuovopvw, "100.000,00"); }, kPriceRange, "nuovopvw"},
-      // 0,00 once formatted.
-      {"price 0,004", [](velto08b* s) { tapAndType(s->nuovopvw, "0,004"); }, kPriceRange, "nuovopvw"},
+      // 0,00 once formatted: no price.
+      {"price 0,004", [](velto08b* s) { tapAndType(s->nuovopvw, "0,004"); },
+       "ATTENZIONE ! Inserire il prezzo di vendita", "nuovopvw"},
       {"margin 100 without Enter", [&](velto08b* s) { type(s->margw, "100"); },
        "ATTENZIONE!!! Il margine deve essere minore del 100 % ...", "margw"},
       {"margin 150", [&](velto08b* s) { type(s->margw, "150"); },
