@@ -39,6 +39,10 @@ const QString kStockRange =
     QStringLiteral("ATTENZIONE!!! La giacenza deve essere compresa fra -999.999.999 e 999.999.999 ...");
 const QString kMarginNotPrice =
     QStringLiteral("ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...");
+const QString kPriceMarkupAbove1000 =
+    QStringLiteral("ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...");
+const QString kPriceMarginBelow =
+    QStringLiteral("ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...");
 const QString kBadExpiry = QStringLiteral("La data di scadenza non contiene dati validi !!!");
 const QString kOtherArticle = QStringLiteral(
     "ATTENZIONE !!!! Il codice non è quello dell'articolo mostrato: il prezzo non è stato cambiato. "
@@ -411,11 +415,10 @@ std::optional<velto08b::Gives> velto08b::priceGives(double price, CostFor& how) 
   if (r.margin) g.margin = fromPriceText(*r.margin);
   // As the boxes show them, to the hundredth.
   const double markup = num::regional(g.markup).value_or(0), margin = num::regional(g.margin).value_or(0);
-  const char* refusal = nullptr;
-  if (std::floor(markup) > 1000) refusal = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
-  else if (margin <= kMarginFloor) refusal = "ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...";
-  if (refusal) {
-    tell(nuovopvw, QString::fromUtf8(refusal));
+  // The price is what was typed: a margin or markup out of bounds is its fault.
+  const bool above = std::floor(markup) > 1000, below = margin <= kMarginFloor;
+  if (above || below) {
+    tell(nuovopvw, above ? kPriceMarkupAbove1000 : kPriceMarginBelow);
     how = CostFor::Refused;
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "data/modulo1.h"
@@ -104,6 +105,21 @@ class PriceChange : public labels_test::LabelTest {
     click(s->nuovopvw);
     keys(s, price);
     click(s->Command16);
+  }
+  // PASTA PENNE scanned, alone in the tables: cost 1,08, price 1,39 (1,29
+  // before 2 January), margin 22,3 and markup 28,51; its second EAN carries
+  // its own price for six pieces.
+  velto08b* penne(bool roundFive) {
+    emptyTables();
+    article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
+    data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3, przpupre = 1.29, dultora = '2026-01-02' "
+                    "WHERE codart = 2");
+    data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6, prezzox = 8.34 WHERE eanare = ?", {kA1});
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
+    roundToFive(roundFive);
+    velto08b* s = open();
+    scan(s, kB1);
+    return s;
   }
   // No article, EAN or user setting left: the next case starts afresh.
   void emptyTables() {
@@ -611,7 +627,6 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
 // markup it gives on the cost shown, worked out as INVIO does but without
 // INVIO's rounding, whichever way it is confirmed; a price a markup or a
 // margin proposed keeps that markup or margin, and INVIO its rounding.
-// PASTA PENNE: cost 1,08, price 1,39, margin 22,3 and markup 28,51 stored.
 TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
   const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
   auto enter = [](velto08b* s, const char* price) {
@@ -718,14 +733,8 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    emptyTables();
-    article(2, "PASTA PENNE", {kB1}, 1.08, "60", 1.39);
-    data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
-    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
-    roundToFive(c.roundFive);
+    velto08b* s = penne(c.roundFive);
     const auto before = everything();
-    velto08b* s = open();
-    scan(s, kB1);
     ASSERT_EQ(s->nuovopvw->text(), "1,39");
     ASSERT_EQ(s->margw->text(), "22,30");
     ASSERT_EQ(s->ricaw->text(), "28,51");
@@ -749,9 +758,7 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
 // Every way a typed price is committed stores that price, read one way (digits
 // alone are cents), with the margin and the markup it gives on the cost shown;
 // or it is refused on the box at fault and nothing is written, however often
-// and by whichever path the clerk tries again. PASTA PENNE: cost 1,08, price
-// 1,39, margin 22,3 and markup 28,51; its second EAN carries its own price for
-// six pieces.
+// and by whichever path the clerk tries again.
 TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
   const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
   const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
@@ -776,41 +783,31 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
     bool keypad = false;
     bool roundFive = false;
     QString cost = {};  // typed over the cost shown; "-" empties the box
-    End end[3];         // INVIO, Conferma, Enter
+    std::array<End, 3> end;  // INVIO, Conferma, Enter
   };
-  const End twoEuros = stores(2.0, 46.0, 85.19);
+  auto all = [](const End& e) { return std::array<End, 3>{e, e, e}; };
+  const auto twoEuros = all(stores(2.0, 46.0, 85.19));
   const Case cases[] = {
-      {"2,00", "2,00", false, false, {}, {twoEuros, twoEuros, twoEuros}},
-      {"200: cents", "200", false, false, {}, {twoEuros, twoEuros, twoEuros}},
-      {"2,00 on the keypad", "2,00", true, false, {}, {twoEuros, twoEuros, twoEuros}},
-      {"200 on the keypad: cents", "200", true, false, {}, {twoEuros, twoEuros, twoEuros}},
+      {"2,00", "2,00", false, false, {}, twoEuros},
+      {"200: cents", "200", false, false, {}, twoEuros},
+      {"2,00 on the keypad", "2,00", true, false, {}, twoEuros},
+      {"200 on the keypad: cents", "200", true, false, {}, twoEuros},
       {"1,52 with rounding: INVIO alone rounds", "1,52", true, true, {},
-       {stores(1.5, 28.95, 40.74), stores(1.52, 28.95, 40.74), stores(1.52, 28.95, 40.74)}},
-      {"20,00: a markup over 1000 %", "20,00", false, false, {},
-       {refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw")}},
-      {"20,00 on the keypad", "20,00", true, false, {},
-       {refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw")}},
-      {"99.999,99", "99.999,99", false, false, {},
-       {refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw"), refused(kPriceMarkup, "nuovopvw")}},
-      {"0,01: a margin below -1000 %", "0,01", false, false, {},
-       {refused(kPriceMargin, "nuovopvw"), refused(kPriceMargin, "nuovopvw"), refused(kPriceMargin, "nuovopvw")}},
-      {"0", "0", false, false, {}, {refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}},
+       {{stores(1.5, 28.95, 40.74), stores(1.52, 28.95, 40.74), stores(1.52, 28.95, 40.74)}}},
+      {"20,00: a markup over 1000 %", "20,00", false, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
+      {"20,00 on the keypad", "20,00", true, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
+      {"99.999,99", "99.999,99", false, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
+      {"0,01: a margin below -1000 %", "0,01", false, false, {}, all(refused(kPriceMargin, "nuovopvw"))},
+      {"0", "0", false, false, {}, {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}}},
       {"-1,99", "-1,99", false, false, {},
-       {refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied}},
-      {"100.000,00: the ceiling", "100.000,00", false, false, {},
-       {refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw")}},
-      {"the cost emptied", "2,00", false, false, "-",
-       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
-      {"cost 0", "2,00", false, false, "0",
-       {refused(kNullCost, "costow"), refused(kNullCost, "costow"), refused(kNullCost, "costow")}},
-      {"cost -1", "2,00", false, false, "-1",
-       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
-      {"cost 1e308", "2,00", false, false, "1e308",
-       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
-      {"cost 999.999,00", "2,00", false, false, "999.999,00",
-       {refused(kBadCost, "costow"), refused(kBadCost, "costow"), refused(kBadCost, "costow")}},
-      {"cost 1,20 typed", "2,00", false, false, "1,20",
-       {stores(2.0, 40.0, 66.67), stores(2.0, 40.0, 66.67), stores(2.0, 40.0, 66.67)}},
+       {{refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied}}},
+      {"100.000,00: the ceiling", "100.000,00", false, false, {}, all(refused(kPriceRange, "nuovopvw"))},
+      {"the cost emptied", "2,00", false, false, "-", all(refused(kBadCost, "costow"))},
+      {"cost 0", "2,00", false, false, "0", all(refused(kNullCost, "costow"))},
+      {"cost -1", "2,00", false, false, "-1", all(refused(kBadCost, "costow"))},
+      {"cost 1e308", "2,00", false, false, "1e308", all(refused(kBadCost, "costow"))},
+      {"cost 999.999,00", "2,00", false, false, "999.999,00", all(refused(kBadCost, "costow"))},
+      {"cost 1,20 typed", "2,00", false, false, "1,20", all(stores(2.0, 40.0, 66.67))},
   };
   auto press = [](velto08b* s, int path) {
     if (path == Invio) click(s->Command16);
@@ -821,17 +818,8 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
     for (int path : {Invio, Conferma, Enter}) {
       SCOPED_TRACE(std::string(c.what) + ", " + pathName[path]);
       const End& e = c.end[path];
-      emptyTables();
-      article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
-      data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3, przpupre = 1.29, dultora = '2026-01-02' "
-                      "WHERE codart = 2");
-      data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6, prezzox = 8.34 WHERE eanare = ?",
-                      {kA1});
-      drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 2}});
-      roundToFive(c.roundFive);
+      velto08b* s = penne(c.roundFive);
       const auto before = everything();
-      velto08b* s = open();
-      scan(s, kB1);
       ASSERT_EQ(s->nuovopvw->text(), "1,39");
       if (c.cost == "-") erase(s->costow);
       else if (!c.cost.isEmpty()) {
