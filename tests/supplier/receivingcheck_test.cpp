@@ -253,7 +253,7 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
 // with it, `codean` is left whole and staff are told whose it is. A code
 // read as this article is confirmed silently and adds nothing; neighbours by
 // six alone don't stop a code from joining. A wrong check digit is refused
-// first, whoever holds the first digits.
+// first, whoever holds the first digits. Only a code of 13 is a weighed code.
 TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
   auto codes = [this] {
     QStringList all;
@@ -294,6 +294,8 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
       {"2100079012343", "2100070000000", {}},
       {"2400013000000", nullptr, theirs("2400013000000", "172 (PROSCIUTTO COTTO)")},
       {"2500013012345", nullptr, theirs("2500013012345", "170 (PANCETTA)")},
+      // The scans' seven characters name the article before the registered form's.
+      {"2500015012343", nullptr, theirs("2500015012343", "176 (SALAME)")},
       // Read as this article's: its neighbours by six, even the one its
       // registered form would be read as, make it no other's.
       {"2500011012347", nullptr, {}},
@@ -305,6 +307,10 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
       {"2100079012344", nullptr, kBadEan, true},
       {"2100072012341", nullptr, kBadEan, true},
       {"2500011012348", nullptr, kBadEan, true},
+      // Short codes beginning with "2", whose first seven are the prosciutto's
+      // scale code, are barcodes of their own.
+      {"21000720", "0000021000720", {}},
+      {"210007201236", "0210007201236", {}},
   };
   const QStringList start = codes();
   for (const Case& c : cases) {
