@@ -126,10 +126,6 @@ TillCode::Kind tillCodeKind(const QString& text) {
   return TillCode::Ordinary;
 }
 
-namespace {
-
-// The article of the first EAN, in the order the table keeps them, that
-// begins with `head`.
 qint32 firstWithHead(db::Database& d, const QString& head) {
   db::Value v;
   if (num::allDigits(head)) {
@@ -146,8 +142,6 @@ qint32 firstWithHead(db::Database& d, const QString& head) {
   }
   return v.isNull() ? 0 : qint32(v.toLongLong());
 }
-
-}  // namespace
 
 std::pair<qint32, double> specialCodeArticle(db::Database& data, const QString& code) {
   const QString t = code.trimmed();

@@ -99,6 +99,9 @@ TillCode::Kind tillCodeKind(const QString& text);
 // `data` holds the EANs that price and scale codes are matched against,
 // `codes` those that ordinary codes are looked up in.
 TillCode tillCode(db::Database& data, db::Database& codes, const QString& typed);
+// The article of the first EAN of `d`, in the order the table keeps them, that
+// begins with `head` (0 when none does, or that row names none).
+qint32 firstWithHead(db::Database& d, const QString& head);
 // The article of a price or scale code (0 when no EAN matches), and its price.
 std::pair<qint32, double> specialCodeArticle(db::Database& data, const QString& code);
 

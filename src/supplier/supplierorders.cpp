@@ -92,20 +92,24 @@ bool weighedCode(const QString& eanrig) {
   return code.size() == 13 && code.startsWith(u'2');
 }
 
+// Whether the scans already read a weighed-goods code as `own`, by its first
+// seven characters.
+bool weighedCodeOf(db::Database& d, const QString& eanrig, const db::Value& own) {
+  if (!weighedCode(eanrig) || own.toLongLong() == 0) return false;
+  return article::firstWithHead(d, eanrig.trimmed().left(7)) == own.toLongLong();
+}
+
 }  // namespace
 
 std::optional<qlonglong> weighedCodeOfAnother(db::Database& d, const QString& eanrig, const db::Value& own) {
   if (!weighedCode(eanrig)) return std::nullopt;
   const QString code = eanrig.trimmed();
-  // First the article the scans read the code as, then the one they would
-  // read the registered form as.
-  const db::Value v = d.scalar(
-      QStringLiteral("SELECT codare FROM codean WHERE substr(eanare, 1, 6) = ? AND ifnull(codare, 0) <> 0 "
-                     "AND codare IS NOT ? ORDER BY substr(eanare, 1, 7) = ? DESC, substr(eanare, 1, 7) = ? DESC, "
-                     "rowid LIMIT 1"),
-      {db::Value(code.left(6)), own, db::Value(code.left(7)), db::Value(code.left(6) + u'0')});
-  if (v.isNull()) return std::nullopt;
-  return v.toLongLong();
+  // The code as the scans read it decides; only a code they read as nobody's
+  // would join `codean`, and its registered form be read in its stead.
+  for (const QString& head : {code.left(7), code.left(6) + u'0'})
+    if (const qint32 holder = article::firstWithHead(d, head))
+      return holder == own.toLongLong() ? std::nullopt : std::optional<qlonglong>(holder);
+  return std::nullopt;
 }
 
 QString registeredEan(const QString& eanrig) {
@@ -157,12 +161,16 @@ Confirmed confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const 
   if (line.eof()) return {Outcome::LineGone, std::nullopt};
   const db::Value article = line["articoli"];
   const bool blank = delivery.eanrig.trimmed().isEmpty();
+  // Another terminal may have registered the code meanwhile, in either form.
+  const bool onFile = !blank && articleOfForms(d, eanForms(delivery.eanrig));
+  // A weighed code is on file only by its first six, every neighbour's too:
+  // that vouches for none of its other digits.
+  if (!blank && !delivery.registrable && (!onFile || weighedCode(delivery.eanrig)))
+    return {Outcome::UnknownCode, std::nullopt};
   // Two articles under one weighed code would let the scans price, sell and
   // count one for the other.
   const std::optional<qlonglong> another = weighedCodeOfAnother(d, delivery.eanrig, article);
-  // Another terminal may have registered the code meanwhile, in either form.
-  const bool known = !blank && (another || articleOfForms(d, eanForms(delivery.eanrig)));
-  if (!blank && !known && !delivery.registrable) return {Outcome::UnknownCode, std::nullopt};
+  const bool known = onFile || another || weighedCodeOf(d, delivery.eanrig, article);
   d.execute(QStringLiteral("UPDATE ordini SET lotto = ?, bflag1 = 'C', eanrig = ?, collic = ?, quanci = ?") + kLine,
             {delivery.lotto.isEmpty() ? db::Value() : db::Value(delivery.lotto), delivery.eanrig, delivery.collic,
              delivery.quanci, order.numero, order.anno, bns});

@@ -60,7 +60,8 @@ struct Delivery {
   QString lotto;      // empty: no lot
   QString eanrig;     // 13 characters
   // The code may join `codean`: its check digit is right, or it is the
-  // line's own. Otherwise it is taken only when `codean` already holds it.
+  // line's own. Otherwise it is taken only when `codean` already holds it,
+  // which for a weighed-goods code it never does: it holds only their first six.
   bool registrable = true;
 };
 
@@ -74,8 +75,11 @@ struct Confirmed {
 
 // Confirms line `bns` as delivered ("C") and registers its EAN for the
 // line's article under `registeredEan` when `codean` holds none of its
-// `eanForms`: both or neither. A blank EAN is stored on the line and
-// registered nowhere; so is a weighed-goods code of another article.
+// `eanForms`: both or neither. A code neither registrable nor held in one of
+// those forms, and a weighed-goods code that is not registrable, is refused
+// first, whoever holds its first digits. A blank EAN
+// is stored on the line and registered nowhere; so is a weighed-goods code
+// the scans read as this article already, or as another (`codeOf`).
 Confirmed confirmLine(db::Database& d, const OrderKey& order, qint64 bns, const Delivery& delivery);
 // Excludes line `bns` from the delivery ("E").
 Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
@@ -86,10 +90,11 @@ Outcome excludeLine(db::Database& d, const OrderKey& order, qint64 bns);
 // zeros.
 QString registeredEan(const QString& eanrig);
 
-// The article other than `own` that a weighed-goods code ("2..." of 13)
-// already belongs to: one of its `codean` rows begins with the code's first
-// seven characters (the scans' key, first) or its first six (the registered
-// form's key). None for any other code.
+// The article other than `own` that a weighed-goods code ("2..." of 13) is
+// read as: the scans take it by its first seven characters for the article
+// of the first `codean` row beginning with them; when that is none, its
+// registered form's first seven decide. None when the scans read it as
+// `own`, and for any other code.
 std::optional<qlonglong> weighedCodeOfAnother(db::Database& d, const QString& eanrig, const db::Value& own);
 
 // Every form under which `codean` may hold that code: first the code

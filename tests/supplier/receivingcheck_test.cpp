@@ -246,12 +246,14 @@ TEST_F(ReceivingCheck, EanFoundOnTheGoodsJoinsTheArticlesCodes) {
   EXPECT_EQ(rows("codean", "trim(eanare) = ''"), 0);
 }
 
-// A weighed-goods code that another article already answers to, by the
-// seven characters the scans read or the six it is registered by, stays
-// that article's: the line is confirmed with it, `codean` is left whole and
-// staff are told whose code it is. This article's own weighed code, and one
-// nobody holds, join its codes by their first six; another article's EAN
-// adds nothing, silently.
+// The scans read a weighed-goods code ("2..." of 13) by its first seven
+// characters; it would join `codean` by its first six and seven zeros. A code
+// they read as another article, or as nobody's while its registered form
+// would be read as another's, stays that article's: the line is confirmed
+// with it, `codean` is left whole and staff are told whose it is. A code
+// read as this article is confirmed silently and adds nothing; neighbours by
+// six alone don't stop a code from joining. A wrong check digit is refused
+// first, whoever holds the first digits. Only a code of 13 is a weighed code.
 TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
   auto codes = [this] {
     QStringList all;
@@ -273,7 +275,8 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
   ean("2200051000006", 101);  // this article's own scale code
   ean("2300010000000", 101);  // this article's own, as registered here
   ean("8052173908463", 103);
-  // This article's own scale code among its neighbours' by six.
+  // This article's own scale code among its neighbours' by six; the
+  // pancetta's is the one its registered form would be read as.
   article(176, "SALAME");
   article(170, "PANCETTA");
   ean("2500015000005", 176);
@@ -281,26 +284,39 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
   ean("2500010000000", 170);
   struct Case {
     const char* typed;
-    const char* added;    // the codean row added for 101; nullptr: none
-    QString message;      // empty: none
+    const char* added;  // the codean row added for 101; nullptr: none
+    QString message;    // empty: none
+    bool refused = false;
   } const cases[] = {
       {"2100072012340", nullptr, theirs("2100072012340", "172 (PROSCIUTTO COTTO)")},
-      // The scans' seven characters name the article before the six.
       {"2100075012347", nullptr, theirs("2100075012347", "175 (MORTADELLA)")},
-      {"2100079012343", nullptr, theirs("2100079012343", "172 (PROSCIUTTO COTTO)")},
+      // Neighbours by six alone: the scans read it, and its registered form, as nobody's.
+      {"2100079012343", "2100070000000", {}},
       {"2400013000000", nullptr, theirs("2400013000000", "172 (PROSCIUTTO COTTO)")},
-      // Registered by its six, it would be read as 2500010, the pancetta's.
-      {"2500011012347", nullptr, theirs("2500011012347", "170 (PANCETTA)")},
-      {"2200051012344", "2200050000000", {}},
-      {"2300017123456", nullptr, {}},
+      {"2500013012345", nullptr, theirs("2500013012345", "170 (PANCETTA)")},
+      // The scans' seven characters name the article before the registered form's.
+      {"2500015012343", nullptr, theirs("2500015012343", "176 (SALAME)")},
+      // Read as this article's: its neighbours by six, even the one its
+      // registered form would be read as, make it no other's.
+      {"2500011012347", nullptr, {}},
+      {"2200051012344", nullptr, {}},
+      {"2300017123456", nullptr, {}},  // its registered form already this article's
       {"2123450012343", "2123450000000", {}},
       {"8052173908463", nullptr, {}},
+      // A wrong check digit: behind neighbours by six, by seven, and this article's own seven.
+      {"2100079012344", nullptr, kBadEan, true},
+      {"2100072012341", nullptr, kBadEan, true},
+      {"2500011012348", nullptr, kBadEan, true},
+      // Short codes beginning with "2", whose first seven are the prosciutto's
+      // scale code, are barcodes of their own.
+      {"21000720", "0000021000720", {}},
+      {"210007201236", "0210007201236", {}},
   };
   const QStringList start = codes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     data()->execute("DELETE FROM codean WHERE rowid > ?", {qlonglong(start.size())});
-    data()->execute("UPDATE ordini SET bflag1 = NULL, collic = 0, eanrig = '8001000000011' WHERE bns = 2");
+    data()->execute("UPDATE ordini SET bflag1 = NULL, collic = 0, lotto = NULL, eanrig = '8001000000011' WHERE bns = 2");
     testing_support::unloadAllForms();
     detail = openScreen<norb10>();
     drive.msg.clear();
@@ -314,18 +330,26 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
     if (c.added) after << QString(c.added) + " 101";
     EXPECT_EQ(codes(), after);
     db::Recordset l = lineRow(12, kYear, 2);
-    EXPECT_EQ(l["bflag1"].toString(), "C");
-    EXPECT_EQ(l["eanrig"].toString(), c.typed);
-    EXPECT_EQ(l["collic"].toDouble(), 2);
-    EXPECT_EQ(l["lotto"].toString(), "L24-118");
+    if (c.refused) {
+      EXPECT_TRUE(l["bflag1"].isNull());
+      EXPECT_EQ(l["eanrig"].toString(), "8001000000011");
+      EXPECT_EQ(l["collic"].toDouble(), 0);
+      EXPECT_TRUE(l["lotto"].isNull());
+      expectStillTyped(s, t);
+    } else {
+      EXPECT_EQ(l["bflag1"].toString(), "C");
+      EXPECT_EQ(l["eanrig"].toString(), QString(c.typed).leftJustified(13));
+      EXPECT_EQ(l["collic"].toDouble(), 2);
+      EXPECT_EQ(l["lotto"].toString(), "L24-118");
+      EXPECT_TRUE(detailReloaded());
+    }
     if (c.message.isEmpty()) {
       EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
     } else {
       EXPECT_EQ(drive.msg.count(), 1u);
       EXPECT_EQ(drive.msg.lastText(), c.message);
-      EXPECT_EQ(drive.msg.lastStyle(), forms::vbInformation);
+      EXPECT_EQ(drive.msg.lastStyle(), c.refused ? forms::vbOKOnly : forms::vbInformation);
     }
-    EXPECT_TRUE(detailReloaded());
   }
 }
 
