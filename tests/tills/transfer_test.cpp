@@ -528,11 +528,13 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
     }
     if (c.word == TillWord::GivenUp) {
       data()->execute("CREATE TRIGGER keep BEFORE DELETE ON scontrini_invio BEGIN SELECT RAISE(ABORT, 'no'); END");
+      data()->execute("CREATE TRIGGER kept BEFORE UPDATE ON scontrini_invio BEGIN SELECT RAISE(ABORT, 'no'); END");
       testing::internal::CaptureStderr();
       ASSERT_EQ(tilltransfer::transfer(data(), request(oper, 3, "C:\\casse\\nessuna.mdb")).outcome,
                 Outcome::Unreachable);
       testing::internal::GetCapturedStderr();
       data()->execute("DROP TRIGGER keep");
+      data()->execute("DROP TRIGGER kept");
       ASSERT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'A'", {oper}), 1);
       ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
     }

@@ -398,8 +398,9 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   ASSERT_TRUE(v);
   press(v, v->Command6);
   EXPECT_TRUE(drive.msg.lastText().startsWith(
-      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non si può scrivere: alle "
-      "altre casse non è stato inviato nulla. Riprovare quando nella cassa 2 si può scrivere."))
+      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora è in sola lettura: alle "
+      "altre casse non è stato inviato nulla. Riprovare dopo aver premuto la cassa 2 da \"Vedo Scontrini\", che ne "
+      "annulla l'invio."))
       << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
   EXPECT_EQ(open(1), 3);
@@ -600,8 +601,9 @@ TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
        "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora non risponde: potrebbe essere già in cassa 2. "
        "Scontrino non eliminato: eliminarlo di nuovo quando la cassa 2 è raggiungibile."},
       {"its till can't be written", TillNow::ReadOnly,
-       "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora non si può scrivere: potrebbe essere già in "
-       "cassa 2. Scontrino non eliminato: eliminarlo di nuovo quando nella cassa 2 si può scrivere."},
+       "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora è in sola lettura: potrebbe essere già in "
+       "cassa 2. Scontrino non eliminato: eliminarlo di nuovo dopo aver premuto la cassa 2 da \"Vedo Scontrini\", "
+       "che ne annulla l'invio."},
   };
   auto till = this->till(2, kTill2);
   const QString file = drive.folder() + "/c/casse/cassa2.mdb";
@@ -649,7 +651,21 @@ TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
       ASSERT_TRUE(QFile::rename(file + ".via", file));
       till = db::Database::open(kTill2);
     } else {
+      // The way the message gives, with the till still read-only: a press
+      // on that till ends the sending there, and the deletion goes.
+      testing::internal::CaptureStderr();
+      tilltransfer::Request press;
+      press.number = qint16(oper);
+      press.till = 2;
+      press.tillPath = kTill2;
+      press.now = QDateTime::currentDateTime();
+      EXPECT_THROW(tilltransfer::transfer(data(), press), db::Error);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+      eliminate(oper);
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
       till->execute("PRAGMA query_only = OFF");
+      continue;
     }
 
     // The till is back: deleted, and the till never gets it.
