@@ -1508,6 +1508,268 @@ TEST_F(Transfer, ASettlementThatFindsItsSendingCompletedElsewhereDeletesNothing)
   EXPECT_EQ(open(170), 0);
 }
 
+enum class Attempt { SameTill, OtherTill, ListCompletion };
+enum class TicketNow { Rewritten, Gone, Unchanged };
+
+struct ResentCase {
+  const char* what;
+  Step cut;  // where the recorded sending stopped, before its till's commit
+  Attempt by;
+  TicketNow ticket;
+};
+
+// A sending recorded with its ticket and cut short before its till took it;
+// the scales then write the next customer's ticket under the same name (or
+// it goes). No later attempt charges another file to this pre-receipt: it
+// is refused whole, the file stays, and the pre-receipt can be changed.
+TEST_F(Transfer, ASendingCutShortReadsAgainOnlyTheVeryTicketItRecorded) {
+  std::vector<ResentCase> cases;
+  for (const Step cut : {Step::Recorded, Step::InTill})
+    for (const Attempt by : {Attempt::SameTill, Attempt::OtherTill, Attempt::ListCompletion})
+      for (const TicketNow t : {TicketNow::Rewritten, TicketNow::Gone, TicketNow::Unchanged})
+        cases.push_back({"", cut, by, t});
+  auto till2 = till(2, kTill2Path);
+  const QByteArray next = ticketLine("000123", "00000777", "00001");
+  int oper = 200;
+  for (const ResentCase& c : cases) {
+    SCOPED_TRACE(QString("cut at %1, attempt %2, ticket %3").arg(int(c.cut)).arg(int(c.by)).arg(int(c.ticket))
+                     .toStdString());
+    ++oper;
+    weighed(oper);
+    tilltransfer::Request first = request(oper, 1, kTillPath);
+    first.at = [&](Step s) {
+      if (s == c.cut) throw SwitchedOff{};
+    };
+    ASSERT_THROW(tilltransfer::transfer(data(), first), SwitchedOff);
+    ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    if (c.ticket == TicketNow::Rewritten) writeTicket(kTicket, next);
+    if (c.ticket == TicketNow::Gone) {
+      ASSERT_TRUE(QFile::remove(ticketFile(kTicket)));
+    }
+
+    tilltransfer::Result r;
+    testing::internal::CaptureStderr();
+    switch (c.by) {
+      case Attempt::SameTill:
+        r = send(oper);
+        break;
+      case Attempt::OtherTill:
+        r = send(oper, kTill2Path);
+        break;
+      case Attempt::ListCompletion: {
+        const std::vector<tilltransfer::Result> all = tilltransfer::completeAll(data());
+        if (c.ticket != TicketNow::Unchanged) {
+          ASSERT_EQ(all.size(), 1u);
+          r = all[0];
+          EXPECT_EQ(r.number, oper);
+        } else {
+          EXPECT_TRUE(all.empty());
+          r = send(oper);
+        }
+        break;
+      }
+    }
+    testing::internal::GetCapturedStderr();
+
+    if (c.ticket == TicketNow::Unchanged) {
+      // Charged once, as any sending sent again.
+      EXPECT_EQ(r.outcome, Outcome::Transferred);
+      expectSentOnce(c.by == Attempt::OtherTill ? till2 : tillDb, oper);
+      EXPECT_EQ(copies(c.by == Attempt::OtherTill ? tillDb : till2, oper), 0);
+      continue;
+    }
+    EXPECT_EQ(r.outcome, Outcome::TicketChanged);
+    EXPECT_EQ(r.detail, kTicket);
+    EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+    EXPECT_EQ(open(oper), 3);
+    const auto expectTicketIntact = [&] {
+      if (c.ticket == TicketNow::Gone) {
+        EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+        return;
+      }
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), next);
+    };
+    expectTicketIntact();
+    // Nothing holds its lines now, and every later attempt is refused alike.
+    EXPECT_FALSE(tilltransfer::held(*data(), qint16(oper)));
+    EXPECT_EQ(send(oper, kTill2Path).outcome, Outcome::TicketChanged);
+    EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+    EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+    expectTicketIntact();
+
+    // The scale line deleted, as the entry deletes it: the rest goes, and
+    // the next customer's ticket stays theirs.
+    {
+      db::Transaction tx(data());
+      tilltransfer::lineChanged(*data(), qint16(oper), kScaleCode);
+      data()->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, kScaleCode});
+      tx.commit();
+    }
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    EXPECT_EQ(copies(tillDb, oper), 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ?", {oper}), 2);
+    expectTicketIntact();
+    if (c.ticket == TicketNow::Rewritten) {
+      ASSERT_TRUE(QFile::remove(ticketFile(kTicket)));
+    }
+  }
+}
+
+// A scale line written again (the goods weighed again, the same code
+// scanned) reads the ticket now under its name.
+TEST_F(Transfer, AScaleLineWrittenAgainReadsTheTicketNowUnderItsName) {
+  weighed(230);
+  stoppedAfterRecord(230);
+  writeTicket(kTicket, ticketLine("000123", "00000777", "00001"));
+  EXPECT_EQ(send(230, kTill2Path).outcome, Outcome::Unreachable);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(send(230).outcome, Outcome::TicketChanged);
+  testing::internal::GetCapturedStderr();
+  // Another line written leaves the refusal as it is.
+  {
+    db::Transaction tx(data());
+    tilltransfer::lineChanged(*data(), 230, "8000000000035");
+    tx.commit();
+  }
+  EXPECT_EQ(send(230).outcome, Outcome::TicketChanged);
+  {
+    db::Transaction tx(data());
+    tilltransfer::lineChanged(*data(), 230, kScaleCode);
+    tx.commit();
+  }
+  EXPECT_EQ(send(230).outcome, Outcome::Transferred);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 230 AND prezzo = 7.77"), 1);
+  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+}
+
+// A till connection whose busy waits are counted: each time it starts
+// waiting for the lock, and what it does then.
+struct CountedWaits {
+  int waits = 0;
+  std::function<bool()> whileWaiting;  // true: wait on
+  static int handler(void* self, int n) {
+    auto* c = static_cast<CountedWaits*>(self);
+    if (n == 0) ++c->waits;
+    return c->whileWaiting && c->whileWaiting() ? 1 : 0;
+  }
+  std::shared_ptr<db::Database> open(const QString& path) {
+    auto d = db::Database::openSeparate(path);
+    sqlite3_busy_handler(d->handle(), handler, this);
+    return d;
+  }
+};
+
+// A press on a till another program holds waits for it once, not again to
+// give its key up; the sending stays recorded for the next attempt.
+TEST_F(Transfer, APressOnABusyTillWaitsOnce) {
+  weighed(231);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                            nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  CountedWaits counted;
+  tilltransfer::Request req = request(231, 1, kTillPath);
+  std::shared_ptr<db::Database> conn;
+  req.open = [&](const QString& p) {
+    if (!conn) conn = counted.open(p);
+    return conn;
+  };
+  testing::internal::CaptureStderr();
+  try {
+    tilltransfer::transfer(data(), req);
+    ADD_FAILURE() << "not refused";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::Busy);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(counted.waits, 1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(copies(tillDb, 231), 0);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  EXPECT_EQ(send(231).outcome, Outcome::Transferred);
+  expectSentOnce(tillDb, 231);
+}
+
+// A deletion that waits on a busy till holds no lock of the data database
+// meanwhile: another terminal's write goes through at once. Whether the
+// till then frees itself or not, the deletion is whole.
+TEST_F(Transfer, ADeletionWaitingOnABusyTillHoldsUpNoOtherTerminal) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "the till freed" : "the till busy past the wait");
+    const int oper = freed ? 232 : 233;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    const QStringList before = preReceipts();
+    sqlite3* tillLock = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &tillLock, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(tillLock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Another terminal, which waits for nobody.
+    sqlite3* otherData = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives::localPath(TestDrive::dataPath).toUtf8().constData(), &otherData,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    int written = -1;
+    CountedWaits counted;
+    counted.whileWaiting = [&] {
+      if (written == -1) {
+        written = sqlite3_exec(otherData, "INSERT INTO scontrini (oper, eanrig, codope, trx) VALUES (999, '999', 13, 'P')",
+                               nullptr, nullptr, nullptr);
+        if (freed) sqlite3_exec(tillLock, "ROLLBACK", nullptr, nullptr, nullptr);
+        return freed;
+      }
+      return false;
+    };
+    testing::internal::CaptureStderr();
+    const tilltransfer::Deletion del =
+        tilltransfer::erase(data(), qint16(oper), [&](const QString& p) { return counted.open(p); });
+    testing::internal::GetCapturedStderr();
+    sqlite3_exec(tillLock, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(tillLock);
+    sqlite3_close(otherData);
+    EXPECT_EQ(counted.waits, 1);
+    EXPECT_EQ(written, SQLITE_OK);
+    data()->execute("DELETE FROM scontrini WHERE oper = 999");
+    EXPECT_EQ(del.deleted, freed);
+    if (freed) {
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+      EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'E'", {oper}), 1);
+    } else {
+      EXPECT_EQ(del.till, 1);
+      EXPECT_EQ(preReceipts(), before);
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    }
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  }
+}
+
+// A deletion stopped after its till gave the key up, before its own write:
+// the sending it called off is told so, not that the pre-receipt was
+// deleted, which is still there whole and goes at the next press.
+TEST_F(Transfer, ASendingCalledOffByADeletionThatStoppedIsNotToldItWasDeleted) {
+  weighed(234);
+  SecondTerminal b;
+  tilltransfer::Request a = request(234, 1, kTillPath);
+  a.at = [&](Step s) {
+    if (s == Step::Recorded) {
+      EXPECT_THROW(b.erase(234, [] { throw SwitchedOff{}; }), SwitchedOff);
+    }
+  };
+  const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+  EXPECT_EQ(r.outcome, Outcome::Lost);
+  EXPECT_EQ(r.till, 0);
+  EXPECT_EQ(open(234), 3);
+  EXPECT_EQ(copies(tillDb, 234), 0);
+  EXPECT_EQ(send(234).outcome, Outcome::Transferred);
+  expectSentOnce(tillDb, 234);
+}
+
 // ---- a number given again -----------------------------------------------------
 
 TEST_F(Transfer, ANumberGivenAgainAfterItsPreReceiptWasDeletedIsSentAsANewOne) {
