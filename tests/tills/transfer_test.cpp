@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <csignal>
@@ -1765,9 +1768,186 @@ TEST_F(Transfer, ASendingCalledOffByADeletionThatStoppedIsNotToldItWasDeleted) {
   EXPECT_EQ(r.outcome, Outcome::Lost);
   EXPECT_EQ(r.till, 0);
   EXPECT_EQ(open(234), 3);
+  // Nothing is on its way: the lines are staff's again at once.
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 234), 0);
+  EXPECT_FALSE(tilltransfer::held(*data(), 234));
   EXPECT_EQ(copies(tillDb, 234), 0);
   EXPECT_EQ(send(234).outcome, Outcome::Transferred);
   expectSentOnce(tillDb, 234);
+}
+
+enum class TicketThen { AsRead, Gone, Rewritten, SameSizeAndTime, NoFingerprint, Undeletable };
+
+struct ChargedTicketCase {
+  const char* what;
+  TicketThen ticket;  // what stands under the ticket's name when the sending is settled
+  bool stays;         // the file under the name is left there
+  bool named;         // staff are told to delete it by hand
+};
+
+// Makes the file under `path` one no program can delete; false when this
+// machine can't.
+bool undeletable(const QString& path, bool on) {
+  if (geteuid() != 0) {
+    return QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                 on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  const std::string cmd = std::string("chattr ") + (on ? "+i '" : "-i '") + path.toStdString() + "' 2>/dev/null";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// The till took the pre-receipt and the program stopped before its tickets
+// went; the settlement deletes the ticket only while it is the very file
+// read, and names for deletion by hand only the one it read and could not
+// delete.
+TEST_F(Transfer, TheSettlementDeletesOnlyTheVeryTicketReadAndNamesOnlyOneItCouldNotDelete) {
+  const ChargedTicketCase cases[] = {
+      {"the very file read", TicketThen::AsRead, false, false},
+      {"already gone", TicketThen::Gone, false, false},
+      {"another weighing written since", TicketThen::Rewritten, true, false},
+      {"other bytes of the same size and time", TicketThen::SameSizeAndTime, true, false},
+      {"recorded by a version that kept no fingerprint", TicketThen::NoFingerprint, true, false},
+      {"the very file read, which can't be deleted", TicketThen::Undeletable, true, true},
+  };
+  int oper = 240;
+  for (const ChargedTicketCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    const QString file = ticketFile(kTicket);
+    QByteArray bytes;
+    QDateTime modified;
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll();
+      modified = f.fileTime(QFileDevice::FileModificationTime);
+    }
+    tilltransfer::Request req = request(oper, 1, kTillPath);
+    req.at = [](Step s) {
+      if (s == Step::TillWritten) throw SwitchedOff{};
+    };
+    ASSERT_THROW(tilltransfer::transfer(data(), req), SwitchedOff);
+    ASSERT_EQ(copies(tillDb, oper), 1);
+    QByteArray now = bytes;
+    switch (c.ticket) {
+      case TicketThen::AsRead:
+        break;
+      case TicketThen::Gone:
+        ASSERT_TRUE(QFile::remove(file));
+        break;
+      case TicketThen::Rewritten:
+        now = ticketLine("000123", "00000777", "00001");
+        writeTicket(kTicket, now);
+        break;
+      case TicketThen::SameSizeAndTime: {
+        now.replace("00001250", "00009999");
+        ASSERT_EQ(now.size(), bytes.size());
+        writeTicket(kTicket, now);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        break;
+      }
+      case TicketThen::NoFingerprint:
+        data()->execute("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ?",
+                        {"c:\\program files\\vimbo\\bilance\\" + kTicket, oper});
+        break;
+      case TicketThen::Undeletable:
+        if (!undeletable(file, true)) {
+          std::cerr << "this machine can't make a file undeletable: row not checked\n";
+          ASSERT_TRUE(QFile::remove(file));
+          continue;
+        }
+        break;
+    }
+
+    const tilltransfer::Result r = tilltransfer::complete(data(), qint16(oper));
+    if (c.ticket == TicketThen::Undeletable) undeletable(file, false);
+    EXPECT_EQ(r.outcome, Outcome::Completed);
+    EXPECT_EQ(marked(oper), 3);
+    EXPECT_EQ(r.undeleted, c.named ? QStringList{kTicket} : QStringList{});
+    if (c.stays) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "deleted";
+      EXPECT_EQ(f.readAll(), now);
+    } else {
+      EXPECT_FALSE(QFile::exists(file));
+    }
+    QFile::remove(file);
+  }
+}
+
+struct HolderCase {
+  const char* what;
+  // The key each till has of the pre-receipt ("" none, "-" one written
+  // before keys had a state), at 10:00 in till 1 and 11:00 in till 2.
+  const char* till1;
+  const char* till2;
+  int holder;
+};
+
+// A pre-receipt already in a till names the till that took it last: a key
+// given up (for another till, or for a deletion) was never the till's.
+TEST_F(Transfer, APreReceiptAlreadySentNamesTheTillThatTookItLast) {
+  const HolderCase cases[] = {
+      {"taken by till 1, given up for a deletion in till 2 since", "R", "E", 1},
+      {"taken by till 1, given up for another till in till 2 since", "R", "A", 1},
+      {"taken by till 2 before keys had a state", "", "-", 2},
+      {"taken by till 1, then by till 2 before keys had a state", "R", "-", 2},
+  };
+  auto till2 = till(2, kTill2Path);
+  for (auto t : {tillDb, till2})
+    t->execute("CREATE TABLE scontrini_ricevuti (chiave TEXT PRIMARY KEY, bnumer INTEGER, numcassa INTEGER, "
+               "ricevuto TEXT, stato TEXT, altracassa INTEGER)");
+  int oper = 250;
+  for (const HolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    header(oper);
+    row(oper, "8000000000035", 2, 1.0, 3.0, "OLIO");
+    data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = ?", {oper});
+    const std::pair<std::shared_ptr<db::Database>, QString> keys[] = {{tillDb, c.till1}, {till2, c.till2}};
+    int n = 0;
+    for (const auto& [t, state] : keys) {
+      ++n;
+      if (state.isEmpty()) continue;
+      t->execute("INSERT INTO scontrini_ricevuti VALUES (?, ?, ?, ?, ?, NULL)",
+                 {QString("k%1-%2").arg(oper).arg(n), oper, n, QString("2026-03-05 1%1:00:00").arg(n - 1),
+                  state == "-" ? db::Value() : db::Value(state)});
+    }
+    const tilltransfer::Result r = send(oper);
+    EXPECT_EQ(r.outcome, Outcome::AlreadyTransferred);
+    EXPECT_EQ(r.till, c.holder);
+    EXPECT_EQ(tilltransfer::hold(*data(), qint16(oper)).till, c.holder);
+  }
+}
+
+// A till whose disk is full takes nothing and can't take the key as given
+// up: it may be written again later, so the sending stays on its way there,
+// unlike one to a till nobody can write.
+TEST_F(Transfer, APressOnAFullTillLeavesItsSendingOnItsWay) {
+  weighed(260);
+  const std::shared_ptr<db::Database> full = db::Database::openSeparate(kTillPath);
+  const qlonglong pages = full->scalar("PRAGMA page_count").toLongLong();
+  full->execute(QString("PRAGMA max_page_count = %1").arg(pages));
+  tilltransfer::Request req = request(260, 1, kTillPath);
+  req.open = [&](const QString&) { return full; };
+  testing::internal::CaptureStderr();
+  try {
+    tilltransfer::transfer(data(), req);
+    ADD_FAILURE() << "not refused";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::DiskFull);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(copies(tillDb, 260), 0);
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 260), 1);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  // Room again: it goes under the same key.
+  EXPECT_EQ(send(260).outcome, Outcome::Transferred);
+  expectSentOnce(tillDb, 260);
 }
 
 // ---- a number given again -----------------------------------------------------
