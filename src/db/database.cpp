@@ -349,6 +349,10 @@ bool Database::hasTable(const QString& table) {
               .isNull();
 }
 
+bool Database::writable() {
+  return sqlite3_db_readonly(db_, "main") == 0 && scalar(QStringLiteral("PRAGMA query_only")).toLongLong() == 0;
+}
+
 void Database::insert(const QString& table, const Fields& fields) {
   std::vector<Value> params;
   params.reserve(fields.size());

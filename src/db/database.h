@@ -96,6 +96,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // The first column of the first row, or Null.
   Value scalar(const QString& sql, const std::vector<Value>& params = {});
   bool hasTable(const QString& table);
+  // Whether this connection may write its file (not opened read-only, not
+  // asked to query only).
+  bool writable();
   // Adds one row: names are quoted as identifiers, values bound. No fields
   // gives a row of defaults; an unknown table or field is an Error.
   void insert(const QString& table, const Fields& fields);

@@ -328,7 +328,10 @@ void OperatorEntry::elimina() {
       held = rowsHeld();
       if (!held) {
         db::Recordset row = screens::findWorkingRow(data(), byCode_, key);
-        if (!row.eof()) row.remove();
+        if (!row.eof()) {
+          row.remove();
+          rowRemoved();
+        }
       }
       tx.commit();
     }

@@ -104,6 +104,8 @@ class OperatorEntry : public forms::Form {
   // (asked inside the deletion's write), and telling staff so.
   virtual bool rowsHeld() { return false; }
   virtual void tellRowsHeld() {}
+  // "Elimina" deleted the row of the code in `eansel`, inside the deletion's write.
+  virtual void rowRemoved() {}
   // Whose of the operator's rows the screen keeps to, on a list that other
   // suppliers share (data/rowowner.h); none: every row of the operator.
   virtual std::optional<db::Value> rowOwner() const { return std::nullopt; }

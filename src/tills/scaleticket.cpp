@@ -93,6 +93,13 @@ std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint)
   return out;
 }
 
+std::optional<QString> fingerprint(const QString& path) {
+  QFile f(drives::localPath(path));
+  QString print;
+  if (!contents(f, print)) return std::nullopt;
+  return print;
+}
+
 Removal removeRead(const QString& path, const QString& fingerprint) {
   QFile f(drives::localPath(path));
   if (!f.exists()) return Removal::Absent;

@@ -35,6 +35,10 @@ std::optional<Line> parse(const QString& line);
 // size, modification time and a hash of its bytes).
 std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint = nullptr);
 
+// The fingerprint of the file under `path` now, as read() gives it; nullopt
+// when nothing can be read there.
+std::optional<QString> fingerprint(const QString& path);
+
 enum class Removal {
   Removed,
   Absent,    // nothing stands under the name

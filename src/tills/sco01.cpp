@@ -1,5 +1,6 @@
 #include "tills/sco01.h"
 
+#include <QApplication>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "tills/sco03.h"
 #include "tills/sco05.h"
 #include "tills/transfer.h"
+#include "tills/waiting.h"
 
 namespace {
 constexpr uint32_t kLightBlue = 0xFF8080;
@@ -25,18 +27,34 @@ namespace tills {
 
 QString heldText(qint16 number, LineChange change) {
   const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
-  // Left half-sent and taken by its till: that is settled first.
-  tilltransfer::complete(d, number);
-  const tilltransfer::Hold h = tilltransfer::hold(*d, number);
+  tilltransfer::Hold h;
+  {
+    const Waiting w(QApplication::activeWindow(), kCheckingTills);
+    // Left half-sent and taken by its till: that is settled first.
+    tilltransfer::complete(d, number);
+    h = tilltransfer::hold(*d, number);
+  }
   const QString refused = change == LineChange::Add ? QStringLiteral("non si possono aggiungere articoli")
                                                     : QStringLiteral("non si possono eliminare articoli");
-  if (h.sending)
-    return QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: %3 finché l'invio non è concluso. "
-                          "Per concluderlo: inviarlo a una cassa da \"Vedo Scontrini\", oppure eliminarlo da "
-                          "\"Elimino Scontrino\".")
-        .arg(number)
-        .arg(h.till)
-        .arg(refused);
+  if (h.sending) {
+    const QString head = QStringLiteral("Attenzione.... Scontrino %1 in invio alla cassa %2: %3 finché l'invio non è "
+                                        "concluso. ")
+                             .arg(number)
+                             .arg(h.till)
+                             .arg(refused);
+    using Reach = tilltransfer::Hold::Reach;
+    // The way that works with the till as it answers now.
+    if (h.reach == Reach::WriteProtected)
+      return head + QStringLiteral("La cassa %1 è in sola lettura: per concluderlo premere la cassa %1 da \"Vedo "
+                                   "Scontrini\", che ne annulla l'invio.")
+                        .arg(h.till);
+    if (h.reach == Reach::Away)
+      return head + QStringLiteral("La cassa %1 non risponde: quando è raggiungibile, concluderlo inviandolo a una "
+                                   "cassa da \"Vedo Scontrini\", oppure eliminandolo da \"Elimino Scontrino\".")
+                        .arg(h.till);
+    return head + QStringLiteral("Per concluderlo: inviarlo a una cassa da \"Vedo Scontrini\", oppure eliminarlo da "
+                                 "\"Elimino Scontrino\".");
+  }
   if (!h.inTill) return QString();
   if (h.till == 0)
     return QStringLiteral("Attenzione.... Scontrino %1 già trasferito in cassa: %2.").arg(number).arg(refused);

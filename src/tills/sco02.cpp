@@ -12,6 +12,7 @@
 #include "tills/prereceipt.h"
 #include "tills/sco04.h"
 #include "tills/transfer.h"
+#include "tills/waiting.h"
 #include "tills/sco01.h"
 
 namespace {
@@ -228,10 +229,12 @@ void sco02::carica() {
   // till's. Asked inside the write, so that no sending slips in between.
   struct Held {};
   try {
+    const tills::Waiting w(this, QStringLiteral("Scrittura della riga in corso..."));
     screens::writeWorkingRow(data(), byCode(),
                              {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
                              [&](db::Recordset& row, bool isNew) {
                                if (rowsHeld()) throw Held{};
+                               tilltransfer::lineChanged(data(), Modulo1.numope, Modulo1.eansel.str());
                                if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
                                row.set("descrizione", cut(a["desart"], 35));
                                row.set("unitam", a["umart"]);
@@ -259,6 +262,8 @@ void sco02::carica() {
 }
 
 bool sco02::rowsHeld() { return tilltransfer::held(data(), Modulo1.numope); }
+
+void sco02::rowRemoved() { tilltransfer::lineChanged(data(), Modulo1.numope, Modulo1.eansel.str()); }
 
 // Only "Elimina" asks: the line is not deleted.
 void sco02::tellRowsHeld() { tills::refusedLines(Modulo1.numope, tills::LineChange::Delete); }

@@ -38,6 +38,7 @@ class sco02 : public OperatorEntry, public screens::CountKeypad {
   void forgetArticle(bool keepArticleCode = false) override;
   bool rowsHeld() override;
   void tellRowsHeld() override;
+  void rowRemoved() override;
 
  private:
   // The order database, whose EAN table ordinary scanned codes are read from.

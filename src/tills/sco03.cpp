@@ -2,9 +2,11 @@
 
 #include "data/modulo1.h"
 #include "db/database.h"
+#include "platform/msgbox.h"
 #include "screens/look.h"
 #include "tills/sco04.h"
 #include "tills/transfer.h"
+#include "tills/waiting.h"
 
 sco03::sco03() : PreReceiptList(QStringLiteral("sco03"), QStringLiteral("Consultazione Scontrini"), true, 5640, 3015) {
   Label1 = new forms::Label(this, "Label1", QStringLiteral("Codice Ean"), 0, 0, 1935, 240);
@@ -28,8 +30,16 @@ void sco03::load() {
   // first, so that the list shows only what no till has.
   if (!Modulo1.dbdati.trimmed().isEmpty()) {
     try {
-      for (const tilltransfer::Result& r : tilltransfer::completeAll(db::Database::open(Modulo1.dbdati)))
+      std::vector<tilltransfer::Result> settled;
+      {
+        const tills::Waiting w(this, tills::kCheckingTills);
+        settled = tilltransfer::completeAll(db::Database::open(Modulo1.dbdati));
+      }
+      for (const tilltransfer::Result& r : settled) {
+        if (r.outcome == tilltransfer::Outcome::TicketChanged)
+          forms::msgBox(sco04::ticketChanged(r.number, r.detail), forms::vbCritical);
         sco04::tellUndeleted(r.undeleted);
+      }
     } catch (const db::Error& e) {
       e.report();
     }

@@ -13,6 +13,7 @@
 #include "tills/sco02.h"
 #include "tills/sco03.h"
 #include "tills/transfer.h"
+#include "tills/waiting.h"
 
 namespace {
 
@@ -74,8 +75,14 @@ void sco04::load() {
   // Left half-sent by an earlier attempt: if its till has it, it is
   // completed here and shown as confirmed.
   try {
-    const tilltransfer::Result r = tilltransfer::complete(db::Database::open(Modulo1.dbdati), Modulo1.numope);
+    tilltransfer::Result r;
+    {
+      const tills::Waiting w(this, tills::kCheckingTills);
+      r = tilltransfer::complete(db::Database::open(Modulo1.dbdati), Modulo1.numope);
+    }
     if (r.outcome == tilltransfer::Outcome::Completed || r.outcome == tilltransfer::Outcome::NotMarked) confirmed(r);
+    if (r.outcome == tilltransfer::Outcome::TicketChanged)
+      forms::msgBox(ticketChanged(Modulo1.numope, r.detail), forms::vbCritical);
   } catch (const db::Error& e) {
     e.report();
   }
@@ -186,14 +193,17 @@ void sco04::Travaso_Scontrino(int till) {
                         .arg(r.detail),
                     forms::vbCritical);
       return;
+    case Outcome::TicketChanged:
+      forms::msgBox(ticketChanged(Modulo1.numope, r.detail), forms::vbCritical);
+      return;
     case Outcome::Unverified:
       forms::msgBox(QStringLiteral("Attenzione.... L'invio dello scontrino alla cassa %1 non è concluso e la cassa "
                                    "ora %2: %3. Riprovare %4. %5")
                         .arg(r.till)
-                        .arg(tillAway(r.readOnly))
+                        .arg(tillAway(r.readOnly, r.writeProtected))
                         .arg(r.till == till ? QStringLiteral("potrebbe essere già in cassa %1").arg(till)
                                             : QStringLiteral("alle altre casse non è stato inviato nulla"))
-                        .arg(tillBack(r.till, r.readOnly))
+                        .arg(tillBack(r.till, r.readOnly, r.writeProtected))
                         .arg(r.detail),
                     forms::vbCritical);
       return;
@@ -245,14 +255,26 @@ void sco04::tellUndeleted(const QStringList& tickets) {
                   forms::vbExclamation);
 }
 
-QString sco04::tillAway(bool readOnly) {
+QString sco04::tillAway(bool readOnly, bool writeProtected) {
+  if (writeProtected) return QStringLiteral("è in sola lettura");
   return readOnly ? QStringLiteral("non si può scrivere") : QStringLiteral("non risponde");
 }
 
-QString sco04::tillBack(int till, bool readOnly) {
+QString sco04::tillBack(int till, bool readOnly, bool writeProtected) {
+  // A press on that very till ends a sending whose till nobody can write.
+  if (writeProtected)
+    return QStringLiteral("dopo aver premuto la cassa %1 da \"Vedo Scontrini\", che ne annulla l'invio").arg(till);
   return (readOnly ? QStringLiteral("quando nella cassa %1 si può scrivere")
                    : QStringLiteral("quando la cassa %1 è raggiungibile"))
       .arg(till);
+}
+
+QString sco04::ticketChanged(qint16 number, const QString& ticket) {
+  return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 non è più quello letto al primo invio "
+                        "(è di un altro cliente, o non c'è più). Scontrino non trasferito: in cassa non è stato "
+                        "scritto nulla. La riga della bilancia va pesata di nuovo, oppure eliminata dallo scontrino.")
+      .arg(number)
+      .arg(ticket);
 }
 
 void sco04::leaveTillChoice() {

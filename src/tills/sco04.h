@@ -40,8 +40,10 @@ class sco04 : public forms::Form {
   static void tellUndeleted(const QStringList& tickets);
   // A till that can't be asked or written now: how it stands, and when to
   // try again, in words for staff.
-  static QString tillAway(bool readOnly);
-  static QString tillBack(int till, bool readOnly);
+  static QString tillAway(bool readOnly, bool writeProtected = false);
+  static QString tillBack(int till, bool readOnly, bool writeProtected = false);
+  // A ticket an earlier sending read is another file now: what staff do.
+  static QString ticketChanged(qint16 number, const QString& ticket);
   // Runs at each step of a transfer from this screen (tests act there).
   static inline std::function<void(tilltransfer::Step)> transferStep;
 

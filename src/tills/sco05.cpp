@@ -7,6 +7,7 @@
 #include "tills/heading.h"
 #include "tills/sco04.h"
 #include "tills/transfer.h"
+#include "tills/waiting.h"
 
 sco05::sco05()
     : PreReceiptList(QStringLiteral("sco05"), QStringLiteral("Cancellazione Scontrini"), false, 5520, 3135) {
@@ -28,7 +29,11 @@ void sco05::picked() {
 
 void sco05::elimina() {
   if (!chosen_) return;
-  const tilltransfer::Deletion del = tilltransfer::erase(db::Database::open(Modulo1.dbdati), *chosen_);
+  tilltransfer::Deletion del;
+  {
+    const tills::Waiting w(this, QStringLiteral("Eliminazione dello scontrino %1 in corso...").arg(*chosen_));
+    del = tilltransfer::erase(db::Database::open(Modulo1.dbdati), *chosen_, {}, deleting);
+  }
   sco04::tellUndeleted(del.undeleted);
   // On its way to a till that could not be written to take the sending over.
   if (!del.deleted)
@@ -36,8 +41,8 @@ void sco05::elimina() {
                                  "in cassa %2. Scontrino non eliminato: eliminarlo di nuovo %4. %5")
                       .arg(*chosen_)
                       .arg(del.till)
-                      .arg(sco04::tillAway(del.readOnly))
-                      .arg(sco04::tillBack(del.till, del.readOnly))
+                      .arg(sco04::tillAway(del.readOnly, del.writeProtected))
+                      .arg(sco04::tillBack(del.till, del.readOnly, del.writeProtected))
                       .arg(del.detail),
                   forms::vbCritical);
   unload();

@@ -4,6 +4,7 @@
 // a till took are not touched. A pre-receipt on its way to a till is taken
 // over; only when that till can't be written is it not deleted, and the
 // screen says which till.
+#include <functional>
 #include <optional>
 
 #include "tills/prereceiptlist.h"
@@ -18,6 +19,9 @@ class sco05 : public PreReceiptList {
   forms::Label* Label2;  // "Descrizione"
   forms::TextBox* desw;
   forms::CommandButton* Command4;  // "ELIMINA ORDINE"
+
+  // Runs inside the deletion's write of the data database (tests look there).
+  static inline std::function<void()> deleting;
 
  protected:
   void picked() override;

@@ -145,12 +145,15 @@ struct Ticket {
 };
 
 // A pre-receipt on its way to a till: the rows sent and the tickets charged.
+// Without a key, a sending that ended before any till took it: only the
+// tickets it read are kept, for later sendings to read those very files.
 struct Sending {
   QString key;
   int till = 0;
   QString path;
   std::vector<qlonglong> rows;  // rowids in `scontrini`
   std::vector<Ticket> tickets;
+  bool live() const { return !key.isEmpty(); }
 };
 
 std::optional<Sending> pending(db::Database& d, qint16 number) {
@@ -177,6 +180,14 @@ void recordSending(db::Database& d, qint16 number, const Sending& s, const QDate
              db::Value(rows.join(',')), db::Value(tickets.join('\n')), db::Value(stamp(now))});
 }
 
+// Whether sending `key` is recorded with tickets read.
+bool hasTickets(db::Database& d, qint16 number, const QString& key) {
+  return !d.scalar(QStringLiteral("SELECT 1 FROM scontrini_invio WHERE oper = ? AND chiave = ? AND "
+                                  "coalesce(biglietti, '') <> ''"),
+                   {db::Value(qlonglong(number)), db::Value(key)})
+              .isNull();
+}
+
 // Only this sending's record: another attempt may have recorded its own since.
 void dropSending(db::Database& d, qint16 number, const QString& key) {
   if (d.hasTable(kSending))
@@ -185,12 +196,17 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 }
 
 // A recorded sending that can never reach its till (the till gave its key
-// up, or nobody can write the till) is over: its record goes. True once it
-// is gone.
+// up, or nobody can write the till) is over: its record goes, but for the
+// tickets it read, kept without a key. True once it is over.
 bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);
-    dropSending(*data, number, key);
+    if (hasTickets(*data, number, key))
+      data->execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '' "
+                                   "WHERE oper = ? AND chiave = ?"),
+                    {db::Value(qlonglong(number)), db::Value(key)});
+    else
+      dropSending(*data, number, key);
     tx.commit();
     return true;
   } catch (const db::Error& e) {
@@ -298,16 +314,31 @@ bool anyRow(db::Database& data, qint16 number, bool marked) {
 // pre-receipt went, for staff.
 Result lost(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& mine, const KeyState& st) {
   Result res;
-  dropEnded(data, number, mine.key);
+  res.outcome = Outcome::Lost;
   if (st.deleted) {
-    res.outcome = Outcome::Deleted;
+    // Deleted only once its rows are gone: a deletion still under way, or
+    // stopped before its own write, has only called this sending off. Its
+    // write drops the record and the rows as one; a new pre-receipt under
+    // the number may have taken some of the row ids since, never all.
+    try {
+      bool whole = true;
+      for (qlonglong id : mine.rows)
+        whole = whole && !data->scalar(QStringLiteral("SELECT 1 FROM scontrini WHERE rowid = ? AND oper = ?"),
+                                       {db::Value(id), db::Value(qlonglong(number))})
+                              .isNull();
+      if (!recorded(*data, number, mine.key) && !whole) res.outcome = Outcome::Deleted;
+    } catch (const db::Error& e) {
+      e.report();
+    }
+    dropEnded(data, number, mine.key);
     return res;
   }
+  dropEnded(data, number, mine.key);
   const int elsewhere = st.elsewhere;
-  res.outcome = Outcome::Lost;
   res.till = elsewhere;
   try {
-    res.elsewhereDone = elsewhere && !pending(*data, number) && !anyRow(*data, number, false);
+    const std::optional<Sending> now = pending(*data, number);
+    res.elsewhereDone = elsewhere && !(now && now->live()) && !anyRow(*data, number, false);
   } catch (const db::Error& e) {
     e.report();
   }
@@ -326,8 +357,43 @@ Result unverified(int till, const db::Error& e, bool answered = true) {
   res.outcome = Outcome::Unverified;
   res.till = till;
   res.readOnly = answered && unwritable(e);
+  res.writeProtected = answered && e.kind() == db::Error::Kind::ReadOnly;
   res.detail = e.report();
   return res;
+}
+
+// The first ticket a sending read that is no longer the very file read (or
+// is gone, or was recorded with nothing to tell it by); empty when none.
+QString changedTicket(const Sending& s) {
+  for (const Ticket& t : s.tickets) {
+    const std::optional<QString> now = scaleticket::fingerprint(t.path);
+    if (t.fingerprint.isEmpty() || !now || *now != t.fingerprint) return t.path;
+  }
+  return QString();
+}
+
+Result ticketChanged(const QString& ticket) {
+  Result res;
+  res.outcome = Outcome::TicketChanged;
+  res.detail = fileName(ticket);
+  return res;
+}
+
+// A live sending one of whose tickets is another file now can't go again as
+// recorded: its key is given up in its till (unless the till took it
+// first), and the record keeps only its tickets, so that the pre-receipt can
+// be changed.
+Result stopChanged(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& s,
+                   const QString& ticket, const Opener& open) {
+  KeyState st;
+  try {
+    st = giveUp(openTill(open, s.path), number, s.till, s.key, 0, QDateTime::currentDateTime());
+  } catch (const db::Error& e) {
+    return unverified(s.till, e);
+  }
+  if (st.kind == KeyState::Taken) return completed(data, number, s);
+  dropEnded(data, number, s.key);
+  return ticketChanged(ticket);
 }
 
 // The till that took pre-receipt `number` last, by the keys the tills of
@@ -356,6 +422,10 @@ int holderTill(db::Database& data, qint16 number, const Opener& open) {
   return holder;
 }
 
+// Another terminal changed the recorded sending between this one's look in
+// its till and its own write: the look is taken again, a few times.
+constexpr int kAttempts = 4;
+
 void step(const Request& r, Step s) {
   if (r.at) r.at(s);
 }
@@ -364,13 +434,13 @@ void step(const Request& r, Step s) {
 
 int sendingTill(db::Database& data, qint16 number) {
   const std::optional<Sending> s = pending(data, number);
-  return s ? s->till : 0;
+  return s && s->live() ? s->till : 0;
 }
 
 Result complete(const std::shared_ptr<db::Database>& data, qint16 number, const Opener& open) {
   Result res;
   const std::optional<Sending> s = pending(*data, number);
-  if (!s) return res;
+  if (!s || !s->live()) return res;
   KeyState st;
   try {
     st = keyState(*openTill(open, s->path), s->key);
@@ -378,6 +448,10 @@ Result complete(const std::shared_ptr<db::Database>& data, qint16 number, const 
     return unverified(s->till, e);
   }
   if (st.kind == KeyState::GivenUp) dropEnded(data, number, s->key);
+  if (st.kind == KeyState::Absent) {
+    const QString changed = changedTicket(*s);
+    if (!changed.isEmpty()) return stopChanged(data, number, *s, changed, open);
+  }
   if (st.kind != KeyState::Taken) return res;
   return completed(data, number, *s);
 }
@@ -390,18 +464,47 @@ std::vector<Result> completeAll(const std::shared_ptr<db::Database>& data) {
   for (const auto& row : rs.rows()) numbers.push_back(qint16(row[0].toLongLong()));
   for (qint16 n : numbers) {
     Result r = complete(data, n);
+    r.number = n;
     if (r.outcome != Outcome::NoRows) out.push_back(std::move(r));
   }
   return out;
 }
 
-bool held(db::Database& data, qint16 number) { return anyRow(data, number, true) || pending(data, number); }
+bool held(db::Database& data, qint16 number) {
+  if (anyRow(data, number, true)) return true;
+  const std::optional<Sending> s = pending(data, number);
+  return s && s->live();
+}
+
+void lineChanged(db::Database& data, qint16 number, const QString& eanrig) {
+  const std::optional<Sending> s = pending(data, number);
+  if (!s || s->live()) return;
+  const QString name = scaleticket::pathOf(eanrig);
+  QStringList kept;
+  for (const Ticket& t : s->tickets)
+    if (t.path != name) kept << t.path + '\t' + t.fingerprint;
+  if (kept.size() == int(s->tickets.size())) return;
+  if (kept.isEmpty())
+    data.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ''"),
+                 {db::Value(qlonglong(number))});
+  else
+    data.execute(QStringLiteral("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ? AND chiave = ''"),
+                 {db::Value(kept.join('\n')), db::Value(qlonglong(number))});
+}
 
 Hold hold(db::Database& data, qint16 number) {
   Hold h;
-  if (const std::optional<Sending> s = pending(data, number)) {
+  if (const std::optional<Sending> s = pending(data, number); s && s->live()) {
     h.sending = true;
     h.till = s->till;
+    try {
+      const std::shared_ptr<db::Database> till = db::Database::open(s->path);
+      if (!till->hasTable(QStringLiteral("movimentiT"))) h.reach = Hold::Reach::Away;
+      else if (!till->writable()) h.reach = Hold::Reach::WriteProtected;
+    } catch (const db::Error& e) {
+      e.report();
+      h.reach = Hold::Reach::Away;
+    }
     return h;
   }
   h.inTill = anyRow(data, number, true);
@@ -412,31 +515,46 @@ Hold hold(db::Database& data, qint16 number) {
 Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const Opener& open,
                const std::function<void()>& checked) {
   Deletion del;
-  // One write of the data database: no sending is recorded meanwhile, and
-  // a till is written inside it only to take a sending over.
-  db::Transaction tx(data);
-  if (const std::optional<Sending> s = pending(*data, number)) {
+  std::optional<Sending> s = pending(*data, number);
+  for (int attempt = 0;; ++attempt) {
     // On its way, live or cut short: its till gives the key up, unless it
     // took it already, so that the sending can never land there once the
-    // rows are gone. A till that can't be written keeps it.
+    // rows are gone. A till that can't be written keeps it. The data
+    // database is not held meanwhile: no other terminal waits on the till.
+    const QString fenced = s && s->live() ? s->key : QString();
     KeyState st;
-    try {
-      st = giveUp(openTill(open, s->path), number, s->till, s->key, 0, QDateTime::currentDateTime(), true);
-    } catch (const db::Error& e) {
-      del.till = s->till;
-      del.readOnly = unwritable(e);
-      del.detail = e.report();
+    if (!fenced.isEmpty()) {
+      try {
+        st = giveUp(openTill(open, s->path), number, s->till, s->key, 0, QDateTime::currentDateTime(), true);
+      } catch (const db::Error& e) {
+        del.till = s->till;
+        del.readOnly = unwritable(e);
+        del.writeProtected = e.kind() == db::Error::Kind::ReadOnly;
+        del.detail = e.report();
+        return del;
+      }
+    }
+    db::Transaction tx(data);
+    const std::optional<Sending> now = pending(*data, number);
+    // A new sending recorded while the till was written: taken over in turn.
+    if (now && now->live() && now->key != fenced) {
+      if (attempt + 1 < kAttempts) {
+        s = now;
+        continue;
+      }
+      del.till = now->till;
+      del.detail = QStringLiteral("Un altro terminale lo sta inviando: riprova tra poco.");
       return del;
     }
     // Taken: its tickets are charged, and go as for any sending completed.
-    if (st.kind == KeyState::Taken) del.undeleted = removeTickets(*s);
-    dropSending(*data, number, s->key);
+    if (now && now->live() && st.kind == KeyState::Taken) del.undeleted = removeTickets(*now);
+    if (now) data->execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ?"), {db::Value(qlonglong(number))});
+    if (checked) checked();
+    data->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(number))});
+    tx.commit();
+    del.deleted = true;
+    return del;
   }
-  if (checked) checked();
-  data->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(number))});
-  tx.commit();
-  del.deleted = true;
-  return del;
 }
 
 namespace {
@@ -448,7 +566,10 @@ struct Priced {
   float total = 0;
 };
 
-std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, Priced& p, QString& detail) {
+// `earlier`: the sending recorded before, whose tickets are read again only
+// while each is the very file it read.
+std::optional<Outcome> price(db::Database& data, const Request& r, const std::optional<Sending>& earlier,
+                             Sending& s, Priced& p, QString& detail) {
   db::Recordset rs = data.query(
       QStringLiteral("SELECT rowid, eanrig, codope, oper, prezzo, quantita, descrizione, trx FROM scontrini "
                      "WHERE oper = ? ORDER BY rowid"),
@@ -468,6 +589,15 @@ std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, P
     ++bns;
     const QString ticket = scaleticket::pathOf(row.eanrig.toString());
     const bool isScale = row.eanrig.toString().startsWith(QLatin1String("99"));
+    const Ticket* before = nullptr;
+    if (isScale && earlier)
+      for (const Ticket& t : earlier->tickets)
+        if (t.path == ticket) before = &t;
+    // Gone since an earlier sending read it: never charged as the bare row.
+    if (before && !read.count(ticket) && !scaleticket::present(ticket)) {
+      detail = fileName(ticket);
+      return Outcome::TicketChanged;
+    }
     // A ticket read for an earlier row of this pre-receipt is gone by now.
     if (!isScale || ticket.isEmpty() || read.count(ticket) || !scaleticket::present(ticket)) {
       p.records.push_back(tillRecord(r, bns, row, row.prezzo, row.eanrig, row.descrizione));
@@ -479,6 +609,10 @@ std::optional<Outcome> price(db::Database& data, const Request& r, Sending& s, P
     if (!lines) {
       detail = fileName(ticket);
       return Outcome::BadTicket;
+    }
+    if (before && (before->fingerprint.isEmpty() || before->fingerprint != fingerprint)) {
+      detail = fileName(ticket);
+      return Outcome::TicketChanged;
     }
     read.insert(ticket);
     s.tickets.push_back({ticket, fingerprint});
@@ -520,7 +654,7 @@ struct Earlier {
 Earlier settleEarlier(const std::shared_ptr<db::Database>& data, const Request& r) {
   Earlier e;
   e.sending = pending(*data, r.number);
-  if (!e.sending) return e;
+  if (!e.sending || !e.sending->live()) return e;
   const Sending& s = *e.sending;
   // A key belongs to one till's database, whatever number it goes by.
   const bool sameTill = s.path.trimmed().compare(r.tillPath.trimmed(), Qt::CaseInsensitive) == 0;
@@ -537,7 +671,17 @@ Earlier settleEarlier(const std::shared_ptr<db::Database>& data, const Request& 
   else if (st.kind == KeyState::Absent && sameTill) e.key = s.key;
   // Given up: over at once, even if this press then sends nothing (its till
   // unreachable, say), so that no record is left to hold the pre-receipt.
-  else if (st.kind == KeyState::GivenUp && dropEnded(data, r.number, s.key)) e.sending.reset();
+  else if (st.kind == KeyState::GivenUp && dropEnded(data, r.number, s.key)) {
+    // Its tickets stay recorded, without a key.
+    if (s.tickets.empty()) {
+      e.sending.reset();
+    } else {
+      e.sending->key.clear();
+      e.sending->till = 0;
+      e.sending->path.clear();
+      e.sending->rows.clear();
+    }
+  }
   return e;
 }
 
@@ -576,11 +720,12 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
   s.till = r.till;
   s.path = r.tillPath;
   s.key = earlier.key.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : earlier.key;
+  std::optional<Sending> now;
   {
     db::Transaction tx(data);
-    const std::optional<Sending> now = pending(*data, r.number);
+    now = pending(*data, r.number);
     if (bool(now) != bool(earlier.sending) || (now && now->key != earlier.sending->key)) return Recording::Changed;
-    if (const std::optional<Outcome> o = price(*data, r, s, p, refused.detail)) {
+    if (const std::optional<Outcome> o = price(*data, r, now, s, p, refused.detail)) {
       refused.outcome = *o;
     } else {
       ensureSending(*data);
@@ -590,6 +735,10 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
     }
   }
   // Asked once the data database is free again.
+  if (refused.outcome == Outcome::TicketChanged && now && now->live()) {
+    const Result stopped = stopChanged(data, r.number, *now, refused.detail, r.open);
+    if (stopped.outcome != Outcome::TicketChanged) refused = stopped;
+  }
   if (refused.outcome == Outcome::AlreadyTransferred) {
     try {
       refused.till = holderTill(*data, r.number, r.open);
@@ -612,8 +761,10 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
                   const Request& r, const Sending& s, const Priced& p) {
   KeyState st;
   bool writing = false;  // the key was absent and the records went in
+  bool begun = false;    // the till's write lock was taken
   try {
     db::Transaction tx(till);
+    begun = true;
     ensureReceived(*till);
     st = keyState(*till, s.key);
     if (st.kind == KeyState::Absent) {
@@ -624,6 +775,12 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     step(r, Step::InTill);
     tx.commit();
   } catch (const db::Error& e) {
+    // Not even begun: nothing of this press is in the till. A busy till was
+    // waited for once, and is not waited for again.
+    if (!begun) {
+      if (e.kind() == db::Error::Kind::ReadOnly) dropEnded(data, r.number, s.key);
+      throw;
+    }
     // A failed commit need not mean an empty till: it is asked.
     std::optional<KeyState> there;
     try {
@@ -637,9 +794,11 @@ Written writeTill(const std::shared_ptr<db::Database>& data, const std::shared_p
     if (there->kind == KeyState::GivenUp) return {false, lost(data, r.number, s, *there)};
     // Known to be absent: given up there, the pre-receipt is simply open
     // again. A till whose file nobody can write takes no sending later
-    // either: nothing of it is on its way. Otherwise (busy, say: another
-    // press under this key may be writing it) its record stays, for the next
-    // attempt to settle.
+    // either: nothing of it is on its way. A busy till is not waited for a
+    // second time (another press under this key may be writing it): its
+    // record stays, for the next attempt to settle; so it does when the key
+    // can't be given up.
+    if (e.kind() == db::Error::Kind::Busy) throw;
     try {
       if (giveUp(till, r.number, r.till, s.key, 0, r.now).kind == KeyState::GivenUp)
         dropEnded(data, r.number, s.key);
@@ -682,10 +841,6 @@ Result busy(const std::shared_ptr<db::Database>& data, const Request& r) {
   }
   return res;
 }
-
-// Another terminal changed the recorded sending between this one's look in
-// the first till and its record: the look is taken again, a few times.
-constexpr int kAttempts = 4;
 
 }  // namespace
 

@@ -26,7 +26,11 @@
 // key, and nothing once it is gone (another terminal completed the sending,
 // or the pre-receipt was deleted, and the ids may be a new pre-receipt's by
 // now). A ticket goes only while it is the very file read: the scales reuse
-// its name.
+// its name. For the same reason a sending that ends without reaching a till
+// keeps the fingerprints of the tickets it read (a record with no key), and
+// every later sending reads under those names only the very files read: a
+// ticket rewritten or gone since is refused until its line is written again
+// or deleted. Such a record holds no line.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -76,6 +80,7 @@ enum class Outcome {
                        // asked now: nothing written elsewhere; settled once that till answers
   Lost,                // another terminal's sending went first: nothing written here
   Deleted,             // another terminal deleted the pre-receipt before its till took it: nothing written
+  TicketChanged,       // a ticket an earlier sending read is another file now, or gone: nothing written
 };
 
 struct Result {
@@ -89,13 +94,17 @@ struct Result {
   // terminal sent it to (Lost; 0 when that terminal gave up).
   int till = 0;
   bool elsewhereDone = false;  // Lost: the other terminal's till has it and it is marked
-  // Unreachable, NotMarked, Unverified: why, in words for staff; BadTicket:
-  // the ticket's file name.
+  // Unreachable, NotMarked, Unverified: why, in words for staff; BadTicket,
+  // TicketChanged: the ticket's file name.
   QString detail;
-  // Unverified: the till answers, but its file can't be written.
+  // Unverified: the till answers, but its file can't be written; and whether
+  // that is the file itself (not a full disk): a press on that very till then
+  // ends the sending there.
   bool readOnly = false;
+  bool writeProtected = false;
   // Tickets read and charged that could not be deleted afterwards.
   QStringList undeleted;
+  qint16 number = 0;  // completeAll(): the pre-receipt settled
 };
 
 // Sends pre-receipt `r.number` to the till, or completes an earlier sending
@@ -106,7 +115,9 @@ Result transfer(const std::shared_ptr<db::Database>& data, const Request& r);
 // A pre-receipt left half-sent, looked up in the till it went to: Completed
 // (or NotMarked) when that till has it, Unverified when the till can't be
 // asked, NoRows when nothing is pending or the till has not got it (it stays
-// open, to be sent again). Writes nothing into a till.
+// open, to be sent again). TicketChanged when a ticket it read is another
+// file now: the sending ends there (its key given up in its till), so that
+// the pre-receipt can be changed. Writes nothing else into a till.
 Result complete(const std::shared_ptr<db::Database>& data, qint16 number,
                 const std::function<std::shared_ptr<db::Database>(const QString&)>& open = {});
 
@@ -124,10 +135,16 @@ struct Hold {
   bool inTill = false;
   bool sending = false;
   int till = 0;
+  // A sending: how its till answers now (read only, nothing written).
+  enum class Reach { Writable, Away, WriteProtected } reach = Reach::Writable;
 };
 Hold hold(db::Database& data, qint16 number);
 // The same, read inside a write of the data database: no till is asked.
 bool held(db::Database& data, qint16 number);
+
+// A line of pre-receipt `number`, whose code is `eanrig`, written or deleted,
+// inside that write: the ticket its name gave an ended sending is forgotten.
+void lineChanged(db::Database& data, qint16 number, const QString& eanrig);
 
 // What a deletion of a pre-receipt came to.
 struct Deletion {
@@ -137,6 +154,7 @@ struct Deletion {
   // whether it answers but can't be written, and why, in words for staff.
   int till = 0;
   bool readOnly = false;
+  bool writeProtected = false;
   QString detail;
   // Tickets of a sending its till had taken, charged but not deleted.
   QStringList undeleted;
@@ -147,10 +165,13 @@ struct Deletion {
 // over first: its till gives up the key (a sending still on its way there
 // then writes nothing and ends Deleted), or has taken it (its tickets go);
 // only a till that can't be written keeps the pre-receipt from being
-// deleted. All of it is one write of the data database, so that a sending
-// recorded at the same time comes before (taken over) or after (it finds no
-// rows). `checked` runs inside that write, before the rows are deleted
-// (tests let another terminal act there).
+// deleted. The till is written first, with the data database free (no other
+// terminal waits on the till); then one write of the data database finds the
+// record still the one given up and deletes, so that a sending recorded at
+// the same time comes before (taken over) or after (it finds no rows). A
+// sending recorded in between is taken over in turn. `checked` runs inside
+// that write, before the rows are deleted (tests let another terminal act
+// there).
 Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number,
                const std::function<std::shared_ptr<db::Database>(const QString&)>& open = {},
                const std::function<void()>& checked = {});

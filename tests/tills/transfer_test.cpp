@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <csignal>
@@ -528,11 +531,13 @@ TEST_F(Transfer, ARecordedSendingIsSettledByItsTillsWordOnItsKey) {
     }
     if (c.word == TillWord::GivenUp) {
       data()->execute("CREATE TRIGGER keep BEFORE DELETE ON scontrini_invio BEGIN SELECT RAISE(ABORT, 'no'); END");
+      data()->execute("CREATE TRIGGER kept BEFORE UPDATE ON scontrini_invio BEGIN SELECT RAISE(ABORT, 'no'); END");
       testing::internal::CaptureStderr();
       ASSERT_EQ(tilltransfer::transfer(data(), request(oper, 3, "C:\\casse\\nessuna.mdb")).outcome,
                 Outcome::Unreachable);
       testing::internal::GetCapturedStderr();
       data()->execute("DROP TRIGGER keep");
+      data()->execute("DROP TRIGGER kept");
       ASSERT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'A'", {oper}), 1);
       ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
     }
@@ -1504,6 +1509,445 @@ TEST_F(Transfer, ASettlementThatFindsItsSendingCompletedElsewhereDeletesNothing)
   EXPECT_EQ(copies(tillDb, 170), 1);
   EXPECT_EQ(marked(170), 3);
   EXPECT_EQ(open(170), 0);
+}
+
+enum class Attempt { SameTill, OtherTill, ListCompletion };
+enum class TicketNow { Rewritten, Gone, Unchanged };
+
+struct ResentCase {
+  const char* what;
+  Step cut;  // where the recorded sending stopped, before its till's commit
+  Attempt by;
+  TicketNow ticket;
+};
+
+// A sending recorded with its ticket and cut short before its till took it;
+// the scales then write the next customer's ticket under the same name (or
+// it goes). No later attempt charges another file to this pre-receipt: it
+// is refused whole, the file stays, and the pre-receipt can be changed.
+TEST_F(Transfer, ASendingCutShortReadsAgainOnlyTheVeryTicketItRecorded) {
+  std::vector<ResentCase> cases;
+  for (const Step cut : {Step::Recorded, Step::InTill})
+    for (const Attempt by : {Attempt::SameTill, Attempt::OtherTill, Attempt::ListCompletion})
+      for (const TicketNow t : {TicketNow::Rewritten, TicketNow::Gone, TicketNow::Unchanged})
+        cases.push_back({"", cut, by, t});
+  auto till2 = till(2, kTill2Path);
+  const QByteArray next = ticketLine("000123", "00000777", "00001");
+  int oper = 200;
+  for (const ResentCase& c : cases) {
+    SCOPED_TRACE(QString("cut at %1, attempt %2, ticket %3").arg(int(c.cut)).arg(int(c.by)).arg(int(c.ticket))
+                     .toStdString());
+    ++oper;
+    weighed(oper);
+    tilltransfer::Request first = request(oper, 1, kTillPath);
+    first.at = [&](Step s) {
+      if (s == c.cut) throw SwitchedOff{};
+    };
+    ASSERT_THROW(tilltransfer::transfer(data(), first), SwitchedOff);
+    ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    if (c.ticket == TicketNow::Rewritten) writeTicket(kTicket, next);
+    if (c.ticket == TicketNow::Gone) {
+      ASSERT_TRUE(QFile::remove(ticketFile(kTicket)));
+    }
+
+    tilltransfer::Result r;
+    testing::internal::CaptureStderr();
+    switch (c.by) {
+      case Attempt::SameTill:
+        r = send(oper);
+        break;
+      case Attempt::OtherTill:
+        r = send(oper, kTill2Path);
+        break;
+      case Attempt::ListCompletion: {
+        const std::vector<tilltransfer::Result> all = tilltransfer::completeAll(data());
+        if (c.ticket != TicketNow::Unchanged) {
+          ASSERT_EQ(all.size(), 1u);
+          r = all[0];
+          EXPECT_EQ(r.number, oper);
+        } else {
+          EXPECT_TRUE(all.empty());
+          r = send(oper);
+        }
+        break;
+      }
+    }
+    testing::internal::GetCapturedStderr();
+
+    if (c.ticket == TicketNow::Unchanged) {
+      // Charged once, as any sending sent again.
+      EXPECT_EQ(r.outcome, Outcome::Transferred);
+      expectSentOnce(c.by == Attempt::OtherTill ? till2 : tillDb, oper);
+      EXPECT_EQ(copies(c.by == Attempt::OtherTill ? tillDb : till2, oper), 0);
+      continue;
+    }
+    EXPECT_EQ(r.outcome, Outcome::TicketChanged);
+    EXPECT_EQ(r.detail, kTicket);
+    EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+    EXPECT_EQ(open(oper), 3);
+    const auto expectTicketIntact = [&] {
+      if (c.ticket == TicketNow::Gone) {
+        EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+        return;
+      }
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), next);
+    };
+    expectTicketIntact();
+    // Nothing holds its lines now, and every later attempt is refused alike.
+    EXPECT_FALSE(tilltransfer::held(*data(), qint16(oper)));
+    EXPECT_EQ(send(oper, kTill2Path).outcome, Outcome::TicketChanged);
+    EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+    EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+    expectTicketIntact();
+
+    // The scale line deleted, as the entry deletes it: the rest goes, and
+    // the next customer's ticket stays theirs.
+    {
+      db::Transaction tx(data());
+      tilltransfer::lineChanged(*data(), qint16(oper), kScaleCode);
+      data()->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, kScaleCode});
+      tx.commit();
+    }
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    EXPECT_EQ(copies(tillDb, oper), 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ?", {oper}), 2);
+    expectTicketIntact();
+    if (c.ticket == TicketNow::Rewritten) {
+      ASSERT_TRUE(QFile::remove(ticketFile(kTicket)));
+    }
+  }
+}
+
+// A scale line written again (the goods weighed again, the same code
+// scanned) reads the ticket now under its name.
+TEST_F(Transfer, AScaleLineWrittenAgainReadsTheTicketNowUnderItsName) {
+  weighed(230);
+  stoppedAfterRecord(230);
+  writeTicket(kTicket, ticketLine("000123", "00000777", "00001"));
+  EXPECT_EQ(send(230, kTill2Path).outcome, Outcome::Unreachable);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(send(230).outcome, Outcome::TicketChanged);
+  testing::internal::GetCapturedStderr();
+  // Another line written leaves the refusal as it is.
+  {
+    db::Transaction tx(data());
+    tilltransfer::lineChanged(*data(), 230, "8000000000035");
+    tx.commit();
+  }
+  EXPECT_EQ(send(230).outcome, Outcome::TicketChanged);
+  {
+    db::Transaction tx(data());
+    tilltransfer::lineChanged(*data(), 230, kScaleCode);
+    tx.commit();
+  }
+  EXPECT_EQ(send(230).outcome, Outcome::Transferred);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 230 AND prezzo = 7.77"), 1);
+  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+}
+
+// A till connection whose busy waits are counted: each time it starts
+// waiting for the lock, and what it does then.
+struct CountedWaits {
+  int waits = 0;
+  std::function<bool()> whileWaiting;  // true: wait on
+  static int handler(void* self, int n) {
+    auto* c = static_cast<CountedWaits*>(self);
+    if (n == 0) ++c->waits;
+    return c->whileWaiting && c->whileWaiting() ? 1 : 0;
+  }
+  std::shared_ptr<db::Database> open(const QString& path) {
+    auto d = db::Database::openSeparate(path);
+    sqlite3_busy_handler(d->handle(), handler, this);
+    return d;
+  }
+};
+
+// A press on a till another program holds waits for it once, not again to
+// give its key up; the sending stays recorded for the next attempt.
+TEST_F(Transfer, APressOnABusyTillWaitsOnce) {
+  weighed(231);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                            nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  CountedWaits counted;
+  tilltransfer::Request req = request(231, 1, kTillPath);
+  std::shared_ptr<db::Database> conn;
+  req.open = [&](const QString& p) {
+    if (!conn) conn = counted.open(p);
+    return conn;
+  };
+  testing::internal::CaptureStderr();
+  try {
+    tilltransfer::transfer(data(), req);
+    ADD_FAILURE() << "not refused";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::Busy);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(counted.waits, 1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(copies(tillDb, 231), 0);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  EXPECT_EQ(send(231).outcome, Outcome::Transferred);
+  expectSentOnce(tillDb, 231);
+}
+
+// A deletion that waits on a busy till holds no lock of the data database
+// meanwhile: another terminal's write goes through at once. Whether the
+// till then frees itself or not, the deletion is whole.
+TEST_F(Transfer, ADeletionWaitingOnABusyTillHoldsUpNoOtherTerminal) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "the till freed" : "the till busy past the wait");
+    const int oper = freed ? 232 : 233;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    const QStringList before = preReceipts();
+    sqlite3* tillLock = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &tillLock, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(tillLock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Another terminal, which waits for nobody.
+    sqlite3* otherData = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives::localPath(TestDrive::dataPath).toUtf8().constData(), &otherData,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    int written = -1;
+    CountedWaits counted;
+    counted.whileWaiting = [&] {
+      if (written == -1) {
+        written = sqlite3_exec(otherData, "INSERT INTO scontrini (oper, eanrig, codope, trx) VALUES (999, '999', 13, 'P')",
+                               nullptr, nullptr, nullptr);
+        if (freed) sqlite3_exec(tillLock, "ROLLBACK", nullptr, nullptr, nullptr);
+        return freed;
+      }
+      return false;
+    };
+    testing::internal::CaptureStderr();
+    const tilltransfer::Deletion del =
+        tilltransfer::erase(data(), qint16(oper), [&](const QString& p) { return counted.open(p); });
+    testing::internal::GetCapturedStderr();
+    sqlite3_exec(tillLock, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(tillLock);
+    sqlite3_close(otherData);
+    EXPECT_EQ(counted.waits, 1);
+    EXPECT_EQ(written, SQLITE_OK);
+    data()->execute("DELETE FROM scontrini WHERE oper = 999");
+    EXPECT_EQ(del.deleted, freed);
+    if (freed) {
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
+      EXPECT_EQ(TestDrive::count(tillDb, "scontrini_ricevuti", "bnumer = ? AND stato = 'E'", {oper}), 1);
+    } else {
+      EXPECT_EQ(del.till, 1);
+      EXPECT_EQ(preReceipts(), before);
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    }
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  }
+}
+
+// A deletion stopped after its till gave the key up, before its own write:
+// the sending it called off is told so, not that the pre-receipt was
+// deleted, which is still there whole and goes at the next press.
+TEST_F(Transfer, ASendingCalledOffByADeletionThatStoppedIsNotToldItWasDeleted) {
+  weighed(234);
+  SecondTerminal b;
+  tilltransfer::Request a = request(234, 1, kTillPath);
+  a.at = [&](Step s) {
+    if (s == Step::Recorded) {
+      EXPECT_THROW(b.erase(234, [] { throw SwitchedOff{}; }), SwitchedOff);
+    }
+  };
+  const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+  EXPECT_EQ(r.outcome, Outcome::Lost);
+  EXPECT_EQ(r.till, 0);
+  EXPECT_EQ(open(234), 3);
+  // Nothing is on its way: the lines are staff's again at once.
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 234), 0);
+  EXPECT_FALSE(tilltransfer::held(*data(), 234));
+  EXPECT_EQ(copies(tillDb, 234), 0);
+  EXPECT_EQ(send(234).outcome, Outcome::Transferred);
+  expectSentOnce(tillDb, 234);
+}
+
+enum class TicketThen { AsRead, Gone, Rewritten, SameSizeAndTime, NoFingerprint, Undeletable };
+
+struct ChargedTicketCase {
+  const char* what;
+  TicketThen ticket;  // what stands under the ticket's name when the sending is settled
+  bool stays;         // the file under the name is left there
+  bool named;         // staff are told to delete it by hand
+};
+
+// Makes the file under `path` one no program can delete; false when this
+// machine can't.
+bool undeletable(const QString& path, bool on) {
+  if (geteuid() != 0) {
+    return QFile::setPermissions(QFileInfo(path).absolutePath(),
+                                 on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  const std::string cmd = std::string("chattr ") + (on ? "+i '" : "-i '") + path.toStdString() + "' 2>/dev/null";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// The till took the pre-receipt and the program stopped before its tickets
+// went; the settlement deletes the ticket only while it is the very file
+// read, and names for deletion by hand only the one it read and could not
+// delete.
+TEST_F(Transfer, TheSettlementDeletesOnlyTheVeryTicketReadAndNamesOnlyOneItCouldNotDelete) {
+  const ChargedTicketCase cases[] = {
+      {"the very file read", TicketThen::AsRead, false, false},
+      {"already gone", TicketThen::Gone, false, false},
+      {"another weighing written since", TicketThen::Rewritten, true, false},
+      {"other bytes of the same size and time", TicketThen::SameSizeAndTime, true, false},
+      {"recorded by a version that kept no fingerprint", TicketThen::NoFingerprint, true, false},
+      {"the very file read, which can't be deleted", TicketThen::Undeletable, true, true},
+  };
+  int oper = 240;
+  for (const ChargedTicketCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    const QString file = ticketFile(kTicket);
+    QByteArray bytes;
+    QDateTime modified;
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll();
+      modified = f.fileTime(QFileDevice::FileModificationTime);
+    }
+    tilltransfer::Request req = request(oper, 1, kTillPath);
+    req.at = [](Step s) {
+      if (s == Step::TillWritten) throw SwitchedOff{};
+    };
+    ASSERT_THROW(tilltransfer::transfer(data(), req), SwitchedOff);
+    ASSERT_EQ(copies(tillDb, oper), 1);
+    QByteArray now = bytes;
+    switch (c.ticket) {
+      case TicketThen::AsRead:
+        break;
+      case TicketThen::Gone:
+        ASSERT_TRUE(QFile::remove(file));
+        break;
+      case TicketThen::Rewritten:
+        now = ticketLine("000123", "00000777", "00001");
+        writeTicket(kTicket, now);
+        break;
+      case TicketThen::SameSizeAndTime: {
+        now.replace("00001250", "00009999");
+        ASSERT_EQ(now.size(), bytes.size());
+        writeTicket(kTicket, now);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        break;
+      }
+      case TicketThen::NoFingerprint:
+        data()->execute("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ?",
+                        {"c:\\program files\\vimbo\\bilance\\" + kTicket, oper});
+        break;
+      case TicketThen::Undeletable:
+        if (!undeletable(file, true)) {
+          std::cerr << "this machine can't make a file undeletable: row not checked\n";
+          ASSERT_TRUE(QFile::remove(file));
+          continue;
+        }
+        break;
+    }
+
+    const tilltransfer::Result r = tilltransfer::complete(data(), qint16(oper));
+    if (c.ticket == TicketThen::Undeletable) undeletable(file, false);
+    EXPECT_EQ(r.outcome, Outcome::Completed);
+    EXPECT_EQ(marked(oper), 3);
+    EXPECT_EQ(r.undeleted, c.named ? QStringList{kTicket} : QStringList{});
+    if (c.stays) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "deleted";
+      EXPECT_EQ(f.readAll(), now);
+    } else {
+      EXPECT_FALSE(QFile::exists(file));
+    }
+    QFile::remove(file);
+  }
+}
+
+struct HolderCase {
+  const char* what;
+  // The key each till has of the pre-receipt ("" none, "-" one written
+  // before keys had a state), at 10:00 in till 1 and 11:00 in till 2.
+  const char* till1;
+  const char* till2;
+  int holder;
+};
+
+// A pre-receipt already in a till names the till that took it last: a key
+// given up (for another till, or for a deletion) was never the till's.
+TEST_F(Transfer, APreReceiptAlreadySentNamesTheTillThatTookItLast) {
+  const HolderCase cases[] = {
+      {"taken by till 1, given up for a deletion in till 2 since", "R", "E", 1},
+      {"taken by till 1, given up for another till in till 2 since", "R", "A", 1},
+      {"taken by till 2 before keys had a state", "", "-", 2},
+      {"taken by till 1, then by till 2 before keys had a state", "R", "-", 2},
+  };
+  auto till2 = till(2, kTill2Path);
+  for (auto t : {tillDb, till2})
+    t->execute("CREATE TABLE scontrini_ricevuti (chiave TEXT PRIMARY KEY, bnumer INTEGER, numcassa INTEGER, "
+               "ricevuto TEXT, stato TEXT, altracassa INTEGER)");
+  int oper = 250;
+  for (const HolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    header(oper);
+    row(oper, "8000000000035", 2, 1.0, 3.0, "OLIO");
+    data()->execute("UPDATE scontrini SET trx = 'T' WHERE oper = ?", {oper});
+    const std::pair<std::shared_ptr<db::Database>, QString> keys[] = {{tillDb, c.till1}, {till2, c.till2}};
+    int n = 0;
+    for (const auto& [t, state] : keys) {
+      ++n;
+      if (state.isEmpty()) continue;
+      t->execute("INSERT INTO scontrini_ricevuti VALUES (?, ?, ?, ?, ?, NULL)",
+                 {QString("k%1-%2").arg(oper).arg(n), oper, n, QString("2026-03-05 1%1:00:00").arg(n - 1),
+                  state == "-" ? db::Value() : db::Value(state)});
+    }
+    const tilltransfer::Result r = send(oper);
+    EXPECT_EQ(r.outcome, Outcome::AlreadyTransferred);
+    EXPECT_EQ(r.till, c.holder);
+    EXPECT_EQ(tilltransfer::hold(*data(), qint16(oper)).till, c.holder);
+  }
+}
+
+// A till whose disk is full takes nothing and can't take the key as given
+// up: it may be written again later, so the sending stays on its way there,
+// unlike one to a till nobody can write.
+TEST_F(Transfer, APressOnAFullTillLeavesItsSendingOnItsWay) {
+  weighed(260);
+  const std::shared_ptr<db::Database> full = db::Database::openSeparate(kTillPath);
+  const qlonglong pages = full->scalar("PRAGMA page_count").toLongLong();
+  full->execute(QString("PRAGMA max_page_count = %1").arg(pages));
+  tilltransfer::Request req = request(260, 1, kTillPath);
+  req.open = [&](const QString&) { return full; };
+  testing::internal::CaptureStderr();
+  try {
+    tilltransfer::transfer(data(), req);
+    ADD_FAILURE() << "not refused";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::Error::Kind::DiskFull);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(copies(tillDb, 260), 0);
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 260), 1);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+  // Room again: it goes under the same key.
+  EXPECT_EQ(send(260).outcome, Outcome::Transferred);
+  expectSentOnce(tillDb, 260);
 }
 
 // ---- a number given again -----------------------------------------------------

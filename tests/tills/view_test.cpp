@@ -9,6 +9,7 @@
 #include "tills/sco03.h"
 #include "tills/sco04.h"
 #include "tills/sco05.h"
+#include "tills/waiting.h"
 #include "support/posting_rows.h"
 #include "tills_fixture.h"
 
@@ -398,8 +399,9 @@ TEST_F(View, APressOnAnotherTillTellsWhereAnEarlierSendingStands) {
   ASSERT_TRUE(v);
   press(v, v->Command6);
   EXPECT_TRUE(drive.msg.lastText().startsWith(
-      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora non si può scrivere: alle "
-      "altre casse non è stato inviato nulla. Riprovare quando nella cassa 2 si può scrivere."))
+      "Attenzione.... L'invio dello scontrino alla cassa 2 non è concluso e la cassa ora è in sola lettura: alle "
+      "altre casse non è stato inviato nulla. Riprovare dopo aver premuto la cassa 2 da \"Vedo Scontrini\", che ne "
+      "annulla l'invio."))
       << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
   EXPECT_EQ(open(1), 3);
@@ -464,6 +466,134 @@ TEST_F(View, WhileSendingTheScreenWaitsAndTakesNoSecondPress) {
   EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
   EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = 1 AND tiporecord = 13"), 1);
   EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
+}
+
+enum class TillNow { Answers, Away, ReadOnly };
+
+// A sending cut short, then the scales write the next customer's ticket
+// under its scale line's name: the press, or the open list, says which
+// ticket and what to do, and the lines can be changed.
+TEST_F(View, ATicketRewrittenSinceTheFirstSendingIsNamedWithWhatToDo) {
+  auto till2 = this->till(2, kTill2);
+  for (const bool byList : {false, true}) {
+    SCOPED_TRACE(byList ? "the open list" : "a press");
+    const int oper = byList ? 21 : 20;
+    headerRow(oper, "SIG. NERI");
+    line(oper, "9900420000008", 99, 1, 0);
+    writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
+                                         [](tilltransfer::Step s) {
+                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+    const QByteArray next = ticketLine("000123", "00000777", "00001");
+    writeTicket("sco10420.dat", next);
+    testing_support::unloadAllForms();
+    drive.msg.clear();
+    if (byList) {
+      testing::internal::CaptureStderr();
+      testing_support::openScreen<sco03>();
+      testing::internal::GetCapturedStderr();
+    } else {
+      sco04* v = view(oper);
+      ASSERT_TRUE(v);
+      press(v, v->Command3);
+    }
+    EXPECT_EQ(drive.msg.lastText(),
+              QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat non è più quello letto al primo "
+                      "invio (è di un altro cliente, o non c'è più). Scontrino non trasferito: in cassa non è stato "
+                      "scritto nulla. La riga della bilancia va pesata di nuovo, oppure eliminata dallo scontrino.")
+                  .arg(oper));
+    EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
+    EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = ?", {oper}), 0);
+    QFile f(ticketFile("sco10420.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), next);
+    // The lines are in staff's hands again.
+    drive.msg.clear();
+    Modulo1.numope = qint16(oper);
+    EXPECT_FALSE(tills::refusedLines(qint16(oper), tills::LineChange::Delete));
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  }
+}
+
+// The entry's refusal of a pre-receipt on its way to a till gives the way
+// that works with that till as it is now.
+TEST_F(View, TheEntrysRefusalGivesTheWayThatWorksForItsTill) {
+  const struct {
+    const char* what;
+    TillNow till;
+    const char* way;
+  } cases[] = {
+      {"its till answers", TillNow::Answers,
+       "Per concluderlo: inviarlo a una cassa da \"Vedo Scontrini\", oppure eliminarlo da \"Elimino Scontrino\"."},
+      {"its till does not answer", TillNow::Away,
+       "La cassa 2 non risponde: quando è raggiungibile, concluderlo inviandolo a una cassa da \"Vedo Scontrini\", "
+       "oppure eliminandolo da \"Elimino Scontrino\"."},
+      {"its till is read-only", TillNow::ReadOnly,
+       "La cassa 2 è in sola lettura: per concluderlo premere la cassa 2 da \"Vedo Scontrini\", che ne annulla "
+       "l'invio."},
+  };
+  auto till = this->till(2, kTill2);
+  const QString file = drive.folder() + "/c/casse/cassa2.mdb";
+  int oper = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    headerRow(oper, "SIG. GIALLI");
+    line(oper, "8000000000011", 10, 2, 1.5);
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
+                                         [](tilltransfer::Step s) {
+                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+    if (c.till == TillNow::Away) {
+      till.reset();
+      ASSERT_TRUE(QFile::rename(file, file + ".via"));
+    } else if (c.till == TillNow::ReadOnly) {
+      till->execute("PRAGMA query_only = ON");
+    }
+    drive.msg.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(tills::refusedLines(qint16(oper)));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drive.msg.lastText(),
+              QString("Attenzione.... Scontrino %1 in invio alla cassa 2: non si possono aggiungere articoli finché "
+                      "l'invio non è concluso. ")
+                      .arg(oper) +
+                  c.way);
+    if (c.till == TillNow::Away) {
+      ASSERT_TRUE(QFile::rename(file + ".via", file));
+      till = db::Database::open(kTill2);
+    } else if (c.till == TillNow::ReadOnly) {
+      till->execute("PRAGMA query_only = OFF");
+    }
+  }
+}
+
+// While the deletion waits on the databases, the list says so under the
+// wait cursor, and takes no press.
+TEST_F(View, WhileDeletingTheListSaysWhatItWaitsFor) {
+  sco05* d = testing_support::openScreen<sco05>();
+  d->ord->clickCell(int(gridColumn(d->ord, 1).indexOf("2")) + 1, 1);
+  bool seen = false;
+  sco05::deleting = [&] {
+    seen = true;
+    EXPECT_EQ(tills::Waiting::shown(), "Eliminazione dello scontrino 2 in corso...");
+    const QLabel* word = d->findChild<QLabel*>("attesa");
+    ASSERT_TRUE(word);
+    EXPECT_TRUE(word->isVisible());
+    EXPECT_EQ(word->text(), "Eliminazione dello scontrino 2 in corso...");
+    EXPECT_FALSE(d->Command4->isEnabled());
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  };
+  click(d->Command4);
+  sco05::deleting = {};
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(tills::Waiting::shown().isEmpty());
+  EXPECT_FALSE(QApplication::overrideCursor());
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 2"), 0);
 }
 
 TEST_F(View, AHalfSentPreReceiptDeletedGivesItsNumberBackAsANewOne) {
@@ -587,8 +717,6 @@ TEST_F(View, EliminaDeletesEveryRowOfTheChosenPreReceipt) {
 // at once: the deletion takes the sending over. Only a till that can't be
 // written keeps it: the screen names the till, says it may hold the
 // pre-receipt already and what to do; deleted again once the till is back.
-enum class TillNow { Answers, Away, ReadOnly };
-
 TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
   const struct {
     const char* what;
@@ -600,8 +728,9 @@ TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
        "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora non risponde: potrebbe essere già in cassa 2. "
        "Scontrino non eliminato: eliminarlo di nuovo quando la cassa 2 è raggiungibile."},
       {"its till can't be written", TillNow::ReadOnly,
-       "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora non si può scrivere: potrebbe essere già in "
-       "cassa 2. Scontrino non eliminato: eliminarlo di nuovo quando nella cassa 2 si può scrivere."},
+       "Attenzione.... Scontrino %1 in invio alla cassa 2, che ora è in sola lettura: potrebbe essere già in "
+       "cassa 2. Scontrino non eliminato: eliminarlo di nuovo dopo aver premuto la cassa 2 da \"Vedo Scontrini\", "
+       "che ne annulla l'invio."},
   };
   auto till = this->till(2, kTill2);
   const QString file = drive.folder() + "/c/casse/cassa2.mdb";
@@ -649,7 +778,21 @@ TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
       ASSERT_TRUE(QFile::rename(file + ".via", file));
       till = db::Database::open(kTill2);
     } else {
+      // The way the message gives, with the till still read-only: a press
+      // on that till ends the sending there, and the deletion goes.
+      testing::internal::CaptureStderr();
+      tilltransfer::Request press;
+      press.number = qint16(oper);
+      press.till = 2;
+      press.tillPath = kTill2;
+      press.now = QDateTime::currentDateTime();
+      EXPECT_THROW(tilltransfer::transfer(data(), press), db::Error);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+      eliminate(oper);
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {oper}), 0);
       till->execute("PRAGMA query_only = OFF");
+      continue;
     }
 
     // The till is back: deleted, and the till never gets it.
