@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/qttranslation.h"
+#include "platform/waitword.h"
 #include "shell/veltom.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   forms::installQtTranslation();
   QApplication::setApplicationName(QStringLiteral("shopfloor"));
   forms::setAppTitle(QStringLiteral("shopfloor"));
+  forms::showDatabaseWaits();
   forms::show<veltom>();
   return app.exec();
 }

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -52,6 +54,7 @@ std::map<QString, std::weak_ptr<Database>> g_open;
 QString sqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
 int g_busyTimeout = 30000;
+Database::WaitHook g_waitHook;
 
 // What SQLite's last failure on `h` means to staff; `detail` keeps the rest.
 Error failure(sqlite3* h, const QString& detail) {
@@ -261,6 +264,8 @@ std::shared_ptr<Database> Database::open(const QString& path) {
     throw e;
   }
   auto d = std::shared_ptr<Database>(new Database(path, h));
+  d->busyMs_ = g_busyTimeout;
+  sqlite3_busy_handler(h, &Database::onBusy, d.get());
   g_open[key] = d;
   return d;
 }
@@ -277,9 +282,11 @@ std::shared_ptr<Database> Database::openSeparate(const QString& path) {
     sqlite3_close(h);
     throw Error(QString("Impossibile aprire il database %1: %2").arg(path, msg));
   }
-  sqlite3_busy_timeout(h, 5000);
   registerFolding(h);
-  return std::shared_ptr<Database>(new Database(path, h));
+  auto d = std::shared_ptr<Database>(new Database(path, h));
+  d->busyMs_ = 5000;
+  sqlite3_busy_handler(h, &Database::onBusy, d.get());
+  return d;
 }
 
 std::shared_ptr<Database> Database::create(const QString& path) {
@@ -299,9 +306,27 @@ void Database::setBusyTimeout(int milliseconds) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_busyTimeout = milliseconds;
   for (auto& [path, weak] : g_open)
-    if (auto d = weak.lock()) sqlite3_busy_timeout(d->db_, milliseconds);
+    if (auto d = weak.lock()) d->busyMs_ = milliseconds;
 }
 int Database::busyTimeout() { return g_busyTimeout; }
+
+void Database::setWaitHook(WaitHook hook) { g_waitHook = std::move(hook); }
+
+// SQLite's own timeout, with a word to the hook when a wait starts.
+int Database::onBusy(void* self, int count) {
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  auto* d = static_cast<Database*>(self);
+  if (count == 0) {
+    d->waitedMs_ = 0;
+    if (g_waitHook) g_waitHook(d->path_);
+  }
+  const int remaining = d->busyMs_ - d->waitedMs_;
+  if (remaining <= 0) return 0;
+  const int delay = std::min(remaining, count < int(std::size(kDelays)) ? kDelays[count] : 100);
+  sqlite3_sleep(delay);
+  d->waitedMs_ += delay;
+  return 1;
+}
 
 QString Error::report() const {
   if (!detail_.isEmpty()) fprintf(stderr, "shopfloor: %s\n", detail_.toLocal8Bit().constData());

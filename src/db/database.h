@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <map>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -88,6 +89,10 @@ class Database : public std::enable_shared_from_this<Database> {
   // gives up: long enough for the largest posting.
   static void setBusyTimeout(int milliseconds);
   static int busyTimeout();
+  // Told, with the database's path, each time a connection starts to wait for
+  // another terminal's lock: a screen that waits without a word looks hung.
+  using WaitHook = std::function<void(const QString& path)>;
+  static void setWaitHook(WaitHook hook);
   ~Database();
 
   const QString& path() const { return path_; }
@@ -118,9 +123,12 @@ class Database : public std::enable_shared_from_this<Database> {
   sqlite3_stmt* acquire(const QString& sql);
   void release(const QString& sql, sqlite3_stmt* st);
   friend struct Stmt;
+  static int onBusy(void* self, int count);
   QString path_;
   sqlite3* db_ = nullptr;
   int txDepth_ = 0;
+  int busyMs_ = 0;    // how long a lock is waited for
+  int waitedMs_ = 0;  // how long the present wait has lasted
   QHash<QString, std::vector<sqlite3_stmt*>> cache_;  // by their text, free for use
   int cached_ = 0;
   struct LastInsert {
