@@ -100,6 +100,13 @@ std::optional<QString> fingerprint(const QString& path) {
   return print;
 }
 
+namespace {
+bool removeFile(const QString& localPath) { return QFile::remove(localPath); }
+Remover g_remover = &removeFile;
+}  // namespace
+
+void setRemover(Remover remover) { g_remover = remover ? remover : &removeFile; }
+
 Removal removeRead(const QString& path, const QString& fingerprint) {
   QFile f(drives::localPath(path));
   if (!f.exists()) return Removal::Absent;
@@ -107,7 +114,8 @@ Removal removeRead(const QString& path, const QString& fingerprint) {
   QString now;
   if (!contents(f, now)) return Removal::Failed;
   if (now != fingerprint) return Removal::Replaced;
-  return f.remove() ? Removal::Removed : Removal::Failed;
+  f.close();
+  return g_remover(f.fileName()) ? Removal::Removed : Removal::Failed;
 }
 
 }  // namespace scaleticket

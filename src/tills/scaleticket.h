@@ -50,4 +50,11 @@ enum class Removal {
 // read()) names: the scales reuse names, and a new weighing is never lost.
 Removal removeRead(const QString& path, const QString& fingerprint);
 
+// What deletes a ticket's file (its local path), true once it is gone: the
+// file system's own, unless a test puts one that fails in its place (no
+// machine lets a test make a file undeletable for root everywhere). None
+// puts the file system's back.
+using Remover = bool (*)(const QString& localPath);
+void setRemover(Remover remover);
+
 }  // namespace scaleticket

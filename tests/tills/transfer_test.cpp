@@ -17,6 +17,7 @@
 
 #include "db/database.h"
 #include "tills/prereceipt.h"
+#include "tills/scaleticket.h"
 #include "tills_fixture.h"
 
 using namespace tills_testing;
@@ -1785,17 +1786,8 @@ struct ChargedTicketCase {
   bool named;         // staff are told to delete it by hand
 };
 
-// Makes the file under `path` one no program can delete; false when this
-// machine can't.
-bool undeletable(const QString& path, bool on) {
-  if (geteuid() != 0) {
-    return QFile::setPermissions(QFileInfo(path).absolutePath(),
-                                 on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
-  const std::string cmd = std::string("chattr ") + (on ? "+i '" : "-i '") + path.toStdString() + "' 2>/dev/null";
-  return std::system(cmd.c_str()) == 0;
-}
+// A file system on which no ticket can be deleted.
+bool cannotDelete(const QString&) { return false; }
 
 // The till took the pre-receipt and the program stopped before its tickets
 // went; the settlement deletes the ticket only while it is the very file
@@ -1855,16 +1847,12 @@ TEST_F(Transfer, TheSettlementDeletesOnlyTheVeryTicketReadAndNamesOnlyOneItCould
                         {"c:\\program files\\vimbo\\bilance\\" + kTicket, oper});
         break;
       case TicketThen::Undeletable:
-        if (!undeletable(file, true)) {
-          std::cerr << "this machine can't make a file undeletable: row not checked\n";
-          ASSERT_TRUE(QFile::remove(file));
-          continue;
-        }
+        scaleticket::setRemover(&cannotDelete);
         break;
     }
 
     const tilltransfer::Result r = tilltransfer::complete(data(), qint16(oper));
-    if (c.ticket == TicketThen::Undeletable) undeletable(file, false);
+    scaleticket::setRemover(nullptr);
     EXPECT_EQ(r.outcome, Outcome::Completed);
     EXPECT_EQ(marked(oper), 3);
     EXPECT_EQ(r.undeleted, c.named ? QStringList{kTicket} : QStringList{});
