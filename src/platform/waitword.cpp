@@ -44,28 +44,35 @@ void waitingFor(const QString& path) {
   }
   QWidget* screen = front();
   if (!screen) return;
-  if (!g_word || g_word->parentWidget() != screen) {
-    delete g_word.data();
-    g_word = new QLabel(screen);
-    g_word->setObjectName(QStringLiteral("attesaArchivio"));
-    g_word->setWordWrap(true);
-    g_word->setAlignment(Qt::AlignCenter);
-    QFont f = g_word->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    g_word->setFont(f);
-    g_word->setAutoFillBackground(true);
-    QPalette p = g_word->palette();
-    p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
-    g_word->setPalette(p);
-    const int h = std::max(60, screen->height() / 10);
-    g_word->setGeometry(0, screen->height() - h, screen->width(), h);
+  if (g_word && g_word->parentWidget() == screen) {
+    g_word->setText(word);
+    g_word->repaint();
+    return;
   }
-  g_word->setText(word);
-  g_word->show();
-  g_word->raise();
+  delete g_word.data();
   // Painted now: the thread stays in the wait, and no event is taken meanwhile.
-  g_word->repaint();
+  g_word = waitWord(screen, QStringLiteral("attesaArchivio"), word, true);
+}
+
+QLabel* waitWord(QWidget* screen, const QString& name, const QString& text, bool bottom) {
+  auto* label = new QLabel(text, screen);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignCenter);
+  QFont f = label->font();
+  f.setPointSize(14);
+  f.setBold(true);
+  label->setFont(f);
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
+  label->setPalette(p);
+  const int h = std::max(60, screen->height() / 10);
+  label->setGeometry(0, bottom ? screen->height() - h : 0, screen->width(), h);
+  label->show();
+  label->raise();
+  label->repaint();
+  return label;
 }
 
 QString waitShown() { return g_word ? g_word->text() : QString(); }

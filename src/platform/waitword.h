@@ -4,7 +4,14 @@
 // it is waiting for: staff would take a silent screen for a hang.
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace forms {
+
+// A word in bold on pale yellow across the top (or the bottom) of `screen`,
+// saying what it waits for; shown and painted at once.
+QLabel* waitWord(QWidget* screen, const QString& name, const QString& text, bool bottom);
 
 // Every database connection shows its waits from now on.
 void showDatabaseWaits();

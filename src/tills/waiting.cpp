@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "platform/waitword.h"
+
 namespace tills {
 namespace {
 QString g_shown;
@@ -15,22 +17,7 @@ Waiting::Waiting(QWidget* screen, const QString& what) : screen_(screen) {
   if (!screen_) return;
   wasEnabled_ = screen_->isEnabled();
   screen_->setEnabled(false);
-  label_ = new QLabel(what, screen_);
-  label_->setObjectName(QStringLiteral("attesa"));
-  label_->setWordWrap(true);
-  label_->setAlignment(Qt::AlignCenter);
-  QFont f = label_->font();
-  f.setPointSize(14);
-  f.setBold(true);
-  label_->setFont(f);
-  label_->setAutoFillBackground(true);
-  QPalette p = label_->palette();
-  p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
-  label_->setPalette(p);
-  label_->setGeometry(0, 0, screen_->width(), std::max(60, screen_->height() / 10));
-  label_->show();
-  label_->raise();
-  label_->repaint();
+  label_ = forms::waitWord(screen_, QStringLiteral("attesa"), what, false);
 }
 
 Waiting::~Waiting() {

@@ -21,6 +21,8 @@ namespace {
 const QString kTill2 = "C:\\casse\\cassa2.mdb";
 const QString kTill3 = "C:\\casse\\cassa3.mdb";
 
+enum class TillNow { Answers, Away, ReadOnly };
+
 class View : public TillsTest {
  protected:
   void SetUp() override {
@@ -47,6 +49,27 @@ class View : public TillsTest {
                                  {"colli", q}, {"codcasa", article}});
   }
   int open(int oper) { return TestDrive::count(data(), "scontrini", "oper = ? AND trx = 'P'", {oper}); }
+  // Another terminal's sending of `oper` to till 2, stopped at `at`.
+  static void stopSendingToTill2(int oper, tilltransfer::Step at) {
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
+                                         [at](tilltransfer::Step s) {
+                                           if (s == at) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+  }
+  // A one-line pre-receipt whose sending to till 2 stopped once recorded;
+  // till 2 then as `now` says (`file` is its database's file).
+  void cutShortToTill2(int oper, TillNow now, std::shared_ptr<db::Database>& till2, const QString& file) {
+    headerRow(oper, "SIG. GIALLI");
+    line(oper, "8000000000011", 10, 2, 1.5);
+    stopSendingToTill2(oper, tilltransfer::Step::Recorded);
+    if (now == TillNow::Away) {
+      till2.reset();
+      ASSERT_TRUE(QFile::rename(file, file + ".via"));
+    } else if (now == TillNow::ReadOnly) {
+      till2->execute("PRAGMA query_only = ON");
+    }
+  }
   std::shared_ptr<db::Database> halfSent(int oper);
   // The till choice, then a till's button; what the screen said is in drive.msg.
   static void press(sco04* v, forms::CommandButton* till) {
@@ -468,8 +491,6 @@ TEST_F(View, WhileSendingTheScreenWaitsAndTakesNoSecondPress) {
   EXPECT_EQ(TestDrive::count(till3, "movimentiT"), 0);
 }
 
-enum class TillNow { Answers, Away, ReadOnly };
-
 // A sending cut short, then the scales write the next customer's ticket
 // under its scale line's name: the press, or the open list, says which
 // ticket and what to do, and the lines can be changed.
@@ -481,11 +502,7 @@ TEST_F(View, ATicketRewrittenSinceTheFirstSendingIsNamedWithWhatToDo) {
     headerRow(oper, "SIG. NERI");
     line(oper, "9900420000008", 99, 1, 0);
     writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
-    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
-                                         [](tilltransfer::Step s) {
-                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
-                                         }),
-                 db::Error);
+    stopSendingToTill2(oper, tilltransfer::Step::Recorded);
     const QByteArray next = ticketLine("000123", "00000777", "00001");
     writeTicket("sco10420.dat", next);
     testing_support::unloadAllForms();
@@ -540,19 +557,7 @@ TEST_F(View, TheEntrysRefusalGivesTheWayThatWorksForItsTill) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ++oper;
-    headerRow(oper, "SIG. GIALLI");
-    line(oper, "8000000000011", 10, 2, 1.5);
-    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
-                                         [](tilltransfer::Step s) {
-                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
-                                         }),
-                 db::Error);
-    if (c.till == TillNow::Away) {
-      till.reset();
-      ASSERT_TRUE(QFile::rename(file, file + ".via"));
-    } else if (c.till == TillNow::ReadOnly) {
-      till->execute("PRAGMA query_only = ON");
-    }
+    cutShortToTill2(oper, c.till, till, file);
     drive.msg.clear();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(tills::refusedLines(qint16(oper)));
@@ -748,19 +753,7 @@ TEST_F(View, EliminaTakesOverASendingCutShortUnlessItsTillCantBeWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ++oper;
-    headerRow(oper, "SIG. GIALLI");
-    line(oper, "8000000000011", 10, 2, 1.5);
-    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, kTill2,
-                                         [](tilltransfer::Step s) {
-                                           if (s == tilltransfer::Step::Recorded) throw db::Error("stopped");
-                                         }),
-                 db::Error);
-    if (c.till == TillNow::Away) {
-      till.reset();
-      ASSERT_TRUE(QFile::rename(file, file + ".via"));
-    } else if (c.till == TillNow::ReadOnly) {
-      till->execute("PRAGMA query_only = ON");
-    }
+    cutShortToTill2(oper, c.till, till, file);
     const auto before = testing_support::snapshot(*data());
     eliminate(oper);
     if (c.till == TillNow::Answers) {
