@@ -12,7 +12,6 @@
 #include "tills/prereceipt.h"
 #include "tills/sco04.h"
 #include "tills/transfer.h"
-#include "tills/waiting.h"
 #include "tills/sco01.h"
 
 namespace {
@@ -229,7 +228,6 @@ void sco02::carica() {
   // till's. Asked inside the write, so that no sending slips in between.
   struct Held {};
   try {
-    const tills::Waiting w(this, QStringLiteral("Scrittura della riga in corso..."));
     screens::writeWorkingRow(data(), byCode(),
                              {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
                              [&](db::Recordset& row, bool isNew) {
