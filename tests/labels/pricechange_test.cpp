@@ -765,6 +765,7 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
   const QString kPriceMargin = "ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...";
   const QString kBadCost = "Il costo base non contiene dati validi !!!";
   const QString kNullCost = "ATTENZIONE!!! Il costo finito non deve risultare nullo ...";
+  const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
   enum Path { Invio, Conferma, Enter };
   const char* const pathName[] = {"INVIO", "Conferma", "Enter"};
   // How a path ends: stored (price, margin, markup), refused with a message on
@@ -798,6 +799,9 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       {"20,00 on the keypad", "20,00", true, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
       {"99.999,99", "99.999,99", false, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
       {"0,01: a margin below -1000 %", "0,01", false, false, {}, all(refused(kPriceMargin, "nuovopvw"))},
+      // Enter alone goes without the margin and markup checks.
+      {"1,08: the cost itself", "1,08", false, false, {},
+       {{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), stores(1.08, 0, 0)}}},
       {"0", "0", false, false, {}, {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}}},
       {"-1,99", "-1,99", false, false, {},
        {{refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied}}},
@@ -850,8 +854,9 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
         ASSERT_TRUE(QApplication::focusWidget());
         EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
         EXPECT_EQ(everything(), before);
-        // Tried again, on every path: still nothing.
+        // Tried again, on every path that refuses it: still nothing.
         for (int again : {Invio, Conferma, Enter}) {
+          if (c.end[again].przpub != 0) continue;
           SCOPED_TRACE(std::string("then ") + pathName[again]);
           press(s, again);
           EXPECT_EQ(everything(), before);
