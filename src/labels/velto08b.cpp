@@ -384,7 +384,6 @@ void velto08b::priceFromMargin() {
   showPrice(percent(*price));
   // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
-  v_.marginPrice = v_.priceValue;
   nuovopvw->setFocus();
 }
 
@@ -498,7 +497,6 @@ void velto08b::showMargin(const QString& text) {
   display(margw, text);
   v_.margin = text;
   v_.marginWorked = num::regional(text);
-  v_.marginPrice.reset();
 }
 
 void velto08b::showCost(const QString& text) {
@@ -670,14 +668,11 @@ std::optional<velto08b::Commit> velto08b::checked() {
   // A price typed after the last calculation is stored with its own margin
   // and markup, not with those of the price before it.
   if (!typedPriceGives(c.price, c.margin)) return std::nullopt;
-  // "Conferma" and INVIO take no margin or markup of 0, however it came.
+  // "Conferma" and INVIO take no margin of 0, however it came: a price typed
+  // equal to its cost gives one (and a markup of 0).
   if (committing_ != Path::Enter) {
     if (c.margin == 0.0) {
       refuse(margw, kMarginZero);
-      return std::nullopt;
-    }
-    if (num::regional(v_.markup).value_or(0) == 0) {
-      refuse(ricaw, kMarkupZero);
       return std::nullopt;
     }
   }
@@ -686,8 +681,6 @@ std::optional<velto08b::Commit> velto08b::checked() {
   // The margin is stored next to the price: one typed over the worked-out
   // one would contradict it.
   if (c.margin && v_.marginWorked != c.margin) return fail(margw, kMarginNotPrice);
-  // A typed margin gives only the price it proposed, not one typed over it.
-  if (c.margin && v_.marginPrice && v_.marginPrice != c.price) return fail(margw, kMarginNotPrice);
   if (!number(v_.markup, c.markup)) return fail(ricaw, kBadMarkup);
   // A markup of 0 is an article without one; the others as a markup typed.
   if (c.markup) {

@@ -117,7 +117,6 @@ class velto08b : public forms::Form {
     std::optional<double> priceValue;  // what it is worth: digits alone are cents
     std::optional<double> proposed;    // the price the screen last proposed; another was typed
     std::optional<double> marginWorked;  // the margin the screen last worked out; another was typed
-    std::optional<double> marginPrice;   // the price a typed margin proposed, while the two stand
     QString markupSeen;                // the markup text the last change left
   } v_;
   void typed(forms::TextBox* box);

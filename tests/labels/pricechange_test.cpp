@@ -372,8 +372,8 @@ TEST_F(PriceChange, ConfermaWritesThePriceKeepsTheOldOneAndMarksEveryEan) {
   EXPECT_TRUE(eanPrice(kB1).flagean.isNull());
   EXPECT_TRUE(stored(2).przpupre.isNull());
 
-  for (auto* b : {s->eanw, s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->ricaw, s->giacew, s->datascaw,
-                  s->codcasaw})
+  for (auto* b : {s->eanw, s->descrw, s->costow, s->nuovopvw, s->Prezzow, s->offew, s->margw, s->ricaw, s->giacew,
+                  s->datascaw, s->codcasaw})
     EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
   EXPECT_EQ(QApplication::focusWidget(), s->eanw);
   // The digits type nowhere now: the last box tapped was the date's.
@@ -664,6 +664,14 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
          click(s->Command5);
        },
        1.5, 28.0, 40.0, true},
+      {"markup 40 on the keypad with rounding proposes 1,50, Conferma",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "40");
+         ASSERT_EQ(s->nuovopvw->text(), "1,50");
+         click(s->Command5);
+       },
+       1.5, 28.0, 40.0, true},
       {"markup 40 proposes 1,50, 1,55 typed over it, Conferma",
        [&](velto08b* s) {
          tapAndType(s->ricaw, "40");
@@ -812,6 +820,13 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       {"cost 1e308", "2,00", false, false, "1e308", all(refused(kBadCost, "costow"))},
       {"cost 999.999,00", "2,00", false, false, "999.999,00", all(refused(kBadCost, "costow"))},
       {"cost 1,20 typed", "2,00", false, false, "1,20", all(stores(2.0, 40.0, 66.67))},
+      // Whole part 1000: taken, as a markup typed would be.
+      {"22,01 on a cost of 2,00: a markup of 1000,50", "22,01", false, false, "2,00",
+       all(stores(22.01, 90.91, 1000.5))},
+      {"0,10 on a cost of 1,10: a margin of -1000 %", "0,10", false, false, "1,10",
+       all(refused(kPriceMargin, "nuovopvw"))},
+      // The price typed, not the one its markup to the hundredth gives back.
+      {"1.999,99 on a cost of 999,00", "1.999,99", false, false, "999,00", all(stores(1999.99, 50.05, 100.2))},
   };
   auto press = [](velto08b* s, int path) {
     if (path == Invio) click(s->Command16);
@@ -1077,7 +1092,7 @@ TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
   click(s->Command5);
   EXPECT_EQ(drive.msg.lastText(), kNoArticle);
   EXPECT_EQ(drive.msg.lastStyle(), forms::vbCritical);
-  for (auto* b : {s->descrw, s->nuovopvw, s->Prezzow, s->margw, s->ricaw, s->giacew, s->codcasaw})
+  for (auto* b : {s->descrw, s->costow, s->nuovopvw, s->Prezzow, s->margw, s->ricaw, s->giacew, s->codcasaw})
     EXPECT_EQ(b->text(), "") << b->objectName().toStdString();
   // What was nothing now commits nothing either.
   tapAndType(s->nuovopvw, "2,10");
