@@ -93,6 +93,15 @@ TEST_F(DatabaseWaits, AWaitPastTheTimeoutIsToldOnceAndGivesUp) {
   other->execute("ROLLBACK");
   d->execute("INSERT INTO t VALUES (1)");
   EXPECT_EQ(told.size(), 2);
+  // A later wait has its whole time again: the lock freed during it, the
+  // statement goes through.
+  other->execute("BEGIN IMMEDIATE");
+  Database::setWaitHook([&](const QString& path) {
+    told << path;
+    other->execute("ROLLBACK");
+  });
+  EXPECT_NO_THROW(d->execute("INSERT INTO t VALUES (3)"));
+  EXPECT_EQ(told.size(), 3);
 }
 
 }  // namespace

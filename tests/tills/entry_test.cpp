@@ -454,4 +454,46 @@ TEST_F(Entry, APreReceiptWhoseSendingWasGivenUpTakesLinesAgain) {
   }
 }
 
+// A sending cut short, then the scales wrote the next customer's ticket
+// under the scale line's name, and the pre-receipt was refused for it: the
+// scale line weighed again, or deleted, on this screen lets it go.
+TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDeleted) {
+  using tilltransfer::Outcome;
+  using tilltransfer::Step;
+  const QString path = "C:\\casse\\cassa2.mdb";
+  auto till = this->till(2, path);
+  const QByteArray next = ticketLine("000123", "00000777", "00001");
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "deleted" : "weighed again");
+    const int oper = deleting ? 5 : 4;
+    Modulo1.numope = qint16(oper);
+    sco02* s = open();
+    enter(s, "9900420000008", "1");
+    enter(s, "8000000000011", "2");
+    writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
+    EXPECT_THROW(sendFromAnotherTerminal(oper, 2, path,
+                                         [](Step at) {
+                                           if (at == Step::Recorded) throw db::Error("stopped");
+                                         }),
+                 db::Error);
+    writeTicket("sco10420.dat", next);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(sendFromAnotherTerminal(oper, 2, path).outcome, Outcome::TicketChanged);
+    testing::internal::GetCapturedStderr();
+    drive.msg.clear();
+    if (deleting) {
+      type(s->eanw, "9900420000008");
+      drive.msg.answer(forms::vbYes);
+      click(s->Command12);
+    } else {
+      enter(s, "9900420000008", "1");
+    }
+    EXPECT_EQ(drive.msg.count(), deleting ? 1u : 0u) << drive.msg.lastText().toStdString();
+    EXPECT_EQ(sendFromAnotherTerminal(oper, 2, path).outcome, Outcome::Transferred);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND prezzo = 7.77", {oper}), deleting ? 0 : 1);
+    EXPECT_EQ(QFile::exists(ticketFile("sco10420.dat")), deleting);
+    testing_support::unloadAllForms();
+  }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <csignal>
+#include <future>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1648,6 +1650,24 @@ TEST_F(Transfer, AScaleLineWrittenAgainReadsTheTicketNowUnderItsName) {
   EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
 }
 
+// A pre-receipt refused for a ticket rewritten since its first sending, then
+// deleted: its number, given to the next customer, goes as a new one, with
+// the ticket now under that name.
+TEST_F(Transfer, ANumberDeletedAfterItsTicketChangedIsSentAgainWithTheTicketNowThere) {
+  weighed(239);
+  stoppedAfterRecord(239);
+  writeTicket(kTicket, ticketLine("000123", "00000777", "00001"));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(send(239).outcome, Outcome::TicketChanged);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(tilltransfer::erase(data(), 239).deleted);
+  header(239);
+  row(239, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+  EXPECT_EQ(send(239).outcome, Outcome::Transferred);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 239 AND prezzo = 7.77"), 1);
+  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+}
+
 // A till connection whose busy waits are counted: each time it starts
 // waiting for the lock, and what it does then.
 struct CountedWaits {
@@ -1665,37 +1685,44 @@ struct CountedWaits {
   }
 };
 
-// A press on a till another program holds waits for it once, not again to
-// give its key up; the sending stays recorded for the next attempt.
+// A press on a till another program holds (writing it, or reading it while
+// the press commits) waits for it once, not again to give its key up; the
+// sending stays recorded for the next attempt.
 TEST_F(Transfer, APressOnABusyTillWaitsOnce) {
-  weighed(231);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
-                            nullptr),
-            SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  CountedWaits counted;
-  tilltransfer::Request req = request(231, 1, kTillPath);
-  std::shared_ptr<db::Database> conn;
-  req.open = [&](const QString& p) {
-    if (!conn) conn = counted.open(p);
-    return conn;
-  };
-  testing::internal::CaptureStderr();
-  try {
-    tilltransfer::transfer(data(), req);
-    ADD_FAILURE() << "not refused";
-  } catch (const db::Error& e) {
-    EXPECT_EQ(e.kind(), db::Error::Kind::Busy);
+  for (const bool writer : {true, false}) {
+    SCOPED_TRACE(writer ? "another program writes the till" : "another program reads the till");
+    const int oper = writer ? 231 : 238;
+    weighed(oper);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, writer ? "BEGIN IMMEDIATE" : "BEGIN; SELECT count(*) FROM movimentiT", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    CountedWaits counted;
+    tilltransfer::Request req = request(oper, 1, kTillPath);
+    std::shared_ptr<db::Database> conn;
+    req.open = [&](const QString& p) {
+      if (!conn) conn = counted.open(p);
+      return conn;
+    };
+    testing::internal::CaptureStderr();
+    try {
+      tilltransfer::transfer(data(), req);
+      ADD_FAILURE() << "not refused";
+    } catch (const db::Error& e) {
+      EXPECT_EQ(e.kind(), db::Error::Kind::Busy);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(counted.waits, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    expectSentOnce(tillDb, oper);
   }
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(counted.waits, 1);
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  EXPECT_EQ(copies(tillDb, 231), 0);
-  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
-  EXPECT_EQ(send(231).outcome, Outcome::Transferred);
-  expectSentOnce(tillDb, 231);
 }
 
 // A deletion that waits on a busy till holds no lock of the data database
@@ -1753,28 +1780,137 @@ TEST_F(Transfer, ADeletionWaitingOnABusyTillHoldsUpNoOtherTerminal) {
   }
 }
 
+// Another terminal's sending, run alongside this one's work and held at
+// `pause` until resumed; `stop` switches that terminal off there.
+struct HeldSending {
+  std::promise<void> reached, go;
+  std::thread thread;
+  tilltransfer::Result result;
+  bool paused = false;
+  // Returns once the sending is held (or ended without reaching `pause`).
+  void start(int oper, int till, Step pause, std::optional<Step> stop = {}) {
+    thread = std::thread([=, this] {
+      SecondTerminal b;
+      std::future<void> going = go.get_future();
+      try {
+        result = b.send(oper, till, [&](Step s) {
+          if (s == pause) {
+            paused = true;
+            reached.set_value();
+            going.wait();
+          }
+          if (stop && s == *stop) throw SwitchedOff{};
+        });
+      } catch (const SwitchedOff&) {
+      } catch (const db::Error&) {
+      }
+      if (!paused) reached.set_value();
+    });
+    reached.get_future().wait();
+  }
+  void resume() {
+    if (!thread.joinable()) return;
+    if (paused) go.set_value();
+    thread.join();
+  }
+  ~HeldSending() { resume(); }
+};
+
+// Another terminal records a sending of the pre-receipt to another till
+// while the deletion writes the first till: the deletion finds it inside its
+// own write and gives it up in turn, so that it writes nothing once the rows
+// are gone.
+TEST_F(Transfer, ASendingRecordedWhileTheDeletionWritesItsTillIsGivenUpInTurn) {
+  auto till2 = till(2, kTill2Path);
+  weighed(235);
+  stoppedAfterRecord(235);
+  HeldSending other;
+  std::optional<tilltransfer::Deletion> del;
+  testing::internal::CaptureStderr();
+  try {
+    del = tilltransfer::erase(data(), 235, [&](const QString& p) {
+      if (!other.thread.joinable()) other.start(235, 2, Step::Recorded);
+      return db::Database::openSeparate(p);
+    });
+  } catch (const db::Error& e) {
+    ADD_FAILURE() << e.text().toStdString();
+  }
+  other.resume();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(other.paused);
+  ASSERT_TRUE(del);
+  EXPECT_TRUE(del->deleted);
+  EXPECT_EQ(other.result.outcome, Outcome::Deleted);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = 235"), 0);
+  EXPECT_EQ(copies(tillDb, 235) + copies(till2, 235), 0);
+  EXPECT_EQ(tilltransfer::sendingTill(*data(), 235), 0);
+  EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
+}
+
+// A sending found with its ticket rewritten is ended in its till; when that
+// till took it meanwhile (its terminal was writing it), the sending is
+// completed instead: the rows are marked, never left open to go again.
+TEST_F(Transfer, ASendingItsTillTookWhileItsTicketWasFoundRewrittenIsCompleted) {
+  weighed(236);
+  HeldSending other;
+  other.start(236, 1, Step::Recorded, Step::TillWritten);
+  ASSERT_TRUE(other.paused);
+  const QByteArray next = ticketLine("000123", "00000777", "00001");
+  writeTicket(kTicket, next);
+  int opened = 0;
+  testing::internal::CaptureStderr();
+  const tilltransfer::Result r = tilltransfer::complete(data(), 236, [&](const QString& p) {
+    // The look found the key absent; the till takes it before it is given up.
+    if (++opened == 2) other.resume();
+    return db::Database::openSeparate(p);
+  });
+  other.resume();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(r.outcome, Outcome::Completed);
+  EXPECT_EQ(copies(tillDb, 236), 1);
+  EXPECT_EQ(marked(236), 3);
+  EXPECT_EQ(open(236), 0);
+  EXPECT_EQ(TestDrive::count(data(), "scontrini_invio", "oper = 236"), 0);
+  QFile f(ticketFile(kTicket));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), next);
+}
+
 // A deletion stopped after its till gave the key up, before its own write:
 // the sending it called off is told so, not that the pre-receipt was
-// deleted, which is still there whole and goes at the next press.
+// deleted, which is still there whole: it goes at the next press, or went
+// meanwhile by another terminal's.
 TEST_F(Transfer, ASendingCalledOffByADeletionThatStoppedIsNotToldItWasDeleted) {
-  weighed(234);
-  SecondTerminal b;
-  tilltransfer::Request a = request(234, 1, kTillPath);
-  a.at = [&](Step s) {
-    if (s == Step::Recorded) {
-      EXPECT_THROW(b.erase(234, [] { throw SwitchedOff{}; }), SwitchedOff);
+  auto till2 = till(2, kTill2Path);
+  for (const bool sentMeanwhile : {false, true}) {
+    SCOPED_TRACE(sentMeanwhile ? "then another terminal sent it to another till" : "nothing else meanwhile");
+    const int oper = sentMeanwhile ? 237 : 234;
+    weighed(oper);
+    SecondTerminal b;
+    tilltransfer::Request a = request(oper, 1, kTillPath);
+    a.at = [&](Step s) {
+      if (s != Step::Recorded) return;
+      EXPECT_THROW(b.erase(oper, [] { throw SwitchedOff{}; }), SwitchedOff);
+      if (sentMeanwhile) {
+        EXPECT_EQ(b.send(oper, 2).outcome, Outcome::Transferred);
+      }
+    };
+    const tilltransfer::Result r = tilltransfer::transfer(data(), a);
+    EXPECT_EQ(r.outcome, Outcome::Lost);
+    EXPECT_EQ(r.till, 0);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    // Nothing is on its way: the lines are staff's again at once.
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+    if (sentMeanwhile) {
+      expectSentOnce(till2, oper);
+      continue;
     }
-  };
-  const tilltransfer::Result r = tilltransfer::transfer(data(), a);
-  EXPECT_EQ(r.outcome, Outcome::Lost);
-  EXPECT_EQ(r.till, 0);
-  EXPECT_EQ(open(234), 3);
-  // Nothing is on its way: the lines are staff's again at once.
-  EXPECT_EQ(tilltransfer::sendingTill(*data(), 234), 0);
-  EXPECT_FALSE(tilltransfer::held(*data(), 234));
-  EXPECT_EQ(copies(tillDb, 234), 0);
-  EXPECT_EQ(send(234).outcome, Outcome::Transferred);
-  expectSentOnce(tillDb, 234);
+    EXPECT_EQ(open(oper), 3);
+    EXPECT_FALSE(tilltransfer::held(*data(), qint16(oper)));
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    expectSentOnce(tillDb, oper);
+  }
 }
 
 enum class TicketThen { AsRead, Gone, Rewritten, SameSizeAndTime, NoFingerprint, Undeletable };

@@ -514,6 +514,8 @@ TEST_F(View, ATicketRewrittenSinceTheFirstSendingIsNamedWithWhatToDo) {
     } else {
       sco04* v = view(oper);
       ASSERT_TRUE(v);
+      // The open list told it already; the press tells it again.
+      drive.msg.clear();
       press(v, v->Command3);
     }
     EXPECT_EQ(drive.msg.lastText(),
