@@ -477,9 +477,12 @@ bool held(db::Database& data, qint16 number) {
 }
 
 void lineChanged(db::Database& data, qint16 number, const QString& eanrig) {
+  // Only a scale line names a ticket: the scan of any other code asks nothing.
+  if (!eanrig.startsWith(QLatin1String("99"))) return;
+  const QString name = scaleticket::pathOf(eanrig);
+  if (name.isEmpty()) return;
   const std::optional<Sending> s = pending(data, number);
   if (!s || s->live()) return;
-  const QString name = scaleticket::pathOf(eanrig);
   QStringList kept;
   for (const Ticket& t : s->tickets)
     if (t.path != name) kept << t.path + '\t' + t.fingerprint;
