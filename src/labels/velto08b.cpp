@@ -424,6 +424,12 @@ std::optional<velto08b::Gives> velto08b::priceGives(double price, CostFor& how) 
   return g;
 }
 
+void velto08b::showGives(const Gives& g) {
+  // Shown as it is: the markup must not propose a price over the one typed.
+  if (!g.markup.isEmpty()) showMarkup(g.markup);
+  showMargin(g.margin);
+}
+
 QString velto08b::fromPriceText(float v) { return num::format(v, "###,##0.00"); }
 
 bool velto08b::fromTypedPrice() {
@@ -440,8 +446,7 @@ bool velto08b::fromTypedPrice() {
   if (!g) return true;
   // The typed price, brought to 0 or 5 cents as the user asks; the margin stays the typed one's.
   showPrice(num::format(rounding() ? pricing::roundToFive(typed) : typed, "#,###,##0.00"));
-  if (!g->markup.isEmpty()) showMarkup(g->markup);
-  if (!g->margin.isEmpty()) showMargin(g->margin);
+  showGives(*g);
   return true;
 }
 
@@ -456,9 +461,7 @@ bool velto08b::typedPriceGives(double price, std::optional<double>& margin) {
     tell(margw, kMarginNotPrice);
     return false;
   }
-  // Shown as they are: the markup must not propose a price over the one typed.
-  if (!g->markup.isEmpty()) showMarkup(g->markup);
-  showMargin(g->margin);
+  showGives(*g);
   margin = num::regional(g->margin);
   return true;
 }

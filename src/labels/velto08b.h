@@ -102,6 +102,8 @@ class velto08b : public forms::Form {
   // The markup and margin of `price`; none, told on the box at fault, when the
   // cost can't give them or they pass the bounds the store keeps.
   std::optional<Gives> priceGives(double price, CostFor& cost);
+  // Shows the markup and the margin a typed price gives.
+  void showGives(const Gives& g);
   void clearPanel();
   void emptyPanel(bool keepMarkup);
   void refuse(forms::TextBox* box, const QString& text);
