@@ -55,6 +55,7 @@ QString sqliteError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
 int g_busyTimeout = 30000;
 Database::WaitHook g_waitHook;
+int g_noWait = 0;  // NoWait objects alive
 
 // What SQLite's last failure on `h` means to staff; `detail` keeps the rest.
 Error failure(sqlite3* h, const QString& detail) {
@@ -247,25 +248,21 @@ std::shared_ptr<Database> Database::open(const QString& path) {
     sqlite3_close(h);
     throw e;
   }
-  // Several terminals share one file: wait for a writer rather than fail.
-  sqlite3_busy_timeout(h, g_busyTimeout);
-  if (registerFolding(h) != SQLITE_OK) {
-    Error e = failure(h, QString("Impossibile aprire il database %1: %2").arg(path, sqliteError(h)));
-    sqlite3_close(h);
-    throw e;
-  }
+  // Closes the file if it turns out unusable below.
+  auto d = std::shared_ptr<Database>(new Database(path, h));
+  // Several terminals share one file: wait for a writer rather than fail,
+  // from the first statement on, and say so.
+  d->busyMs_ = g_busyTimeout;
+  sqlite3_busy_handler(h, &Database::onBusy, d.get());
+  if (registerFolding(h) != SQLITE_OK)
+    throw failure(h, QString("Impossibile aprire il database %1: %2").arg(path, sqliteError(h)));
   // A file that is no database fails here rather than at the first screen.
   char* err = nullptr;
   if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
     QString msg = err ? QString::fromUtf8(err) : QString();
     sqlite3_free(err);
-    Error e = failure(h, QString("Impossibile aprire il database %1: %2").arg(path, msg));
-    sqlite3_close(h);
-    throw e;
+    throw failure(h, QString("Impossibile aprire il database %1: %2").arg(path, msg));
   }
-  auto d = std::shared_ptr<Database>(new Database(path, h));
-  d->busyMs_ = g_busyTimeout;
-  sqlite3_busy_handler(h, &Database::onBusy, d.get());
   g_open[key] = d;
   return d;
 }
@@ -312,10 +309,14 @@ int Database::busyTimeout() { return g_busyTimeout; }
 
 void Database::setWaitHook(WaitHook hook) { g_waitHook = std::move(hook); }
 
+NoWait::NoWait() { ++g_noWait; }
+NoWait::~NoWait() { --g_noWait; }
+
 // SQLite's own timeout, with a word to the hook when a wait starts.
 int Database::onBusy(void* self, int count) {
   static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
   auto* d = static_cast<Database*>(self);
+  if (g_noWait > 0) return 0;
   if (count == 0) {
     d->waitedMs_ = 0;
     if (g_waitHook) g_waitHook(d->path_);

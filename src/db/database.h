@@ -146,6 +146,18 @@ class Database : public std::enable_shared_from_this<Database> {
   std::map<QString, Shape> shapes_;
 };
 
+// While one lives, no connection waits for another terminal's lock, not even
+// to open: a busy file fails at once (kind Busy), and no wait is told to the
+// hook. For what a screen only looks at on its way to listing or opening: a
+// file another program holds must never keep that screen waiting.
+class NoWait {
+ public:
+  NoWait();
+  ~NoWait();
+  NoWait(const NoWait&) = delete;
+  NoWait& operator=(const NoWait&) = delete;
+};
+
 // All or nothing: commits when commit() is called, rolls back when it goes out
 // of scope without it (an exception in the middle of a posting). The outermost
 // one takes the write lock at once (another terminal's writer is waited for

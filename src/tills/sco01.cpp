@@ -12,6 +12,7 @@
 #include "tills/prereceipt.h"
 #include "tills/sco02.h"
 #include "tills/sco03.h"
+#include "tills/sco04.h"
 #include "tills/sco05.h"
 #include "tills/transfer.h"
 #include "tills/waiting.h"
@@ -25,15 +26,9 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 namespace tills {
 
-QString heldText(qint16 number, LineChange change) {
-  const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
-  tilltransfer::Hold h;
-  {
-    const Waiting w(QApplication::activeWindow(), kCheckingTills);
-    // Left half-sent and taken by its till: that is settled first.
-    tilltransfer::complete(d, number);
-    h = tilltransfer::hold(*d, number);
-  }
+namespace {
+
+QString heldText(qint16 number, LineChange change, const tilltransfer::Hold& h) {
   const QString refused = change == LineChange::Add ? QStringLiteral("non si possono aggiungere articoli")
                                                     : QStringLiteral("non si possono eliminare articoli");
   if (h.sending) {
@@ -61,8 +56,22 @@ QString heldText(qint16 number, LineChange change) {
   return QStringLiteral("Attenzione.... Scontrino %1 già in cassa %2: %3.").arg(number).arg(h.till).arg(refused);
 }
 
+}  // namespace
+
 bool refusedLines(qint16 number, LineChange change) {
-  const QString why = heldText(number, change);
+  const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
+  tilltransfer::Result settled;
+  tilltransfer::Hold h;
+  {
+    const Waiting w(QApplication::activeWindow(), kCheckingTills);
+    // Left half-sent and taken by its till: that is settled first.
+    settled = tilltransfer::complete(d, number);
+    h = tilltransfer::hold(*d, number);
+  }
+  // Ended here for a ticket rewritten since: told as the view tells it.
+  if (settled.outcome == tilltransfer::Outcome::TicketChanged)
+    forms::msgBox(sco04::ticketChanged(number, settled.detail), forms::vbCritical);
+  const QString why = heldText(number, change, h);
   if (why.isEmpty()) return false;
   forms::msgBox(why, forms::vbCritical);
   return true;

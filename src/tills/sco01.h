@@ -10,9 +10,9 @@ namespace tills {
 // What was asked of a pre-receipt's lines.
 enum class LineChange { Add, Delete };
 // A pre-receipt that a till holds, or that is on its way to one, takes no
-// more lines and loses none: the reason, for staff, or empty.
-QString heldText(qint16 number, LineChange change = LineChange::Add);
-// Tells staff when so; true when it is.
+// more lines and loses none: tells staff why, and true, when so. A sending
+// left half-way is settled first, and said so when it ends for a rewritten
+// scale ticket.
 bool refusedLines(qint16 number, LineChange change = LineChange::Add);
 }  // namespace tills
 

@@ -27,6 +27,14 @@ db::Value cut(const db::Value& v, int width) {
 
 QString price(double v) { return num::format(v, QStringLiteral("###,##0.00")); }
 
+QString notWeighedAgain(qint16 number, const QString& ticket) {
+  return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 è ancora la pesata di un altro "
+                        "cliente. Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della "
+                        "bilancia dallo scontrino.")
+      .arg(number)
+      .arg(ticket);
+}
+
 // What staff held on the screen when the question came, for "SI" to try again.
 struct Held {
   QString code, quantity, price;
@@ -227,12 +235,20 @@ void sco02::carica() {
   // Sent, or on its way, while this screen was open: its rows are the
   // till's. Asked inside the write, so that no sending slips in between.
   struct Held {};
+  // A scale line whose ticket is still the other customer's file a sending
+  // found under its name: the goods were not weighed again.
+  struct NotWeighed {
+    QString ticket;
+  };
   try {
     screens::writeWorkingRow(data(), byCode(),
                              {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
                              [&](db::Recordset& row, bool isNew) {
                                if (rowsHeld()) throw Held{};
-                               tilltransfer::lineChanged(data(), Modulo1.numope, Modulo1.eansel.str());
+                               if (QString t = tilltransfer::lineWritten(data(), Modulo1.numope,
+                                                                         Modulo1.eansel.str());
+                                   !t.isEmpty())
+                                 throw NotWeighed{t};
                                if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
                                row.set("descrizione", cut(a["desart"], 35));
                                row.set("unitam", a["umart"]);
@@ -251,6 +267,10 @@ void sco02::carica() {
     tills::refusedLines(Modulo1.numope);
     eanw->setFocus();
     return;
+  } catch (const NotWeighed& n) {
+    forms::msgBox(notWeighedAgain(Modulo1.numope, n.ticket), forms::vbCritical);
+    eanw->setFocus();
+    return;
   }
   eanw->setFocus();
   for (auto* b : {eanw, quanw, descrw, codcasaw, imballow, Prezzow, ivaw}) b->clear();
@@ -261,7 +281,7 @@ void sco02::carica() {
 
 bool sco02::rowsHeld() { return tilltransfer::held(data(), Modulo1.numope); }
 
-void sco02::rowRemoved() { tilltransfer::lineChanged(data(), Modulo1.numope, Modulo1.eansel.str()); }
+void sco02::rowRemoved() { tilltransfer::lineDeleted(data(), Modulo1.numope, Modulo1.eansel.str()); }
 
 // Only "Elimina" asks: the line is not deleted.
 void sco02::tellRowsHeld() { tills::refusedLines(Modulo1.numope, tills::LineChange::Delete); }

@@ -138,11 +138,41 @@ KeyState keyState(db::Database& till, const QString& key) {
 }
 
 // A scale ticket a sending read, and what tells that very file from a later
-// one under the same name; recorded as "path<TAB>fingerprint".
+// one under the same name; recorded as "path<TAB>fingerprint", and once a
+// sending found another file there, "<TAB>found" after it.
 struct Ticket {
   QString path;
   QString fingerprint;  // empty when recorded before fingerprints were kept
+  // What stood under the name when a sending found the ticket changed:
+  // another customer's weighing, not to be taken for a new weighing of this
+  // basket. kNothing when nothing stood there; empty until a sending found
+  // it changed.
+  QString found;
 };
+
+const QString kNothing = QStringLiteral("-");
+
+QString listed(const std::vector<Ticket>& tickets) {
+  QStringList out;
+  for (const Ticket& t : tickets)
+    out << (t.found.isEmpty() ? t.path + '\t' + t.fingerprint : t.path + '\t' + t.fingerprint + '\t' + t.found);
+  return out.join('\n');
+}
+
+// Notes what stands now under the name of each ticket that is no longer the
+// very file read, unless a sending noted it before: a file the scales write
+// later is a new weighing. True when any was noted.
+bool noteFound(std::vector<Ticket>& tickets) {
+  bool noted = false;
+  for (Ticket& t : tickets) {
+    if (!t.found.isEmpty()) continue;
+    const std::optional<QString> now = scaleticket::fingerprint(t.path);
+    if (!t.fingerprint.isEmpty() && now && *now == t.fingerprint) continue;
+    t.found = now ? *now : kNothing;
+    noted = true;
+  }
+  return noted;
+}
 
 // A pre-receipt on its way to a till: the rows sent and the tickets charged.
 // Without a key, a sending that ended before any till took it: only the
@@ -165,19 +195,17 @@ std::optional<Sending> pending(db::Database& d, qint16 number) {
   Sending s{rs["chiave"].toString(), int(rs["cassa"].toLongLong()), rs["percorso"].toString(), {}, {}};
   for (const QString& id : rs["righe"].toString().split(',', Qt::SkipEmptyParts)) s.rows.push_back(id.toLongLong());
   for (const QString& t : rs["biglietti"].toString().split('\n', Qt::SkipEmptyParts))
-    s.tickets.push_back({t.section('\t', 0, 0), t.section('\t', 1)});
+    s.tickets.push_back({t.section('\t', 0, 0), t.section('\t', 1, 1), t.section('\t', 2, 2)});
   return s;
 }
 
 void recordSending(db::Database& d, qint16 number, const Sending& s, const QDateTime& now) {
   QStringList rows;
   for (qlonglong id : s.rows) rows << QString::number(id);
-  QStringList tickets;
-  for (const Ticket& t : s.tickets) tickets << t.path + '\t' + t.fingerprint;
   d.execute(QStringLiteral("INSERT OR REPLACE INTO scontrini_invio (oper, chiave, cassa, percorso, righe, biglietti, "
                            "inizio) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {db::Value(qlonglong(number)), db::Value(s.key), db::Value(s.till), db::Value(s.path),
-             db::Value(rows.join(',')), db::Value(tickets.join('\n')), db::Value(stamp(now))});
+             db::Value(rows.join(',')), db::Value(listed(s.tickets)), db::Value(stamp(now))});
 }
 
 // Whether sending `key` is recorded with tickets read.
@@ -197,14 +225,17 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 
 // A recorded sending that can never reach its till (the till gave its key
 // up, or nobody can write the till) is over: its record goes, but for the
-// tickets it read, kept without a key. True once it is over.
-bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
+// tickets it read, kept without a key (as `tickets` gives them, when given).
+// True once it is over.
+bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key,
+               const std::vector<Ticket>* tickets = nullptr) {
   try {
     db::Transaction tx(data);
     if (hasTickets(*data, number, key))
-      data->execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '' "
-                                   "WHERE oper = ? AND chiave = ?"),
-                    {db::Value(qlonglong(number)), db::Value(key)});
+      data->execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '', "
+                                   "biglietti = coalesce(?, biglietti) WHERE oper = ? AND chiave = ?"),
+                    {tickets ? db::Value(listed(*tickets)) : db::Value(), db::Value(qlonglong(number)),
+                     db::Value(key)});
     else
       dropSending(*data, number, key);
     tx.commit();
@@ -381,18 +412,23 @@ Result ticketChanged(const QString& ticket) {
 
 // A live sending one of whose tickets is another file now can't go again as
 // recorded: its key is given up in its till (unless the till took it
-// first), and the record keeps only its tickets, so that the pre-receipt can
-// be changed.
+// first), and the record keeps only its tickets, with what was found under
+// their names, so that the pre-receipt can be changed. `wait`: whether a
+// busy till is waited for (a press), or the stop left for the next attempt.
 Result stopChanged(const std::shared_ptr<db::Database>& data, qint16 number, const Sending& s,
-                   const QString& ticket, const Opener& open) {
+                   const QString& ticket, const Opener& open, bool wait) {
   KeyState st;
   try {
+    std::optional<db::NoWait> quick;
+    if (!wait) quick.emplace();
     st = giveUp(openTill(open, s.path), number, s.till, s.key, 0, QDateTime::currentDateTime());
   } catch (const db::Error& e) {
     return unverified(s.till, e);
   }
   if (st.kind == KeyState::Taken) return completed(data, number, s);
-  dropEnded(data, number, s.key);
+  std::vector<Ticket> noted = s.tickets;
+  noteFound(noted);
+  dropEnded(data, number, s.key, &noted);
   return ticketChanged(ticket);
 }
 
@@ -405,6 +441,8 @@ int holderTill(db::Database& data, qint16 number, const Opener& open) {
   db::Recordset casse = data.query(QStringLiteral("SELECT numero, percorsoint FROM casse ORDER BY numero"));
   for (const auto& c : casse.rows()) {
     try {
+      // Only to name a till for staff: a busy one is not waited for.
+      const db::NoWait quick;
       const std::shared_ptr<db::Database> till = openTill(open, c[1].toString());
       if (!till->hasTable(kReceived)) continue;
       const db::Value when = till->scalar(
@@ -443,6 +481,9 @@ Result complete(const std::shared_ptr<db::Database>& data, qint16 number, const 
   if (!s || !s->live()) return res;
   KeyState st;
   try {
+    // Asked by screens that list or open: a busy till leaves the sending
+    // for the next press or opening, and keeps nobody waiting.
+    const db::NoWait quick;
     st = keyState(*openTill(open, s->path), s->key);
   } catch (const db::Error& e) {
     return unverified(s->till, e);
@@ -450,7 +491,7 @@ Result complete(const std::shared_ptr<db::Database>& data, qint16 number, const 
   if (st.kind == KeyState::GivenUp) dropEnded(data, number, s->key);
   if (st.kind == KeyState::Absent) {
     const QString changed = changedTicket(*s);
-    if (!changed.isEmpty()) return stopChanged(data, number, *s, changed, open);
+    if (!changed.isEmpty()) return stopChanged(data, number, *s, changed, open, false);
   }
   if (st.kind != KeyState::Taken) return res;
   return completed(data, number, *s);
@@ -476,23 +517,47 @@ bool held(db::Database& data, qint16 number) {
   return s && s->live();
 }
 
-void lineChanged(db::Database& data, qint16 number, const QString& eanrig) {
+namespace {
+
+// The ticket an ended sending read under the name scale line `eanrig` gives,
+// with the sending; none for any other line.
+std::optional<std::pair<Sending, Ticket>> endedTicket(db::Database& data, qint16 number, const QString& eanrig) {
   // Only a scale line names a ticket: the scan of any other code asks nothing.
-  if (!eanrig.startsWith(QLatin1String("99"))) return;
+  if (!eanrig.startsWith(QLatin1String("99"))) return std::nullopt;
   const QString name = scaleticket::pathOf(eanrig);
-  if (name.isEmpty()) return;
-  const std::optional<Sending> s = pending(data, number);
-  if (!s || s->live()) return;
-  QStringList kept;
+  if (name.isEmpty()) return std::nullopt;
+  std::optional<Sending> s = pending(data, number);
+  if (!s || s->live()) return std::nullopt;
   for (const Ticket& t : s->tickets)
-    if (t.path != name) kept << t.path + '\t' + t.fingerprint;
-  if (kept.size() == int(s->tickets.size())) return;
-  if (kept.isEmpty())
+    if (t.path == name) return std::make_pair(*s, t);
+  return std::nullopt;
+}
+
+void forget(db::Database& data, qint16 number, Sending s, const QString& path) {
+  std::erase_if(s.tickets, [&](const Ticket& t) { return t.path == path; });
+  if (s.tickets.empty())
     data.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ''"),
                  {db::Value(qlonglong(number))});
   else
     data.execute(QStringLiteral("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ? AND chiave = ''"),
-                 {db::Value(kept.join('\n')), db::Value(qlonglong(number))});
+                 {db::Value(listed(s.tickets)), db::Value(qlonglong(number))});
+}
+
+}  // namespace
+
+QString lineWritten(db::Database& data, qint16 number, const QString& eanrig) {
+  const auto ended = endedTicket(data, number, eanrig);
+  if (!ended) return QString();
+  const Ticket& t = ended->second;
+  // Still the other customer's file a sending found there: no new weighing.
+  if (!t.found.isEmpty() && t.found != kNothing && scaleticket::fingerprint(t.path) == t.found)
+    return fileName(t.path);
+  forget(data, number, ended->first, t.path);
+  return QString();
+}
+
+void lineDeleted(db::Database& data, qint16 number, const QString& eanrig) {
+  if (const auto ended = endedTicket(data, number, eanrig)) forget(data, number, ended->first, ended->second.path);
 }
 
 Hold hold(db::Database& data, qint16 number) {
@@ -501,12 +566,14 @@ Hold hold(db::Database& data, qint16 number) {
     h.sending = true;
     h.till = s->till;
     try {
+      const db::NoWait quick;
       const std::shared_ptr<db::Database> till = db::Database::open(s->path);
       if (!till->hasTable(QStringLiteral("movimentiT"))) h.reach = Hold::Reach::Away;
       else if (!till->writable()) h.reach = Hold::Reach::WriteProtected;
     } catch (const db::Error& e) {
       e.report();
-      h.reach = Hold::Reach::Away;
+      // A busy till answers: a press on it waits for it.
+      if (e.kind() != db::Error::Kind::Busy) h.reach = Hold::Reach::Away;
     }
     return h;
   }
@@ -618,7 +685,7 @@ std::optional<Outcome> price(db::Database& data, const Request& r, const std::op
       return Outcome::TicketChanged;
     }
     read.insert(ticket);
-    s.tickets.push_back({ticket, fingerprint});
+    s.tickets.push_back({ticket, fingerprint, QString()});
     for (const scaleticket::Line& l : *lines) {
       const db::Value amount(l.amount);
       db::Recordset art =
@@ -730,6 +797,13 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
     if (bool(now) != bool(earlier.sending) || (now && now->key != earlier.sending->key)) return Recording::Changed;
     if (const std::optional<Outcome> o = price(*data, r, now, s, p, refused.detail)) {
       refused.outcome = *o;
+      // Found changed after its sending had ended: what stands under the
+      // name now is another customer's weighing.
+      if (*o == Outcome::TicketChanged && now && !now->live() && noteFound(now->tickets)) {
+        data->execute(QStringLiteral("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ? AND chiave = ''"),
+                      {db::Value(listed(now->tickets)), db::Value(qlonglong(r.number))});
+        tx.commit();
+      }
     } else {
       ensureSending(*data);
       recordSending(*data, r.number, s, r.now);
@@ -739,7 +813,7 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
   }
   // Asked once the data database is free again.
   if (refused.outcome == Outcome::TicketChanged && now && now->live()) {
-    const Result stopped = stopChanged(data, r.number, *now, refused.detail, r.open);
+    const Result stopped = stopChanged(data, r.number, *now, refused.detail, r.open, true);
     if (stopped.outcome != Outcome::TicketChanged) refused = stopped;
   }
   if (refused.outcome == Outcome::AlreadyTransferred) {

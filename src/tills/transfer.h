@@ -29,8 +29,8 @@
 // its name. For the same reason a sending that ends without reaching a till
 // keeps the fingerprints of the tickets it read (a record with no key), and
 // every later sending reads under those names only the very files read: a
-// ticket rewritten or gone since is refused until its line is written again
-// or deleted. Such a record holds no line.
+// ticket rewritten or gone since is refused until its line is weighed and
+// written again, or deleted. Such a record holds no line.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -112,12 +112,14 @@ struct Result {
 // nothing of it is thrown (db::Error): it can be sent again.
 Result transfer(const std::shared_ptr<db::Database>& data, const Request& r);
 
-// A pre-receipt left half-sent, looked up in the till it went to: Completed
-// (or NotMarked) when that till has it, Unverified when the till can't be
-// asked, NoRows when nothing is pending or the till has not got it (it stays
-// open, to be sent again). TicketChanged when a ticket it read is another
-// file now: the sending ends there (its key given up in its till), so that
-// the pre-receipt can be changed. Writes nothing else into a till.
+// A pre-receipt left half-sent, looked up in the till it went to, without
+// waiting for that till (screens that list or open call it): Completed (or
+// NotMarked) when that till has it, Unverified when the till can't be asked
+// now (a busy one included: left for the next attempt), NoRows when nothing
+// is pending or the till has not got it (it stays open, to be sent again).
+// TicketChanged when a ticket it read is another file now: the sending ends
+// there (its key given up in its till), so that the pre-receipt can be
+// changed. Writes nothing else into a till.
 Result complete(const std::shared_ptr<db::Database>& data, qint16 number,
                 const std::function<std::shared_ptr<db::Database>(const QString&)>& open = {});
 
@@ -135,16 +137,23 @@ struct Hold {
   bool inTill = false;
   bool sending = false;
   int till = 0;
-  // A sending: how its till answers now (read only, nothing written).
+  // A sending: how its till answers now (read only, nothing written, a busy
+  // till not waited for).
   enum class Reach { Writable, Away, WriteProtected } reach = Reach::Writable;
 };
 Hold hold(db::Database& data, qint16 number);
 // The same, read inside a write of the data database: no till is asked.
 bool held(db::Database& data, qint16 number);
 
-// A line of pre-receipt `number`, whose code is `eanrig`, written or deleted,
-// inside that write: the ticket its name gave an ended sending is forgotten.
-void lineChanged(db::Database& data, qint16 number, const QString& eanrig);
+// A line of pre-receipt `number`, whose code is `eanrig`, about to be
+// written, inside that write: the ticket its name gave an ended sending is
+// forgotten, and the line's next sending reads what stands under the name
+// then. Unless a sending found another customer's file there and that very
+// file still stands (no new weighing since): then the ticket's file name is
+// returned, and the line must not be written.
+QString lineWritten(db::Database& data, qint16 number, const QString& eanrig);
+// The same for a line deleted: its ticket is forgotten.
+void lineDeleted(db::Database& data, qint16 number, const QString& eanrig);
 
 // What a deletion of a pre-receipt came to.
 struct Deletion {

@@ -104,4 +104,43 @@ TEST_F(DatabaseWaits, AWaitPastTheTimeoutIsToldOnceAndGivesUp) {
   EXPECT_EQ(told.size(), 3);
 }
 
+// Under a NoWait, another terminal's lock fails a statement at once, and an
+// opening too (a file held in the middle of a commit), with nothing told;
+// once it is gone, statements wait again.
+TEST_F(DatabaseWaits, UnderANoWaitABusyFileFailsAtOnceEvenToOpen) {
+  Database::setBusyTimeout(100);
+  int told = 0;
+  Database::setWaitHook([&](const QString&) { ++told; });
+  const auto busy = [](const std::function<void()>& what) {
+    try {
+      what();
+      return false;
+    } catch (const db::Error& e) {
+      return e.kind() == db::Error::Kind::Busy;
+    }
+  };
+  other->execute("BEGIN EXCLUSIVE");
+  d.reset();  // the next opening is a new connection
+  {
+    const db::NoWait quick;
+    EXPECT_TRUE(busy([] { Database::open("C:\\vimbo\\dati.mdb"); }));
+  }
+  EXPECT_EQ(told, 0);
+  // Without it, an opening waits, and says so.
+  EXPECT_TRUE(busy([] { Database::open("C:\\vimbo\\dati.mdb"); }));
+  EXPECT_EQ(told, 1);
+  told = 0;
+  other->execute("ROLLBACK");
+  d = Database::open("C:\\vimbo\\dati.mdb");
+  other->execute("BEGIN IMMEDIATE");
+  {
+    const db::NoWait quick;
+    EXPECT_TRUE(busy([&] { d->execute("INSERT INTO t VALUES (1)"); }));
+  }
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(busy([&] { d->execute("INSERT INTO t VALUES (1)"); }));
+  EXPECT_EQ(told, 1);
+  other->execute("ROLLBACK");
+}
+
 }  // namespace

@@ -455,17 +455,26 @@ TEST_F(Entry, APreReceiptWhoseSendingWasGivenUpTakesLinesAgain) {
 }
 
 // A sending cut short, then the scales wrote the next customer's ticket
-// under the scale line's name, and the pre-receipt was refused for it: the
-// scale line weighed again, or deleted, on this screen lets it go.
+// under the scale line's name, and the pre-receipt was refused for it. The
+// scale line scanned again without a new weighing (with "Conferma" or Enter
+// in the quantity) is refused, and the line stays as it was; weighed again
+// and scanned, or deleted, on this screen it lets the pre-receipt go.
 TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDeleted) {
   using tilltransfer::Outcome;
   using tilltransfer::Step;
+  enum class Way { Conferma, Enter, Elimina };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {{"Conferma", Way::Conferma}, {"Enter in the quantity", Way::Enter}, {"Elimina", Way::Elimina}};
   const QString path = "C:\\casse\\cassa2.mdb";
   auto till = this->till(2, path);
-  const QByteArray next = ticketLine("000123", "00000777", "00001");
-  for (const bool deleting : {false, true}) {
-    SCOPED_TRACE(deleting ? "deleted" : "weighed again");
-    const int oper = deleting ? 5 : 4;
+  const QByteArray others = ticketLine("000123", "00000380", "00001");
+  const QByteArray weighedAgain = ticketLine("000123", "00000777", "00001");
+  int oper = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
     Modulo1.numope = qint16(oper);
     sco02* s = open();
     enter(s, "9900420000008", "1");
@@ -476,22 +485,56 @@ TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDelete
                                            if (at == Step::Recorded) throw db::Error("stopped");
                                          }),
                  db::Error);
-    writeTicket("sco10420.dat", next);
+    writeTicket("sco10420.dat", others);
     testing::internal::CaptureStderr();
     ASSERT_EQ(sendFromAnotherTerminal(oper, 2, path).outcome, Outcome::TicketChanged);
     testing::internal::GetCapturedStderr();
+    const auto scaleQuantity = [&] {
+      return TestDrive::count(data(), "scontrini", "oper = ? AND eanrig = '9900420000008'", {oper}) == 1
+                 ? data()->scalar("SELECT quantita FROM scontrini WHERE oper = ? AND eanrig = '9900420000008'", {oper})
+                       .toDouble()
+                 : -1;
+    };
+    const auto scan = [&] {
+      if (c.way == Way::Conferma) {
+        enter(s, "9900420000008", "3");
+      } else {
+        type(s->eanw, "9900420000008");
+        type(s->quanw, "3");
+      }
+    };
     drive.msg.clear();
-    if (deleting) {
+    if (c.way == Way::Elimina) {
       type(s->eanw, "9900420000008");
       drive.msg.answer(forms::vbYes);
       click(s->Command12);
+      EXPECT_EQ(drive.msg.count(), 1u) << drive.msg.lastText().toStdString();  // the question alone
     } else {
-      enter(s, "9900420000008", "1");
+      // No new weighing: the file under the name is still the other customer's.
+      scan();
+      EXPECT_EQ(drive.msg.count(), 1u);
+      EXPECT_EQ(drive.msg.lastText(),
+                QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è ancora la pesata di un "
+                        "altro cliente. Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della "
+                        "bilancia dallo scontrino.")
+                    .arg(oper));
+      EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
+      EXPECT_DOUBLE_EQ(scaleQuantity(), 1);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(sendFromAnotherTerminal(oper, 2, path).outcome, Outcome::TicketChanged);
+      testing::internal::GetCapturedStderr();
+      // Weighed again: the new ticket is this basket's.
+      writeTicket("sco10420.dat", weighedAgain);
+      drive.msg.clear();
+      scan();
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      EXPECT_DOUBLE_EQ(scaleQuantity(), 3);
     }
-    EXPECT_EQ(drive.msg.count(), deleting ? 1u : 0u) << drive.msg.lastText().toStdString();
     EXPECT_EQ(sendFromAnotherTerminal(oper, 2, path).outcome, Outcome::Transferred);
-    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND prezzo = 7.77", {oper}), deleting ? 0 : 1);
-    EXPECT_EQ(QFile::exists(ticketFile("sco10420.dat")), deleting);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "bnumer = ? AND prezzo = 7.77", {oper}),
+              c.way == Way::Elimina ? 0 : 1);
+    EXPECT_EQ(TestDrive::count(till, "movimentiT", "prezzo = 3.8"), 0);
+    EXPECT_EQ(QFile::exists(ticketFile("sco10420.dat")), c.way == Way::Elimina);
     testing_support::unloadAllForms();
   }
 }

@@ -18,6 +18,7 @@
 #include "base/drives.h"
 
 #include "db/database.h"
+#include "platform/waitword.h"
 #include "tills/prereceipt.h"
 #include "tills/scaleticket.h"
 #include "tills_fixture.h"
@@ -1609,7 +1610,7 @@ TEST_F(Transfer, ASendingCutShortReadsAgainOnlyTheVeryTicketItRecorded) {
     // the next customer's ticket stays theirs.
     {
       db::Transaction tx(data());
-      tilltransfer::lineChanged(*data(), qint16(oper), kScaleCode);
+      tilltransfer::lineDeleted(*data(), qint16(oper), kScaleCode);
       data()->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, kScaleCode});
       tx.commit();
     }
@@ -1623,31 +1624,155 @@ TEST_F(Transfer, ASendingCutShortReadsAgainOnlyTheVeryTicketItRecorded) {
   }
 }
 
-// A scale line written again (the goods weighed again, the same code
-// scanned) reads the ticket now under its name.
-TEST_F(Transfer, AScaleLineWrittenAgainReadsTheTicketNowUnderItsName) {
-  weighed(230);
-  stoppedAfterRecord(230);
-  writeTicket(kTicket, ticketLine("000123", "00000777", "00001"));
-  EXPECT_EQ(send(230, kTill2Path).outcome, Outcome::Unreachable);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(send(230).outcome, Outcome::TicketChanged);
-  testing::internal::GetCapturedStderr();
-  // Another line written leaves the refusal as it is.
-  {
-    db::Transaction tx(data());
-    tilltransfer::lineChanged(*data(), 230, "8000000000035");
-    tx.commit();
+enum class Stop { ListCompletion, SameTill, OtherTill, AfterItEnded };
+enum class Then { ScannedAgain, WeighedAgain, LineDeleted, TheOtherCustomerPaid };
+
+struct RescanCase {
+  const char* what;
+  Stop stop;        // how the rewritten ticket was found
+  bool gone;        // the scales' file was gone when found, not another one
+  Then then;        // what the clerk did next
+};
+
+// A sending cut short; the scales then wrote the next customer's ticket
+// under the scale line's name (or it went), and an attempt found it. The
+// file found is that customer's: the scale line scanned again without a new
+// weighing is refused, and charges nothing, whatever the clerk does on the
+// other lines; a new weighing, the line deleted, or the file gone with its
+// own customer's sending, lets the pre-receipt go, charged once.
+TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerThere) {
+  const RescanCase cases[] = {
+      {"found by the list, scanned again", Stop::ListCompletion, false, Then::ScannedAgain},
+      {"found by a press, scanned again", Stop::SameTill, false, Then::ScannedAgain},
+      {"found by a press on another till, scanned again", Stop::OtherTill, false, Then::ScannedAgain},
+      {"found once the sending had ended, scanned again", Stop::AfterItEnded, false, Then::ScannedAgain},
+      {"found by the list, weighed again", Stop::ListCompletion, false, Then::WeighedAgain},
+      {"found by a press, weighed again", Stop::SameTill, false, Then::WeighedAgain},
+      {"found by a press on another till, weighed again", Stop::OtherTill, false, Then::WeighedAgain},
+      {"found once the sending had ended, weighed again", Stop::AfterItEnded, false, Then::WeighedAgain},
+      {"found by a press, the line deleted", Stop::SameTill, false, Then::LineDeleted},
+      {"found by the list, then its customer's sending took the file", Stop::ListCompletion, false,
+       Then::TheOtherCustomerPaid},
+      {"found gone, scanned again", Stop::SameTill, true, Then::ScannedAgain},
+      {"found gone, weighed again", Stop::ListCompletion, true, Then::WeighedAgain},
+  };
+  auto till2 = till(2, kTill2Path);
+  const QByteArray others = ticketLine("000123", "00000380", "00001") + "\r\n" +
+                            ticketLine("000124", "00000525", "00001");
+  const QByteArray again = ticketLine("000123", "00000777", "00001");
+  int oper = 230;
+  for (const RescanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    if (c.gone) ASSERT_TRUE(QFile::remove(ticketFile(kTicket)));
+    else writeTicket(kTicket, others);
+    // The other customer's pre-receipt names the same scale code.
+    const int other = oper + 100;
+    header(other);
+    row(other, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+
+    testing::internal::CaptureStderr();
+    switch (c.stop) {
+      case Stop::ListCompletion: {
+        const std::vector<tilltransfer::Result> all = tilltransfer::completeAll(data());
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].outcome, Outcome::TicketChanged);
+        break;
+      }
+      case Stop::SameTill:
+        EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+        break;
+      case Stop::OtherTill:
+        EXPECT_EQ(send(oper, kTill2Path).outcome, Outcome::TicketChanged);
+        break;
+      case Stop::AfterItEnded:
+        // Given up in its till by a press on a till that can't be reached.
+        EXPECT_EQ(tilltransfer::transfer(data(), request(oper, 3, "C:\\casse\\nessuna.mdb")).outcome,
+                  Outcome::Unreachable);
+        EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+        break;
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+
+    const auto write = [&](const QString& code) {
+      db::Transaction tx(data());
+      const QString refused = tilltransfer::lineWritten(*data(), qint16(oper), code);
+      tx.commit();
+      return refused;
+    };
+    const auto erase = [&](const QString& code) {
+      db::Transaction tx(data());
+      tilltransfer::lineDeleted(*data(), qint16(oper), code);
+      tx.commit();
+    };
+    // An ordinary code whose digits name the same ticket changes nothing.
+    EXPECT_EQ(write("8000420000007"), "");
+    erase("8000420000007");
+    if (!c.gone) {
+      EXPECT_EQ(write(kScaleCode), kTicket);
+      EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+      EXPECT_EQ(send(oper, kTill2Path).outcome, Outcome::TicketChanged);
+      EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+      EXPECT_EQ(open(oper), 3);
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the other customer's ticket was deleted";
+      EXPECT_EQ(f.readAll(), others);
+    }
+
+    double charged = 0;  // what the scale line comes to in the till
+    int records = 0;
+    switch (c.then) {
+      case Then::ScannedAgain:
+        // Only the file gone leaves nothing of another customer to take.
+        if (!c.gone) continue;
+        EXPECT_EQ(write(kScaleCode), "");
+        records = 3;
+        break;
+      case Then::WeighedAgain:
+        writeTicket(kTicket, again);
+        EXPECT_EQ(write(kScaleCode), "");
+        charged = 7.77;
+        records = 3;
+        break;
+      case Then::LineDeleted:
+        erase(kScaleCode);
+        data()->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, kScaleCode.leftJustified(13)});
+        records = 2;
+        break;
+      case Then::TheOtherCustomerPaid:
+        ASSERT_EQ(send(other, kTill2Path).outcome, Outcome::Transferred);
+        EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = ? AND prezzo = 5.25", {other}), 1);
+        ASSERT_FALSE(QFile::exists(ticketFile(kTicket)));
+        EXPECT_EQ(write(kScaleCode), "");
+        records = 3;
+        break;
+    }
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    EXPECT_EQ(copies(tillDb, oper), 1);
+    EXPECT_EQ(copies(till2, oper), 0);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ?", {oper}), records);
+    if (c.then != Then::LineDeleted) {
+      EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND tiporecord = 2 AND prezzo = ?", {oper, charged}),
+                1);
+    }
+    // The total the customer pays, in the till's single precision.
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND tiporecord = 13 AND abs(prezzo - ?) < 0.001",
+                               {oper, charged + 3.0}),
+              1);
+    // The other customer's weighing went nowhere but to its own pre-receipt.
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = 3.8 OR prezzo = 5.25"), 0);
+    if (c.then == Then::LineDeleted) {
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), others);
+    } else {
+      EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+    }
+    QFile::remove(ticketFile(kTicket));
   }
-  EXPECT_EQ(send(230).outcome, Outcome::TicketChanged);
-  {
-    db::Transaction tx(data());
-    tilltransfer::lineChanged(*data(), 230, kScaleCode);
-    tx.commit();
-  }
-  EXPECT_EQ(send(230).outcome, Outcome::Transferred);
-  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 230 AND prezzo = 7.77"), 1);
-  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
 }
 
 // A pre-receipt refused for a ticket rewritten since its first sending, then
@@ -1722,6 +1847,86 @@ TEST_F(Transfer, APressOnABusyTillWaitsOnce) {
     EXPECT_TRUE(QFile::exists(ticketFile(kTicket)));
     EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
     expectSentOnce(tillDb, oper);
+  }
+}
+
+// A till another program holds (writing it, or in the middle of its
+// commit): the screens that list or open (the list's completion, the view's
+// opening, the entry's check) wait for it not at all, leave the sending as it
+// is, and say nothing of it; a press waits once, and once the till is free
+// the next press settles the sending.
+TEST_F(Transfer, ScreensThatListOrOpenWaitOnNoTill) {
+  struct Case {
+    const char* what;
+    const char* lock;
+    bool rewritten;  // the scales wrote the next customer's ticket meanwhile
+  };
+  const Case cases[] = {
+      {"a writer, the ticket as read", "BEGIN IMMEDIATE", false},
+      {"a writer, the ticket rewritten", "BEGIN IMMEDIATE", true},
+      {"a commit, the ticket as read", "BEGIN EXCLUSIVE", false},
+      {"a commit, the ticket rewritten", "BEGIN EXCLUSIVE", true},
+  };
+  const QByteArray others = ticketLine("000123", "00000380", "00001");
+  int oper = 280;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    if (c.rewritten) writeTicket(kTicket, others);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+    int waits = 0;
+    db::Database::setWaitHook([&](const QString&) { ++waits; });
+    {
+      const ShortWait shortWait;
+      testing::internal::CaptureStderr();
+      for (const tilltransfer::Result& r : tilltransfer::completeAll(data()))
+        EXPECT_NE(r.outcome, Outcome::TicketChanged);
+      EXPECT_NE(tilltransfer::complete(data(), qint16(oper)).outcome, Outcome::TicketChanged);
+      const tilltransfer::Hold h = tilltransfer::hold(*data(), qint16(oper));
+      EXPECT_TRUE(h.sending);
+      EXPECT_EQ(h.till, 1);
+      // Busy is no till that does not answer: a press on it waits for it.
+      EXPECT_EQ(h.reach, tilltransfer::Hold::Reach::Writable);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(waits, 0);
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+
+      // A press waits, once.
+      testing::internal::CaptureStderr();
+      try {
+        const tilltransfer::Result r = send(oper);
+        EXPECT_EQ(r.outcome, Outcome::Unverified);
+      } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::Kind::Busy);
+      }
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(waits, 1);
+    }
+    forms::showDatabaseWaits();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+
+    testing::internal::CaptureStderr();
+    const tilltransfer::Result r = send(oper);
+    testing::internal::GetCapturedStderr();
+    if (c.rewritten) {
+      EXPECT_EQ(r.outcome, Outcome::TicketChanged);
+      EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
+      EXPECT_EQ(copies(tillDb, oper), 0);
+      QFile f(ticketFile(kTicket));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), others);
+    } else {
+      EXPECT_EQ(r.outcome, Outcome::Transferred);
+      expectSentOnce(tillDb, oper);
+    }
   }
 }
 

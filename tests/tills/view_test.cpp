@@ -494,11 +494,20 @@ TEST_F(View, WhileSendingTheScreenWaitsAndTakesNoSecondPress) {
 // A sending cut short, then the scales write the next customer's ticket
 // under its scale line's name: the press, or the open list, says which
 // ticket and what to do, and the lines can be changed.
+// Whichever screen finds it (the open list, the view's opening, a press, the
+// menu's "Inserisco Articoli"), the ticket is named once, with what to do.
 TEST_F(View, ATicketRewrittenSinceTheFirstSendingIsNamedWithWhatToDo) {
+  enum class By { Press, List, View, Entry };
+  const struct {
+    const char* what;
+    By by;
+  } cases[] = {{"a press", By::Press}, {"the open list", By::List}, {"the view", By::View},
+               {"the menu's entry", By::Entry}};
   auto till2 = this->till(2, kTill2);
-  for (const bool byList : {false, true}) {
-    SCOPED_TRACE(byList ? "the open list" : "a press");
-    const int oper = byList ? 21 : 20;
+  int oper = 19;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
     headerRow(oper, "SIG. NERI");
     line(oper, "9900420000008", 99, 1, 0);
     writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
@@ -507,17 +516,37 @@ TEST_F(View, ATicketRewrittenSinceTheFirstSendingIsNamedWithWhatToDo) {
     writeTicket("sco10420.dat", next);
     testing_support::unloadAllForms();
     drive.msg.clear();
-    if (byList) {
+    if (c.by == By::Press) {
       testing::internal::CaptureStderr();
-      testing_support::openScreen<sco03>();
-      testing::internal::GetCapturedStderr();
-    } else {
       sco04* v = view(oper);
+      testing::internal::GetCapturedStderr();
       ASSERT_TRUE(v);
       // The open list told it already; the press tells it again.
       drive.msg.clear();
       press(v, v->Command3);
     }
+    testing::internal::CaptureStderr();
+    switch (c.by) {
+      case By::Press:
+        break;
+      case By::List:
+        testing_support::openScreen<sco03>();
+        break;
+      case By::View:
+        Modulo1.numope = qint16(oper);
+        testing_support::openScreen<sco04>();
+        break;
+      case By::Entry: {
+        sco01* m = testing_support::openScreen<sco01>();
+        m->operw->setText(QString::number(oper));
+        click(m->Command12);
+        // Nothing holds the lines any more: the entry opens.
+        EXPECT_TRUE(forms::loaded<sco02>());
+        break;
+      }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drive.msg.count(), 1u);
     EXPECT_EQ(drive.msg.lastText(),
               QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat non è più quello letto al primo "
                       "invio (è di un altro cliente, o non c'è più). Scontrino non trasferito: in cassa non è stato "
