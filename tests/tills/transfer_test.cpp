@@ -2279,6 +2279,58 @@ TEST_F(Transfer, APressOnAFullTillLeavesItsSendingOnItsWay) {
   expectSentOnce(tillDb, 260);
 }
 
+// A press on another till while the sending recorded for till 1 can't be
+// given up there: nothing goes anywhere, and how till 1 answers decides what
+// staff are told to do. Only a write-protected file is ended by a press on
+// that very till; a full one takes the sending once it has room again.
+TEST_F(Transfer, APressElsewhereSaysHowTheFirstTillAnswers) {
+  enum class First { Gone, WriteProtected, Full };
+  const struct {
+    const char* what;
+    First first;
+    bool readOnly;
+    bool writeProtected;
+  } cases[] = {
+      {"gone", First::Gone, false, false},
+      {"write-protected", First::WriteProtected, true, true},
+      {"full", First::Full, true, false},
+  };
+  auto till2 = till(2, kTill2Path);
+  int oper = 290;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++oper;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    std::shared_ptr<db::Database> first;
+    if (c.first != First::Gone) {
+      first = db::Database::openSeparate(kTillPath);
+      if (c.first == First::WriteProtected) {
+        first->execute("PRAGMA query_only = ON");
+      } else {
+        const qlonglong pages = first->scalar("PRAGMA page_count").toLongLong();
+        first->execute(QString("PRAGMA max_page_count = %1").arg(pages));
+      }
+    }
+    tilltransfer::Request req = request(oper, 2, kTill2Path);
+    req.open = [&](const QString& path) {
+      if (path != kTillPath) return db::Database::open(path);
+      if (!first) return db::Database::open("C:\\casse\\nessuna.mdb");
+      return first;
+    };
+    testing::internal::CaptureStderr();
+    const tilltransfer::Result r = tilltransfer::transfer(data(), req);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.outcome, Outcome::Unverified);
+    EXPECT_EQ(r.till, 1);
+    EXPECT_EQ(r.readOnly, c.readOnly);
+    EXPECT_EQ(r.writeProtected, c.writeProtected);
+    EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+    EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 1);
+    EXPECT_EQ(open(oper), 3);
+  }
+}
+
 // ---- a number given again -----------------------------------------------------
 
 TEST_F(Transfer, ANumberGivenAgainAfterItsPreReceiptWasDeletedIsSentAsANewOne) {
