@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "base/numfmt.h"
 #include "data/modulo1.h"
 #include "labels/velto07.h"
 #include "labels/velto08.h"
@@ -881,6 +882,222 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
     }
 }
 
+// A price a markup or a margin proposed goes with it when the screen refuses
+// that markup or margin, on a key, a keypad key or Enter; and a price for an
+// article the panel does not show goes with the margin and the markup it
+// gives on that article's own cost, as its lookup would show it. Whichever
+// way the clerk commits, and however often a refused commit is tried again.
+// PASTA PENNE is scanned first (cost 1,08, price 1,39, markup 28,51); CECI,
+// never looked up, costs 1,60 and 15 % VAT, 1,84 on its panel, and sells at
+// 2,49 with a margin of 26,07 and a markup of 35,27.
+TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
+  const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
+  const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
+  const QString kMarkupNoPrice = "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...";
+  const QString kMarginAbove100 = "ATTENZIONE!!! Il margine deve essere minore del 100 % ...";
+  const QString kBadCost = "Il costo base non contiene dati validi !!!";
+  enum Path { Invio, Conferma, Enter };
+  const char* const pathName[] = {"INVIO", "Conferma", "Enter"};
+  struct End {
+    double przpub = 0, marg = 0, ricart = 0;
+    QString message = {};
+    const char* box = nullptr;
+  };
+  auto stores = [](double p, double m, double r) { return End{p, m, r}; };
+  auto refused = [](const QString& message, const char* box) { return End{0, 0, 0, message, box}; };
+  const End emptied{0, 0, 0, {}, "nuovopvw"};
+  // A markup refused leaves no price and no margin: Conferma and INVIO ask for
+  // the margin first, Enter empties the price box.
+  const std::array<End, 3> nothing{{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied}};
+  const std::array<End, 3> noPrice{{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}};
+  // 2,00 on CECI's cost of 1,84; Conferma has no margin to check.
+  const std::array<End, 3> ceciAtTwo{{stores(2.0, 8.0, 8.7), refused(kMarginZero, "margw"), stores(2.0, 8.0, 8.7)}};
+  auto ceciTyped = [](velto08b* s, const QString& price) {
+    click(s->eanw);
+    QTest::keyClicks(s->eanw, kA2);
+    tapAndType(s->nuovopvw, price);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(velto08b*)> steps;  // from PASTA PENNE scanned to the commit
+    QString said;                          // the refusal the steps end with, if any
+    QString shows;                         // the price box after the steps
+    std::array<End, 3> end;                // INVIO, Conferma, Enter
+    qlonglong code = 2;                    // the article stored
+    bool roundFive = false;
+  };
+  const Case cases[] = {
+      {"markup 1001 on the keypad, with rounding",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "1001");
+       },
+       kMarkupAbove1000, "", nothing, 2, true},
+      {"markup 1001 typed", [](velto08b* s) { tapAndType(s->ricaw, "1001"); }, kMarkupAbove1000, "", nothing},
+      {"markup 2000 on the keypad",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "2000");
+       },
+       kMarkupAbove1000, "", nothing},
+      {"markup -150 typed, with rounding", [](velto08b* s) { tapAndType(s->ricaw, "-150"); }, kMarkupNoPrice, "",
+       nothing, 2, true},
+      {"markup 100 on the keypad, then CANC", [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "100");
+         click(s->Command3);
+       },
+       {}, "", nothing},
+      // A markup after the refusal proposes its price again; INVIO stores it
+      // with the markup and margin it gives.
+      {"markup 1001 on the keypad, CANC, 30",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "1001");
+         click(s->Command3);
+         keys(s, "30");
+       },
+       kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 23.08, 30.0), stores(1.4, 23.08, 30.0)}}},
+      {"margin 150 with the price box emptied, Enter in its box",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "150");
+       },
+       kMarginAbove100, "", noPrice},
+      {"margin 25 proposes 1,44, 150 typed over it, Enter in its box",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "25");
+         ASSERT_EQ(s->nuovopvw->text(), "1,44");
+         typeEnter(s->margw, "150");
+       },
+       kMarginAbove100, "", noPrice},
+      {"CECI's EAN typed after Annulla",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         ASSERT_EQ(s->ricaw->text(), "28,51");
+         ceciTyped(s, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      {"CECI's EAN typed after an unknown EAN",
+       [&](velto08b* s) {
+         scan(s, "8009999999999");
+         ASSERT_EQ(s->descrw->text(), kMissing);
+         erase(s->eanw);
+         ceciTyped(s, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      {"CECI's EAN typed after PASTA PENNE's commit",
+       [&](velto08b* s) {
+         tapAndType(s->nuovopvw, "1,50");
+         QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+         ASSERT_EQ(stored(2).przpub.toDouble(), 1.5);
+         ceciTyped(s, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      {"CECI's EAN typed after Annulla, 1,97 with rounding: INVIO alone rounds",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         ceciTyped(s, "1,97");
+       },
+       {}, "1,97", {{stores(1.95, 6.6, 7.07), refused(kMarginZero, "margw"), stores(1.97, 6.6, 7.07)}}, 3, true},
+      // The margin and markup INVIO showed are CECI's: the price goes to
+      // PASTA PENNE with those it gives on PASTA PENNE's cost.
+      {"CECI's EAN typed after Annulla, 1,84 refused by INVIO, PASTA PENNE's EAN typed over it",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         ceciTyped(s, "1,84");
+         click(s->Command16);
+         ASSERT_EQ(s->ricaw->text(), "0,00");
+         erase(s->eanw);
+         QTest::keyClicks(s->eanw, kB1);
+       },
+       kMarginZero, "1,84", {{stores(1.84, 41.3, 70.37), refused(kMarginZero, "margw"), stores(1.84, 41.3, 70.37)}}},
+      // The cost of the article before is gone with it: a markup typed
+      // proposes no price on it for the EAN typed next.
+      {"a markup typed after an unknown EAN, then CECI's EAN",
+       [&](velto08b* s) {
+         scan(s, "8009999999999");
+         erase(s->eanw);
+         QTest::keyClicks(s->eanw, kA2);
+         tapAndType(s->ricaw, "50");
+       },
+       kBadCost, "", nothing, 3},
+  };
+  auto press = [](velto08b* s, int path) {
+    if (path == Invio) click(s->Command16);
+    else if (path == Conferma) click(s->Command5);
+    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  };
+  // Every row but those of the article stored.
+  auto others = [this](qlonglong code) {
+    std::vector<std::vector<db::Value>> rows =
+        data()->query("SELECT * FROM listi01 WHERE codart <> ? ORDER BY codart", {code}).rows();
+    const auto eans = data()->query("SELECT * FROM codean WHERE codare <> ? ORDER BY rowid", {code}).rows();
+    rows.insert(rows.end(), eans.begin(), eans.end());
+    return rows;
+  };
+  for (const Case& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName[path]);
+      const End& e = c.end[path];
+      velto08b* s = penne(c.roundFive);
+      article(3, "CECI", {kA2, kA3}, 1.60, "15", 2.49);
+      data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07, qgia = 4, datasca = '2026-03-31', "
+                      "przpupre = 2.29 WHERE codart = 3");
+      data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6, prezzox = 14.94 WHERE eanare = ?",
+                      {kA3});
+      ASSERT_EQ(s->nuovopvw->text(), "1,39");
+      drive.msg.clear();
+      c.steps(s);
+      if (c.said.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      else EXPECT_EQ(drive.msg.lastText(), c.said);
+      EXPECT_EQ(s->nuovopvw->text(), c.shows);
+      const auto before = everything();
+      const auto othersBefore = others(c.code);
+      const Article was = stored(c.code);
+      drive.msg.clear();
+      press(s, path);
+      if (e.przpub != 0) {
+        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        const Article a = stored(c.code);
+        EXPECT_EQ(a.przpupre, was.przpub);
+        EXPECT_EQ(a.przpub.toDouble(), e.przpub);
+        EXPECT_EQ(a.dultora.toString(), today());
+        EXPECT_EQ(a.marg.toDouble(), e.marg);
+        EXPECT_EQ(a.ricart.toDouble(), e.ricart);
+        EXPECT_EQ(a.datasca, was.datasca);
+        EXPECT_EQ(a.qgia, was.qgia);
+        const QString own = c.code == 3 ? kA3 : kA1;
+        for (const QString& ean : c.code == 3 ? std::array{kA2, kA3} : std::array{kB1, kA1}) {
+          const EanPrice p = eanPrice(ean);
+          EXPECT_EQ(p.flagean.toString(), "S") << ean.toStdString();
+          EXPECT_EQ(p.sta_eti.toString(), "S") << ean.toStdString();
+          if (ean == own) {
+            EXPECT_EQ(p.prezzo.toDouble(), e.przpub);
+            EXPECT_DOUBLE_EQ(p.prezzox.toDouble(), num::roundEven(e.przpub * 6, 2));
+          } else {
+            EXPECT_TRUE(p.prezzo.isNull());
+          }
+        }
+        EXPECT_EQ(others(c.code), othersBefore);
+      } else {
+        if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        else EXPECT_EQ(drive.msg.lastText(), e.message);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
+        EXPECT_EQ(everything(), before);
+        for (int again : {Invio, Conferma, Enter}) {
+          if (c.end[again].przpub != 0) continue;
+          SCOPED_TRACE(std::string("then ") + pathName[again]);
+          press(s, again);
+          EXPECT_EQ(everything(), before);
+        }
+      }
+      s->unload();
+    }
+}
+
 // A lookup starts from an empty margin box: an article without a price shows
 // no margin, not the one of the article before, and none of that one goes
 // with a price typed for it.
@@ -981,12 +1198,14 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"margin -99999", [&](velto08b* s) { type(s->margw, "-99999"); }, kMarginBelow, "margw"},
       {"margin of eighteen nines below 0", [&](velto08b* s) { type(s->margw, "-" + QString(18, '9')); }, kMarginBelow,
        "margw"},
+      // The price and the margin that "200" proposed went with the refusal.
       {"markup 2000 after its refusal",
        [this](velto08b* s) {
          tapAndType(s->ricaw, "2000");
          EXPECT_EQ(drive.msg.lastText(), kMarkupAbove1000);
+         EXPECT_EQ(s->nuovopvw->text(), "");
        },
-       kMarkupAbove1000, "ricaw"},
+       "ATTENZIONE ! Margine = 0 ", "margw"},
       {"markup -150 after its refusal", [](velto08b* s) { s->ricaw->setText("-150"); },
        "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...", "ricaw"},
       {"stock 1e308", [&](velto08b* s) { type(s->giacew, "1e308"); }, "La giacenza non contiene dati validi !!!",
