@@ -129,6 +129,94 @@ class PriceChange : public labels_test::LabelTest {
   }
 
   static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+
+  // How a commit path ends: stored (price, margin, markup), refused with a
+  // message on a box, or, for Enter, the price box silently emptied.
+  enum Path { Invio, Conferma, Enter };
+  struct End {
+    double przpub = 0, marg = 0, ricart = 0;
+    QString message = {};
+    const char* box = nullptr;
+  };
+  static End stores(double p, double m, double r) { return End{p, m, r}; }
+  static End refused(const QString& message, const char* box) { return End{0, 0, 0, message, box}; }
+  static End emptied() { return End{0, 0, 0, {}, "nuovopvw"}; }
+  static std::string pathName(int path) {
+    static const char* const names[] = {"INVIO", "Conferma", "Enter"};
+    return names[path];
+  }
+  static void press(velto08b* s, int path) {
+    if (path == Invio) click(s->Command16);
+    else if (path == Conferma) click(s->Command5);
+    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  }
+  using Rows = std::vector<std::vector<db::Value>>;
+  // Every row of both tables but those of article `code`.
+  Rows others(qlonglong code) {
+    Rows rows = data()->query("SELECT * FROM listi01 WHERE codart <> ? ORDER BY codart", {code}).rows();
+    const Rows eans = data()->query("SELECT * FROM codean WHERE codare <> ? ORDER BY rowid", {code}).rows();
+    rows.insert(rows.end(), eans.begin(), eans.end());
+    return rows;
+  }
+  Rows eansOf(qlonglong code) {
+    return data()
+        ->query("SELECT eanare, aggi, prezzo, pezzix, prezzox, flagean, sta_eti FROM codean WHERE codare = ? "
+                "ORDER BY rowid",
+                {code})
+        .rows();
+  }
+  // Presses `path` and checks it ends as `ends` says. Stored: article `code`'s
+  // row whole (the old price kept, today's date, stock and expiry as they
+  // were), every EAN of it marked, those with their own price repriced for
+  // their pieces, and no other row touched. Refused: both tables whole, and
+  // so after every path that refuses it is tried again.
+  void expectEnd(velto08b* s, int path, const std::array<End, 3>& ends, qlonglong code) {
+    const End& e = ends[path];
+    const Rows before = everything(), othersBefore = others(code), eansBefore = eansOf(code);
+    const Article was = stored(code);
+    drive.msg.clear();
+    press(s, path);
+    if (e.przpub != 0) {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      const Article a = stored(code);
+      EXPECT_EQ(a.przpupre, was.przpub);
+      EXPECT_EQ(a.przpub.toDouble(), e.przpub);
+      EXPECT_EQ(a.dultora.toString(), today());
+      EXPECT_EQ(a.marg.toDouble(), e.marg);
+      EXPECT_EQ(a.ricart.toDouble(), e.ricart);
+      EXPECT_EQ(a.datasca, was.datasca);
+      EXPECT_EQ(a.qgia, was.qgia);
+      const Rows eans = eansOf(code);
+      ASSERT_EQ(eans.size(), eansBefore.size());
+      for (size_t i = 0; i < eans.size(); ++i) {
+        const auto& r = eans[i];
+        SCOPED_TRACE(r[0].toString().toStdString());
+        EXPECT_EQ(r[5].toString(), "S");
+        EXPECT_EQ(r[6].toString(), "S");
+        if (r[1].toString() == "A") {
+          const double pieces = eansBefore[i][3].isNull() ? 1 : eansBefore[i][3].toDouble();
+          EXPECT_EQ(r[2].toDouble(), e.przpub);
+          EXPECT_EQ(r[3].toDouble(), pieces);
+          EXPECT_DOUBLE_EQ(r[4].toDouble(), num::roundEven(e.przpub * pieces, 2));
+        } else {
+          EXPECT_EQ(r[2], eansBefore[i][2]);
+        }
+      }
+      EXPECT_EQ(others(code), othersBefore);
+      return;
+    }
+    if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    else EXPECT_EQ(drive.msg.lastText(), e.message);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
+    EXPECT_EQ(everything(), before);
+    for (int again : {Invio, Conferma, Enter}) {
+      if (ends[again].przpub != 0) continue;
+      SCOPED_TRACE("then " + pathName(again));
+      press(s, again);
+      EXPECT_EQ(everything(), before);
+    }
+  }
 };
 
 // ---- opening --------------------------------------------------------------------
@@ -775,18 +863,6 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
   const QString kBadCost = "Il costo base non contiene dati validi !!!";
   const QString kNullCost = "ATTENZIONE!!! Il costo finito non deve risultare nullo ...";
   const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
-  enum Path { Invio, Conferma, Enter };
-  const char* const pathName[] = {"INVIO", "Conferma", "Enter"};
-  // How a path ends: stored (price, margin, markup), refused with a message on
-  // a box, or, for Enter, the price box silently emptied.
-  struct End {
-    double przpub = 0, marg = 0, ricart = 0;
-    QString message = {};
-    const char* box = nullptr;
-  };
-  auto stores = [](double p, double m, double r) { return End{p, m, r}; };
-  auto refused = [](const QString& message, const char* box) { return End{0, 0, 0, message, box}; };
-  const End emptied{0, 0, 0, {}, "nuovopvw"};
   struct Case {
     const char* what;
     QString price;
@@ -811,9 +887,9 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       // Enter alone goes without the margin and markup checks.
       {"1,08: the cost itself", "1,08", false, false, {},
        {{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), stores(1.08, 0, 0)}}},
-      {"0", "0", false, false, {}, {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}}},
+      {"0", "0", false, false, {}, {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}}},
       {"-1,99", "-1,99", false, false, {},
-       {{refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied}}},
+       {{refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied()}}},
       {"100.000,00: the ceiling", "100.000,00", false, false, {}, all(refused(kPriceRange, "nuovopvw"))},
       {"the cost emptied", "2,00", false, false, "-", all(refused(kBadCost, "costow"))},
       {"cost 0", "2,00", false, false, "0", all(refused(kNullCost, "costow"))},
@@ -829,17 +905,10 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       // The price typed, not the one its markup to the hundredth gives back.
       {"1.999,99 on a cost of 999,00", "1.999,99", false, false, "999,00", all(stores(1999.99, 50.05, 100.2))},
   };
-  auto press = [](velto08b* s, int path) {
-    if (path == Invio) click(s->Command16);
-    else if (path == Conferma) click(s->Command5);
-    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
-  };
   for (const Case& c : cases)
     for (int path : {Invio, Conferma, Enter}) {
-      SCOPED_TRACE(std::string(c.what) + ", " + pathName[path]);
-      const End& e = c.end[path];
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
       velto08b* s = penne(c.roundFive);
-      const auto before = everything();
       ASSERT_EQ(s->nuovopvw->text(), "1,39");
       if (c.cost == "-") erase(s->costow);
       else if (!c.cost.isEmpty()) {
@@ -849,35 +918,7 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       click(s->nuovopvw);
       if (c.keypad) keys(s, c.price);
       else QTest::keyClicks(s->nuovopvw, c.price);
-      drive.msg.clear();
-      press(s, path);
-      if (e.przpub != 0) {
-        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-        const Article a = stored(2);
-        EXPECT_EQ(a.przpub.toDouble(), e.przpub);
-        EXPECT_EQ(a.marg.toDouble(), e.marg);
-        EXPECT_EQ(a.ricart.toDouble(), e.ricart);
-        EXPECT_EQ(a.przpupre.toDouble(), 1.39);
-        EXPECT_EQ(a.dultora.toString(), today());
-        EXPECT_EQ(markedRows(), 2);
-        const EanPrice own = eanPrice(kA1);
-        EXPECT_EQ(own.prezzo.toDouble(), e.przpub);
-        EXPECT_DOUBLE_EQ(own.prezzox.toDouble(), e.przpub * 6);
-        EXPECT_TRUE(eanPrice(kB1).prezzo.isNull());
-      } else {
-        if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-        else EXPECT_EQ(drive.msg.lastText(), e.message);
-        ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
-        EXPECT_EQ(everything(), before);
-        // Tried again, on every path that refuses it: still nothing.
-        for (int again : {Invio, Conferma, Enter}) {
-          if (c.end[again].przpub != 0) continue;
-          SCOPED_TRACE(std::string("then ") + pathName[again]);
-          press(s, again);
-          EXPECT_EQ(everything(), before);
-        }
-      }
+      expectEnd(s, path, c.end, 2);
       s->unload();
     }
 }
@@ -896,20 +937,10 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
   const QString kMarkupNoPrice = "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...";
   const QString kMarginAbove100 = "ATTENZIONE!!! Il margine deve essere minore del 100 % ...";
   const QString kBadCost = "Il costo base non contiene dati validi !!!";
-  enum Path { Invio, Conferma, Enter };
-  const char* const pathName[] = {"INVIO", "Conferma", "Enter"};
-  struct End {
-    double przpub = 0, marg = 0, ricart = 0;
-    QString message = {};
-    const char* box = nullptr;
-  };
-  auto stores = [](double p, double m, double r) { return End{p, m, r}; };
-  auto refused = [](const QString& message, const char* box) { return End{0, 0, 0, message, box}; };
-  const End emptied{0, 0, 0, {}, "nuovopvw"};
   // A markup refused leaves no price and no margin: Conferma and INVIO ask for
   // the margin first, Enter empties the price box.
-  const std::array<End, 3> nothing{{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied}};
-  const std::array<End, 3> noPrice{{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}};
+  const std::array<End, 3> nothing{{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied()}};
+  const std::array<End, 3> noPrice{{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}};
   // 2,00 on CECI's cost of 1,84; Conferma has no margin to check.
   const std::array<End, 3> ceciAtTwo{{stores(2.0, 8.0, 8.7), refused(kMarginZero, "margw"), stores(2.0, 8.0, 8.7)}};
   auto ceciTyped = [](velto08b* s, const QString& price) {
@@ -1024,23 +1055,9 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
        },
        kBadCost, "", nothing, 3},
   };
-  auto press = [](velto08b* s, int path) {
-    if (path == Invio) click(s->Command16);
-    else if (path == Conferma) click(s->Command5);
-    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
-  };
-  // Every row but those of the article stored.
-  auto others = [this](qlonglong code) {
-    std::vector<std::vector<db::Value>> rows =
-        data()->query("SELECT * FROM listi01 WHERE codart <> ? ORDER BY codart", {code}).rows();
-    const auto eans = data()->query("SELECT * FROM codean WHERE codare <> ? ORDER BY rowid", {code}).rows();
-    rows.insert(rows.end(), eans.begin(), eans.end());
-    return rows;
-  };
   for (const Case& c : cases)
     for (int path : {Invio, Conferma, Enter}) {
-      SCOPED_TRACE(std::string(c.what) + ", " + pathName[path]);
-      const End& e = c.end[path];
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
       velto08b* s = penne(c.roundFive);
       article(3, "CECI", {kA2, kA3}, 1.60, "15", 2.49);
       data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07, qgia = 4, datasca = '2026-03-31', "
@@ -1053,47 +1070,7 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
       if (c.said.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
       else EXPECT_EQ(drive.msg.lastText(), c.said);
       EXPECT_EQ(s->nuovopvw->text(), c.shows);
-      const auto before = everything();
-      const auto othersBefore = others(c.code);
-      const Article was = stored(c.code);
-      drive.msg.clear();
-      press(s, path);
-      if (e.przpub != 0) {
-        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-        const Article a = stored(c.code);
-        EXPECT_EQ(a.przpupre, was.przpub);
-        EXPECT_EQ(a.przpub.toDouble(), e.przpub);
-        EXPECT_EQ(a.dultora.toString(), today());
-        EXPECT_EQ(a.marg.toDouble(), e.marg);
-        EXPECT_EQ(a.ricart.toDouble(), e.ricart);
-        EXPECT_EQ(a.datasca, was.datasca);
-        EXPECT_EQ(a.qgia, was.qgia);
-        const QString own = c.code == 3 ? kA3 : kA1;
-        for (const QString& ean : c.code == 3 ? std::array{kA2, kA3} : std::array{kB1, kA1}) {
-          const EanPrice p = eanPrice(ean);
-          EXPECT_EQ(p.flagean.toString(), "S") << ean.toStdString();
-          EXPECT_EQ(p.sta_eti.toString(), "S") << ean.toStdString();
-          if (ean == own) {
-            EXPECT_EQ(p.prezzo.toDouble(), e.przpub);
-            EXPECT_DOUBLE_EQ(p.prezzox.toDouble(), num::roundEven(e.przpub * 6, 2));
-          } else {
-            EXPECT_TRUE(p.prezzo.isNull());
-          }
-        }
-        EXPECT_EQ(others(c.code), othersBefore);
-      } else {
-        if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-        else EXPECT_EQ(drive.msg.lastText(), e.message);
-        ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
-        EXPECT_EQ(everything(), before);
-        for (int again : {Invio, Conferma, Enter}) {
-          if (c.end[again].przpub != 0) continue;
-          SCOPED_TRACE(std::string("then ") + pathName[again]);
-          press(s, again);
-          EXPECT_EQ(everything(), before);
-        }
-      }
+      expectEnd(s, path, c.end, c.code);
       s->unload();
     }
 }
