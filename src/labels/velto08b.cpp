@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/fixedtext.h"
 #include "base/numfmt.h"
 #include "data/article.h"
 #include "data/formatter.h"
@@ -82,6 +83,14 @@ std::optional<double> readPrice(const QString& text) {
 
 // A cost as the panel shows it.
 QString costText(const db::Value& cost, const db::Value& ivart) { return screens::costText(cost.toDouble(), ivart); }
+
+// The cost an article's panel ends with: with VAT where its rate adds it, and
+// then the promotion's own while one runs.
+QString costShown(const db::Recordset& a) {
+  const bool offerCost = article::costWithVat(0, a["ivart"]) &&
+                         article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate());
+  return costText(a[offerCost ? "cosoff" : "cofart"], a["ivart"]);
+}
 
 }  // namespace
 
@@ -315,15 +324,12 @@ void velto08b::l_prezzo() {
   const db::Recordset a = article::articleRow(data(), QStringLiteral("listi01"), shown_);
   if (a.eof()) return;
 
-  const db::Value przpub = a["przpub"], ivart = a["ivart"];
+  const db::Value przpub = a["przpub"];
   Prezzow->setText(screens::amount(przpub.toDouble()));
   showPrice(screens::amount(przpub.toDouble()));
-  const bool withVat = article::costWithVat(0, ivart).has_value();
-  if (withVat) showCost(costText(a["cofart"], ivart));
-  if (article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate())) {
+  showCost(costShown(a));
+  if (article::offerRuns(a["data1"], a["data2"], a["przsal"], QDate::currentDate()))
     offew->setText(screens::amount(a["przsal"].toDouble()));
-    if (withVat) showCost(costText(a["cosoff"], ivart));
-  }
   if (offew->text().isEmpty()) offew->setText(QStringLiteral("0"));
   const double price = screens::boxNumber(Prezzow);
   auto cost = [this] { return num::regional(v_.cost).value_or(0); };
@@ -349,8 +355,8 @@ bool velto08b::rounding() {
 
 void velto08b::calcola_daRic() {
   const bool roundFive = rounding();
-  if (v_.price.isEmpty()) showPrice(QStringLiteral("0"));
-  if (!num::isNumeric(v_.price)) return tell(nuovopvw, kBadPrice);
+  // An empty price box stays empty when the markup is refused: it proposes none.
+  if (!v_.price.isEmpty() && !num::isNumeric(v_.price)) return tell(nuovopvw, kBadPrice);
   const std::optional<double> markup = num::regional(v_.markup);
   if (!markup) return tell(ricaw, kBadMarkup);
   const std::optional<double> costText = num::regional(v_.cost);
@@ -369,6 +375,7 @@ void velto08b::calcola_daRic() {
   }
   const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
   showPrice(num::format(price, "#,###,##0.00"));
+  v_.from = Linked::From::Markup;
   if (const std::optional<double> margin = pricing::marginOn(price, cost)) showMargin(percent(*margin));
 }
 
@@ -382,15 +389,23 @@ void velto08b::priceFromMargin() {
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
   showPrice(percent(*price));
+  v_.from = Linked::From::Margin;
   // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
   nuovopvw->setFocus();
 }
 
 velto08b::CostFor velto08b::costForPrice(double& cost) {
-  // Nothing shown and no cost typed: an EAN committed without its lookup.
-  if (shown_ == 0 && v_.cost.trimmed().isEmpty()) return CostFor::NoneShown;
-  const std::optional<double> c = screens::typedQuantity(v_.cost.trimmed());
+  QString text = v_.cost;
+  // An EAN committed without its lookup: no cost on the screen is its own.
+  if (shown_ == 0) {
+    const qlonglong code = articleCommitted();
+    if (code == 0) return CostFor::NoneShown;
+    const db::Recordset a = article::articleRow(data(), QStringLiteral("listi01"), code);
+    if (a.eof()) return CostFor::NoneShown;
+    text = costShown(a);
+  }
+  const std::optional<double> c = screens::typedQuantity(text.trimmed());
   if (!c || *c < 0 || *c >= kPriceCeiling) {
     tell(costow, kBadCost);
     return CostFor::Refused;
@@ -451,7 +466,9 @@ bool velto08b::fromTypedPrice() {
 }
 
 bool velto08b::typedPriceGives(double price, std::optional<double>& margin) {
-  if (!priceTyped()) return true;
+  // A margin and markup on the screen are the price's own when the screen
+  // worked them out for it on the article shown, or INVIO just did.
+  if (!priceTyped() && (shown_ != 0 || committing_ == Path::Invio)) return true;
   CostFor how = CostFor::Given;
   const std::optional<Gives> g = priceGives(price, how);
   if (how == CostFor::Refused) return false;
@@ -474,9 +491,11 @@ void velto08b::typed(forms::TextBox* box) {
     v_.cost = t;
   } else if (box == margw) {
     v_.margin = t;
+    withdraw(Linked::From::Margin);
   } else if (box == nuovopvw) {
     v_.price = t;
     v_.priceValue = readPrice(t);
+    v_.from = Linked::From::Other;
   } else if (box == ricaw) {
     v_.markup = t;
     markupChanged();
@@ -494,6 +513,13 @@ void velto08b::showPrice(const QString& text) {
   v_.price = text;
   v_.priceValue = readPrice(text);
   v_.proposed = v_.priceValue;
+  v_.from = Linked::From::Other;
+}
+
+void velto08b::withdraw(Linked::From from) {
+  if (v_.from != from) return;
+  showPrice(QString());
+  if (from == Linked::From::Markup) showMargin(QString());
 }
 
 void velto08b::showMargin(const QString& text) {
@@ -524,6 +550,9 @@ void velto08b::setMarkup(const QString& text) {
 void velto08b::markupChanged() {
   if (v_.markup == v_.markupSeen) return;
   v_.markupSeen = v_.markup;
+  // What the markup before proposed goes first: a markup refused, or no
+  // number yet, leaves no price of a half-typed one to commit.
+  withdraw(Linked::From::Markup);
   if (num::isNumeric(v_.markup)) calcola_daRic();
 }
 
@@ -579,27 +608,29 @@ void velto08b::commit(Path path) {
   if (path != Path::Enter) clearKeypadTargets({NewPrice, Markup});
 }
 
-void velto08b::carica() {
+QString velto08b::eanTyped() const {
   const QString typed = eanw->text();
-  if (!typed.isEmpty() && typed.size() < 13) {
-    const std::optional<double> v = num::regional(typed);
-    Modulo1.eansel = v ? num::format(*v, "0000000000000").left(13) : typed;
-  } else {
-    Modulo1.eansel = typed;
-  }
-  // The article written is the one the code in the box names; with the box
-  // empty, the one a lookup by article code shows.
-  qlonglong code = shown_;
-  if (!typed.trimmed().isEmpty()) {
-    const std::optional<article::EanRow> row = article::eanRow(data(), Modulo1.eansel.str());
-    code = row ? row->code : 0;
-    // The panel shows another article: its price, stock and expiry are not
-    // this one's.
-    if (code != 0 && shown_ != 0 && code != shown_) {
-      msgBox(kOtherArticle, forms::vbOKOnly);
-      eanw->setFocus();
-      return;
-    }
+  if (typed.isEmpty() || typed.size() >= 13) return typed;
+  const std::optional<double> v = num::regional(typed);
+  return v ? num::format(*v, "0000000000000").left(13) : typed;
+}
+
+qlonglong velto08b::articleCommitted() {
+  // The box empty: the article a lookup by article code shows.
+  if (eanw->text().trimmed().isEmpty()) return shown_;
+  const std::optional<article::EanRow> row = article::eanRow(data(), FixedText<13>(eanTyped()).str());
+  return row ? row->code : 0;
+}
+
+void velto08b::carica() {
+  Modulo1.eansel = eanTyped();
+  const qlonglong code = articleCommitted();
+  // The panel shows another article: its price, stock and expiry are not
+  // this one's.
+  if (code != 0 && shown_ != 0 && code != shown_) {
+    msgBox(kOtherArticle, forms::vbOKOnly);
+    eanw->setFocus();
+    return;
   }
   if (code == 0) {
     msgBox(kNoArticle, forms::vbCritical);

@@ -74,9 +74,10 @@ class velto08b : public forms::Form {
   // the price itself brought to 0 or 5 cents when the user asks; false, told,
   // when the price gives none the store can keep.
   bool fromTypedPrice();
-  // With a price typed after the last calculation, shows the margin and the
-  // markup it gives, and `margin` becomes the one to store; false, told, when
-  // they cannot be worked out or a margin typed is not it.
+  // With a price typed after the last calculation, or any price for an
+  // article the panel does not show, shows the margin and the markup it gives,
+  // and `margin` becomes the one to store; false, told, when they cannot be
+  // worked out or a margin typed is not it.
   bool typedPriceGives(double price, std::optional<double>& margin);
   static QString fromPriceText(float v);
   // Every way of committing ends here: INVIO, "Conferma", Enter in the price box.
@@ -96,9 +97,14 @@ class velto08b : public forms::Form {
     QString markup, margin;  // as their boxes show them; empty where there is none
   };
   enum class CostFor { Given, NoneShown, Refused };
-  // The cost a price's markup and margin are worked out on; told when the
-  // cost box holds none a price can be set on.
+  // The cost a price's markup and margin are worked out on: the cost box's,
+  // or, for an article the panel does not show, its own as its lookup would
+  // show it; told when that is none a price can be set on.
   CostFor costForPrice(double& cost);
+  // The article a commit writes: the one the EAN box names, or with the box
+  // empty the one shown; 0 for none.
+  qlonglong articleCommitted();
+  QString eanTyped() const;
   // The markup and margin of `price`; none, told on the box at fault, when the
   // cost can't give them or they pass the bounds the store keeps.
   std::optional<Gives> priceGives(double price, CostFor& cost);
@@ -118,12 +124,17 @@ class velto08b : public forms::Form {
     QString price;                    // as its box shows it
     std::optional<double> priceValue;  // what it is worth: digits alone are cents
     std::optional<double> proposed;    // the price the screen last proposed; another was typed
+    // What proposed the price shown: it stands only while that markup or margin does.
+    enum class From { Other, Markup, Margin } from = From::Other;
     std::optional<double> marginWorked;  // the margin the screen last worked out; another was typed
     QString markupSeen;                // the markup text the last change left
   } v_;
   void typed(forms::TextBox* box);
   void display(forms::TextBox* box, const QString& text);
   void showPrice(const QString& text);
+  // The price a markup or a margin proposed, gone with it; the margin a markup
+  // proposed goes too.
+  void withdraw(Linked::From from);
   void showMargin(const QString& text);
   void showCost(const QString& text);
   // A markup worked out from the price: shown, proposing nothing.

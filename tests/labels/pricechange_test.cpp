@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "base/numfmt.h"
 #include "data/modulo1.h"
 #include "labels/velto07.h"
 #include "labels/velto08.h"
@@ -128,6 +129,94 @@ class PriceChange : public labels_test::LabelTest {
   }
 
   static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+
+  // How a commit path ends: stored (price, margin, markup), refused with a
+  // message on a box, or, for Enter, the price box silently emptied.
+  enum Path { Invio, Conferma, Enter };
+  struct End {
+    double przpub = 0, marg = 0, ricart = 0;
+    QString message = {};
+    const char* box = nullptr;
+  };
+  static End stores(double p, double m, double r) { return End{p, m, r}; }
+  static End refused(const QString& message, const char* box) { return End{0, 0, 0, message, box}; }
+  static End emptied() { return End{0, 0, 0, {}, "nuovopvw"}; }
+  static std::string pathName(int path) {
+    static const char* const names[] = {"INVIO", "Conferma", "Enter"};
+    return names[path];
+  }
+  static void press(velto08b* s, int path) {
+    if (path == Invio) click(s->Command16);
+    else if (path == Conferma) click(s->Command5);
+    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  }
+  using Rows = std::vector<std::vector<db::Value>>;
+  // Every row of both tables but those of article `code`.
+  Rows others(qlonglong code) {
+    Rows rows = data()->query("SELECT * FROM listi01 WHERE codart <> ? ORDER BY codart", {code}).rows();
+    const Rows eans = data()->query("SELECT * FROM codean WHERE codare <> ? ORDER BY rowid", {code}).rows();
+    rows.insert(rows.end(), eans.begin(), eans.end());
+    return rows;
+  }
+  Rows eansOf(qlonglong code) {
+    return data()
+        ->query("SELECT eanare, aggi, prezzo, pezzix, prezzox, flagean, sta_eti FROM codean WHERE codare = ? "
+                "ORDER BY rowid",
+                {code})
+        .rows();
+  }
+  // Presses `path` and checks it ends as `ends` says. Stored: article `code`'s
+  // row whole (the old price kept, today's date, stock and expiry as they
+  // were), every EAN of it marked, those with their own price repriced for
+  // their pieces, and no other row touched. Refused: both tables whole, and
+  // so after every path that refuses it is tried again.
+  void expectEnd(velto08b* s, int path, const std::array<End, 3>& ends, qlonglong code) {
+    const End& e = ends[path];
+    const Rows before = everything(), othersBefore = others(code), eansBefore = eansOf(code);
+    const Article was = stored(code);
+    drive.msg.clear();
+    press(s, path);
+    if (e.przpub != 0) {
+      EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      const Article a = stored(code);
+      EXPECT_EQ(a.przpupre, was.przpub);
+      EXPECT_EQ(a.przpub.toDouble(), e.przpub);
+      EXPECT_EQ(a.dultora.toString(), today());
+      EXPECT_EQ(a.marg.toDouble(), e.marg);
+      EXPECT_EQ(a.ricart.toDouble(), e.ricart);
+      EXPECT_EQ(a.datasca, was.datasca);
+      EXPECT_EQ(a.qgia, was.qgia);
+      const Rows eans = eansOf(code);
+      ASSERT_EQ(eans.size(), eansBefore.size());
+      for (size_t i = 0; i < eans.size(); ++i) {
+        const auto& r = eans[i];
+        SCOPED_TRACE(r[0].toString().toStdString());
+        EXPECT_EQ(r[5].toString(), "S");
+        EXPECT_EQ(r[6].toString(), "S");
+        if (r[1].toString() == "A") {
+          const double pieces = eansBefore[i][3].isNull() ? 1 : eansBefore[i][3].toDouble();
+          EXPECT_EQ(r[2].toDouble(), e.przpub);
+          EXPECT_EQ(r[3].toDouble(), pieces);
+          EXPECT_DOUBLE_EQ(r[4].toDouble(), num::roundEven(e.przpub * pieces, 2));
+        } else {
+          EXPECT_EQ(r[2], eansBefore[i][2]);
+        }
+      }
+      EXPECT_EQ(others(code), othersBefore);
+      return;
+    }
+    if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    else EXPECT_EQ(drive.msg.lastText(), e.message);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
+    EXPECT_EQ(everything(), before);
+    for (int again : {Invio, Conferma, Enter}) {
+      if (ends[again].przpub != 0) continue;
+      SCOPED_TRACE("then " + pathName(again));
+      press(s, again);
+      EXPECT_EQ(everything(), before);
+    }
+  }
 };
 
 // ---- opening --------------------------------------------------------------------
@@ -774,18 +863,6 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
   const QString kBadCost = "Il costo base non contiene dati validi !!!";
   const QString kNullCost = "ATTENZIONE!!! Il costo finito non deve risultare nullo ...";
   const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
-  enum Path { Invio, Conferma, Enter };
-  const char* const pathName[] = {"INVIO", "Conferma", "Enter"};
-  // How a path ends: stored (price, margin, markup), refused with a message on
-  // a box, or, for Enter, the price box silently emptied.
-  struct End {
-    double przpub = 0, marg = 0, ricart = 0;
-    QString message = {};
-    const char* box = nullptr;
-  };
-  auto stores = [](double p, double m, double r) { return End{p, m, r}; };
-  auto refused = [](const QString& message, const char* box) { return End{0, 0, 0, message, box}; };
-  const End emptied{0, 0, 0, {}, "nuovopvw"};
   struct Case {
     const char* what;
     QString price;
@@ -810,9 +887,9 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       // Enter alone goes without the margin and markup checks.
       {"1,08: the cost itself", "1,08", false, false, {},
        {{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), stores(1.08, 0, 0)}}},
-      {"0", "0", false, false, {}, {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied}}},
+      {"0", "0", false, false, {}, {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}}},
       {"-1,99", "-1,99", false, false, {},
-       {{refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied}}},
+       {{refused(kPriceRange, "nuovopvw"), refused(kPriceRange, "nuovopvw"), emptied()}}},
       {"100.000,00: the ceiling", "100.000,00", false, false, {}, all(refused(kPriceRange, "nuovopvw"))},
       {"the cost emptied", "2,00", false, false, "-", all(refused(kBadCost, "costow"))},
       {"cost 0", "2,00", false, false, "0", all(refused(kNullCost, "costow"))},
@@ -828,17 +905,10 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       // The price typed, not the one its markup to the hundredth gives back.
       {"1.999,99 on a cost of 999,00", "1.999,99", false, false, "999,00", all(stores(1999.99, 50.05, 100.2))},
   };
-  auto press = [](velto08b* s, int path) {
-    if (path == Invio) click(s->Command16);
-    else if (path == Conferma) click(s->Command5);
-    else QTest::keyClick(s->nuovopvw, Qt::Key_Return);
-  };
   for (const Case& c : cases)
     for (int path : {Invio, Conferma, Enter}) {
-      SCOPED_TRACE(std::string(c.what) + ", " + pathName[path]);
-      const End& e = c.end[path];
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
       velto08b* s = penne(c.roundFive);
-      const auto before = everything();
       ASSERT_EQ(s->nuovopvw->text(), "1,39");
       if (c.cost == "-") erase(s->costow);
       else if (!c.cost.isEmpty()) {
@@ -848,35 +918,159 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       click(s->nuovopvw);
       if (c.keypad) keys(s, c.price);
       else QTest::keyClicks(s->nuovopvw, c.price);
+      expectEnd(s, path, c.end, 2);
+      s->unload();
+    }
+}
+
+// A price a markup or a margin proposed goes with it when the screen refuses
+// that markup or margin, on a key, a keypad key or Enter; and a price for an
+// article the panel does not show goes with the margin and the markup it
+// gives on that article's own cost, as its lookup would show it. Whichever
+// way the clerk commits, and however often a refused commit is tried again.
+// PASTA PENNE is scanned first (cost 1,08, price 1,39, markup 28,51); CECI,
+// never looked up, costs 1,60 and 15 % VAT, 1,84 on its panel, and sells at
+// 2,49 with a margin of 26,07 and a markup of 35,27.
+TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
+  const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
+  const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
+  const QString kMarkupNoPrice = "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...";
+  const QString kMarginAbove100 = "ATTENZIONE!!! Il margine deve essere minore del 100 % ...";
+  const QString kBadCost = "Il costo base non contiene dati validi !!!";
+  // A markup refused leaves no price and no margin: Conferma and INVIO ask for
+  // the margin first, Enter empties the price box.
+  const std::array<End, 3> nothing{{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied()}};
+  const std::array<End, 3> noPrice{{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}};
+  // 2,00 on CECI's cost of 1,84; Conferma has no margin to check.
+  const std::array<End, 3> ceciAtTwo{{stores(2.0, 8.0, 8.7), refused(kMarginZero, "margw"), stores(2.0, 8.0, 8.7)}};
+  auto ceciTyped = [](velto08b* s, const QString& price) {
+    click(s->eanw);
+    QTest::keyClicks(s->eanw, kA2);
+    tapAndType(s->nuovopvw, price);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(velto08b*)> steps;  // from PASTA PENNE scanned to the commit
+    QString said;                          // the refusal the steps end with, if any
+    QString shows;                         // the price box after the steps
+    std::array<End, 3> end;                // INVIO, Conferma, Enter
+    qlonglong code = 2;                    // the article stored
+    bool roundFive = false;
+  };
+  const Case cases[] = {
+      {"markup 1001 on the keypad, with rounding",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "1001");
+       },
+       kMarkupAbove1000, "", nothing, 2, true},
+      {"markup 1001 typed", [](velto08b* s) { tapAndType(s->ricaw, "1001"); }, kMarkupAbove1000, "", nothing},
+      {"markup 2000 on the keypad",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "2000");
+       },
+       kMarkupAbove1000, "", nothing},
+      {"markup -150 typed, with rounding", [](velto08b* s) { tapAndType(s->ricaw, "-150"); }, kMarkupNoPrice, "",
+       nothing, 2, true},
+      {"markup 100 on the keypad, then CANC", [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "100");
+         click(s->Command3);
+       },
+       {}, "", nothing},
+      // A markup after the refusal proposes its price again; INVIO stores it
+      // with the markup and margin it gives.
+      {"markup 1001 on the keypad, CANC, 30",
+       [](velto08b* s) {
+         click(s->ricaw);
+         keys(s, "1001");
+         click(s->Command3);
+         keys(s, "30");
+       },
+       kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 23.08, 30.0), stores(1.4, 23.08, 30.0)}}},
+      {"margin 150 with the price box emptied, Enter in its box",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "150");
+       },
+       kMarginAbove100, "", noPrice},
+      {"margin 25 proposes 1,44, 150 typed over it, Enter in its box",
+       [](velto08b* s) {
+         click(s->nuovopvw);
+         typeEnter(s->margw, "25");
+         ASSERT_EQ(s->nuovopvw->text(), "1,44");
+         typeEnter(s->margw, "150");
+       },
+       kMarginAbove100, "", noPrice},
+      {"CECI's EAN typed after Annulla",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         ASSERT_EQ(s->ricaw->text(), "28,51");
+         ceciTyped(s, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      {"CECI's EAN typed after an unknown EAN",
+       [&](velto08b* s) {
+         scan(s, "8009999999999");
+         ASSERT_EQ(s->descrw->text(), kMissing);
+         erase(s->eanw);
+         ceciTyped(s, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      {"CECI's EAN typed after PASTA PENNE's commit",
+       [&](velto08b* s) {
+         tapAndType(s->nuovopvw, "1,50");
+         QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+         ASSERT_EQ(stored(2).przpub.toDouble(), 1.5);
+         ceciTyped(s, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      {"CECI's EAN typed after Annulla, 1,97 with rounding: INVIO alone rounds",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         ceciTyped(s, "1,97");
+       },
+       {}, "1,97", {{stores(1.95, 6.6, 7.07), refused(kMarginZero, "margw"), stores(1.97, 6.6, 7.07)}}, 3, true},
+      // The margin and markup INVIO showed are CECI's: the price goes to
+      // PASTA PENNE with those it gives on PASTA PENNE's cost.
+      {"CECI's EAN typed after Annulla, 1,84 refused by INVIO, PASTA PENNE's EAN typed over it",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         ceciTyped(s, "1,84");
+         click(s->Command16);
+         ASSERT_EQ(s->ricaw->text(), "0,00");
+         erase(s->eanw);
+         QTest::keyClicks(s->eanw, kB1);
+       },
+       kMarginZero, "1,84", {{stores(1.84, 41.3, 70.37), refused(kMarginZero, "margw"), stores(1.84, 41.3, 70.37)}}},
+      // The cost of the article before is gone with it: a markup typed
+      // proposes no price on it for the EAN typed next.
+      {"a markup typed after an unknown EAN, then CECI's EAN",
+       [&](velto08b* s) {
+         scan(s, "8009999999999");
+         erase(s->eanw);
+         QTest::keyClicks(s->eanw, kA2);
+         tapAndType(s->ricaw, "50");
+       },
+       kBadCost, "", nothing, 3},
+  };
+  for (const Case& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
+      velto08b* s = penne(c.roundFive);
+      article(3, "CECI", {kA2, kA3}, 1.60, "15", 2.49);
+      data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07, qgia = 4, datasca = '2026-03-31', "
+                      "przpupre = 2.29 WHERE codart = 3");
+      data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6, prezzox = 14.94 WHERE eanare = ?",
+                      {kA3});
+      ASSERT_EQ(s->nuovopvw->text(), "1,39");
       drive.msg.clear();
-      press(s, path);
-      if (e.przpub != 0) {
-        EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-        const Article a = stored(2);
-        EXPECT_EQ(a.przpub.toDouble(), e.przpub);
-        EXPECT_EQ(a.marg.toDouble(), e.marg);
-        EXPECT_EQ(a.ricart.toDouble(), e.ricart);
-        EXPECT_EQ(a.przpupre.toDouble(), 1.39);
-        EXPECT_EQ(a.dultora.toString(), today());
-        EXPECT_EQ(markedRows(), 2);
-        const EanPrice own = eanPrice(kA1);
-        EXPECT_EQ(own.prezzo.toDouble(), e.przpub);
-        EXPECT_DOUBLE_EQ(own.prezzox.toDouble(), e.przpub * 6);
-        EXPECT_TRUE(eanPrice(kB1).prezzo.isNull());
-      } else {
-        if (e.message.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-        else EXPECT_EQ(drive.msg.lastText(), e.message);
-        ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
-        EXPECT_EQ(everything(), before);
-        // Tried again, on every path that refuses it: still nothing.
-        for (int again : {Invio, Conferma, Enter}) {
-          if (c.end[again].przpub != 0) continue;
-          SCOPED_TRACE(std::string("then ") + pathName[again]);
-          press(s, again);
-          EXPECT_EQ(everything(), before);
-        }
-      }
+      c.steps(s);
+      if (c.said.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      else EXPECT_EQ(drive.msg.lastText(), c.said);
+      EXPECT_EQ(s->nuovopvw->text(), c.shows);
+      expectEnd(s, path, c.end, c.code);
       s->unload();
     }
 }
@@ -981,12 +1175,14 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
       {"margin -99999", [&](velto08b* s) { type(s->margw, "-99999"); }, kMarginBelow, "margw"},
       {"margin of eighteen nines below 0", [&](velto08b* s) { type(s->margw, "-" + QString(18, '9')); }, kMarginBelow,
        "margw"},
+      // The price and the margin that "200" proposed went with the refusal.
       {"markup 2000 after its refusal",
        [this](velto08b* s) {
          tapAndType(s->ricaw, "2000");
          EXPECT_EQ(drive.msg.lastText(), kMarkupAbove1000);
+         EXPECT_EQ(s->nuovopvw->text(), "");
        },
-       kMarkupAbove1000, "ricaw"},
+       "ATTENZIONE ! Margine = 0 ", "margw"},
       {"markup -150 after its refusal", [](velto08b* s) { s->ricaw->setText("-150"); },
        "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...", "ricaw"},
       {"stock 1e308", [&](velto08b* s) { type(s->giacew, "1e308"); }, "La giacenza non contiene dati validi !!!",
