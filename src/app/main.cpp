@@ -2,10 +2,7 @@
 #include <QLocale>
 
 #include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/qttranslation.h"
-#include "platform/waitword.h"
-#include "shell/veltom.h"
+#include "shell/start.h"
 
 namespace {
 
@@ -28,10 +25,6 @@ int main(int argc, char** argv) {
   // Number and date texts are Italian on every terminal, whatever the machine says.
   QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   Application app(argc, argv);
-  forms::installQtTranslation();
-  QApplication::setApplicationName(QStringLiteral("shopfloor"));
-  forms::setAppTitle(QStringLiteral("shopfloor"));
-  forms::showDatabaseWaits();
-  forms::show<veltom>();
+  shell::start();
   return app.exec();
 }
