@@ -25,6 +25,10 @@ const QString kPriceRange =
 const QString kMarkupAbove1000 = "ATTENZIONE!!! La ricarica non può essere maggiore del 1000 % ...";
 const QString kBadExpiry = "La data di scadenza non contiene dati validi !!!";
 const QString kMarginBelow = "ATTENZIONE!!! Il margine deve essere maggiore del -1000 % ...";
+const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
+const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
+const QString kBadCost = "Il costo base non contiene dati validi !!!";
+const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
 
@@ -594,7 +598,6 @@ TEST_F(PriceChange, InvioDerivesMarkupAndMarginFromTheTypedPrice) {
 // the one a margin proposed is stored with its own. Cost 1,80, price 2,00 and
 // margin 10,00 shown.
 TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
-  const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
   struct Case {
     const char* path;
     std::function<void(velto08b*)> steps;
@@ -717,7 +720,6 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
 // INVIO's rounding, whichever way it is confirmed; a price a markup or a
 // margin proposed keeps that markup or margin, and INVIO its rounding.
 TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
-  const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
   auto enter = [](velto08b* s, const char* price) {
     tapAndType(s->nuovopvw, price);
     QTest::keyClick(s->nuovopvw, Qt::Key_Return);
@@ -857,12 +859,9 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
 // or it is refused on the box at fault and nothing is written, however often
 // and by whichever path the clerk tries again.
 TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
-  const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
   const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
   const QString kPriceMargin = "ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...";
-  const QString kBadCost = "Il costo base non contiene dati validi !!!";
   const QString kNullCost = "ATTENZIONE!!! Il costo finito non deve risultare nullo ...";
-  const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
   struct Case {
     const char* what;
     QString price;
@@ -932,11 +931,8 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
 // never looked up, costs 1,60 and 15 % VAT, 1,84 on its panel, and sells at
 // 2,49 with a margin of 26,07 and a markup of 35,27.
 TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
-  const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
-  const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
   const QString kMarkupNoPrice = "ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...";
   const QString kMarginAbove100 = "ATTENZIONE!!! Il margine deve essere minore del 100 % ...";
-  const QString kBadCost = "Il costo base non contiene dati validi !!!";
   // A markup refused leaves no price and no margin: Conferma and INVIO ask for
   // the margin first, Enter empties the price box.
   const std::array<End, 3> nothing{{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied()}};
