@@ -159,20 +159,6 @@ QString listed(const std::vector<Ticket>& tickets) {
   return out.join('\n');
 }
 
-// Notes what stands now under the name of each ticket that is no longer the
-// very file read, unless a sending noted it before: a file the scales write
-// later is a new weighing. True when any was noted.
-bool noteFound(std::vector<Ticket>& tickets) {
-  bool noted = false;
-  for (Ticket& t : tickets) {
-    if (!t.found.isEmpty()) continue;
-    const std::optional<QString> now = scaleticket::fingerprint(t.path);
-    if (!t.fingerprint.isEmpty() && now && *now == t.fingerprint) continue;
-    t.found = now ? *now : kNothing;
-    noted = true;
-  }
-  return noted;
-}
 
 // A pre-receipt on its way to a till: the rows sent and the tickets charged.
 // Without a key, a sending that ended before any till took it: only the
@@ -197,6 +183,36 @@ std::optional<Sending> pending(db::Database& d, qint16 number) {
   for (const QString& t : rs["biglietti"].toString().split('\n', Qt::SkipEmptyParts))
     s.tickets.push_back({t.section('\t', 0, 0), t.section('\t', 1, 1), t.section('\t', 2, 2)});
   return s;
+}
+
+// The tickets of pre-receipt `number`'s sending, as `tickets` has them now;
+// with none left, the record of an ended sending goes.
+void keepTickets(db::Database& d, qint16 number, const std::vector<Ticket>& tickets) {
+  if (tickets.empty())
+    d.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ''"),
+              {db::Value(qlonglong(number))});
+  else
+    d.execute(QStringLiteral("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ?"),
+              {db::Value(listed(tickets)), db::Value(qlonglong(number))});
+}
+
+// A sending found a ticket changed: what stands now under the name of each
+// ticket that is no longer the very file read is another customer's, and
+// is kept with the record, whichever terminal ended the sending; unless a
+// sending noted it before, since a file the scales write later is a new
+// weighing. Inside the caller's write.
+void keepFound(db::Database& d, qint16 number) {
+  std::optional<Sending> s = pending(d, number);
+  if (!s) return;
+  bool noted = false;
+  for (Ticket& t : s->tickets) {
+    if (!t.found.isEmpty()) continue;
+    const std::optional<QString> now = scaleticket::fingerprint(t.path);
+    if (!t.fingerprint.isEmpty() && now && *now == t.fingerprint) continue;
+    t.found = now ? *now : kNothing;
+    noted = true;
+  }
+  if (noted) keepTickets(d, number, s->tickets);
 }
 
 void recordSending(db::Database& d, qint16 number, const Sending& s, const QDateTime& now) {
@@ -225,17 +241,14 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 
 // A recorded sending that can never reach its till (the till gave its key
 // up, or nobody can write the till) is over: its record goes, but for the
-// tickets it read, kept without a key (as `tickets` gives them, when given).
-// True once it is over.
-bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key,
-               const std::vector<Ticket>* tickets = nullptr) {
+// tickets it read, kept without a key. True once it is over.
+bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);
     if (hasTickets(*data, number, key))
-      data->execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '', "
-                                   "biglietti = coalesce(?, biglietti) WHERE oper = ? AND chiave = ?"),
-                    {tickets ? db::Value(listed(*tickets)) : db::Value(), db::Value(qlonglong(number)),
-                     db::Value(key)});
+      data->execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '' "
+                                   "WHERE oper = ? AND chiave = ?"),
+                    {db::Value(qlonglong(number)), db::Value(key)});
     else
       dropSending(*data, number, key);
     tx.commit();
@@ -426,9 +439,15 @@ Result stopChanged(const std::shared_ptr<db::Database>& data, qint16 number, con
     return unverified(s.till, e);
   }
   if (st.kind == KeyState::Taken) return completed(data, number, s);
-  std::vector<Ticket> noted = s.tickets;
-  noteFound(noted);
-  dropEnded(data, number, s.key, &noted);
+  dropEnded(data, number, s.key);
+  // Also when another terminal ended it meanwhile.
+  try {
+    db::Transaction tx(data);
+    keepFound(*data, number);
+    tx.commit();
+  } catch (const db::Error& e) {
+    e.report();  // the next attempt that finds the ticket changed keeps it
+  }
   return ticketChanged(ticket);
 }
 
@@ -535,12 +554,7 @@ std::optional<std::pair<Sending, Ticket>> endedTicket(db::Database& data, qint16
 
 void forget(db::Database& data, qint16 number, Sending s, const QString& path) {
   std::erase_if(s.tickets, [&](const Ticket& t) { return t.path == path; });
-  if (s.tickets.empty())
-    data.execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ? AND chiave = ''"),
-                 {db::Value(qlonglong(number))});
-  else
-    data.execute(QStringLiteral("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ? AND chiave = ''"),
-                 {db::Value(listed(s.tickets)), db::Value(qlonglong(number))});
+  keepTickets(data, number, s.tickets);
 }
 
 }  // namespace
@@ -797,11 +811,9 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
     if (bool(now) != bool(earlier.sending) || (now && now->key != earlier.sending->key)) return Recording::Changed;
     if (const std::optional<Outcome> o = price(*data, r, now, s, p, refused.detail)) {
       refused.outcome = *o;
-      // Found changed after its sending had ended: what stands under the
-      // name now is another customer's weighing.
-      if (*o == Outcome::TicketChanged && now && !now->live() && noteFound(now->tickets)) {
-        data->execute(QStringLiteral("UPDATE scontrini_invio SET biglietti = ? WHERE oper = ? AND chiave = ''"),
-                      {db::Value(listed(now->tickets)), db::Value(qlonglong(r.number))});
+      // Found changed after its sending had ended: nothing else will stop it.
+      if (*o == Outcome::TicketChanged && now && !now->live()) {
+        keepFound(*data, r.number);
         tx.commit();
       }
     } else {

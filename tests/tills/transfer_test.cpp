@@ -1624,7 +1624,7 @@ TEST_F(Transfer, ASendingCutShortReadsAgainOnlyTheVeryTicketItRecorded) {
   }
 }
 
-enum class Stop { ListCompletion, SameTill, OtherTill, AfterItEnded };
+enum class Stop { ListCompletion, ListRacedByAnotherTerminal, SameTill, OtherTill, AfterItEnded };
 enum class Then { ScannedAgain, WeighedAgain, LineDeleted, TheOtherCustomerPaid };
 
 struct RescanCase {
@@ -1646,6 +1646,8 @@ TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerTh
       {"found by a press, scanned again", Stop::SameTill, false, Then::ScannedAgain},
       {"found by a press on another till, scanned again", Stop::OtherTill, false, Then::ScannedAgain},
       {"found once the sending had ended, scanned again", Stop::AfterItEnded, false, Then::ScannedAgain},
+      {"found by the list while another terminal ended it, scanned again", Stop::ListRacedByAnotherTerminal, false,
+       Then::ScannedAgain},
       {"found by the list, weighed again", Stop::ListCompletion, false, Then::WeighedAgain},
       {"found by a press, weighed again", Stop::SameTill, false, Then::WeighedAgain},
       {"found by a press on another till, weighed again", Stop::OtherTill, false, Then::WeighedAgain},
@@ -1679,6 +1681,25 @@ TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerTh
         const std::vector<tilltransfer::Result> all = tilltransfer::completeAll(data());
         ASSERT_EQ(all.size(), 1u);
         EXPECT_EQ(all[0].outcome, Outcome::TicketChanged);
+        break;
+      }
+      case Stop::ListRacedByAnotherTerminal: {
+        // Between the list's look in till 1 and its stop there, another
+        // terminal's press on a till it can't reach gives the key up and
+        // ends the sending.
+        SecondTerminal b;
+        int opened = 0;
+        const tilltransfer::Result r =
+            tilltransfer::complete(data(), qint16(oper), [&](const QString& path) {
+              if (++opened == 2) {
+                tilltransfer::Request elsewhere = request(oper, 3, "C:\\casse\\nessuna.mdb");
+                elsewhere.open = [&](const QString& p) { return b.till(p); };
+                EXPECT_EQ(tilltransfer::transfer(b.data, elsewhere).outcome, Outcome::Unreachable);
+              }
+              return db::Database::open(path);
+            });
+        EXPECT_EQ(opened, 2);
+        EXPECT_EQ(r.outcome, Outcome::TicketChanged);
         break;
       }
       case Stop::SameTill:
