@@ -374,8 +374,7 @@ void velto08b::calcola_daRic() {
       break;
   }
   const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
-  showPrice(num::format(price, "#,###,##0.00"));
-  v_.from = Linked::From::Markup;
+  showPrice(num::format(price, "#,###,##0.00"), Linked::From::Markup);
   if (const std::optional<double> margin = pricing::marginOn(price, cost)) showMargin(percent(*margin));
 }
 
@@ -388,8 +387,7 @@ void velto08b::priceFromMargin() {
   if (!cost) return tell(costow, kBadCost);
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
-  showPrice(percent(*price));
-  v_.from = Linked::From::Margin;
+  showPrice(percent(*price), Linked::From::Margin);
   // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
   nuovopvw->setFocus();
@@ -508,12 +506,12 @@ void velto08b::display(forms::TextBox* box, const QString& text) {
   showing_ = was;
 }
 
-void velto08b::showPrice(const QString& text) {
+void velto08b::showPrice(const QString& text, Linked::From from) {
   display(nuovopvw, text);
   v_.price = text;
   v_.priceValue = readPrice(text);
   v_.proposed = v_.priceValue;
-  v_.from = Linked::From::Other;
+  v_.from = from;
 }
 
 void velto08b::withdraw(Linked::From from) {

@@ -131,7 +131,8 @@ class velto08b : public forms::Form {
   } v_;
   void typed(forms::TextBox* box);
   void display(forms::TextBox* box, const QString& text);
-  void showPrice(const QString& text);
+  // The price the screen proposes, and what proposed it.
+  void showPrice(const QString& text, Linked::From from = Linked::From::Other);
   // The price a markup or a margin proposed, gone with it; the margin a markup
   // proposed goes too.
   void withdraw(Linked::From from);
