@@ -462,11 +462,14 @@ TEST_F(Entry, APreReceiptWhoseSendingWasGivenUpTakesLinesAgain) {
 TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDeleted) {
   using tilltransfer::Outcome;
   using tilltransfer::Step;
-  enum class Way { Conferma, Enter, Elimina };
+  enum class Way { Conferma, Enter, FromTheView, Elimina };
   const struct {
     const char* what;
     Way way;
-  } cases[] = {{"Conferma", Way::Conferma}, {"Enter in the quantity", Way::Enter}, {"Elimina", Way::Elimina}};
+  } cases[] = {{"Conferma", Way::Conferma},
+               {"Enter in the quantity", Way::Enter},
+               {"the line opened from the view, then Conferma", Way::FromTheView},
+               {"Elimina", Way::Elimina}};
   const QString path = "C:\\casse\\cassa2.mdb";
   auto till = this->till(2, path);
   const QByteArray others = ticketLine("000123", "00000380", "00001");
@@ -498,6 +501,15 @@ TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDelete
     const auto scan = [&] {
       if (c.way == Way::Conferma) {
         enter(s, "9900420000008", "3");
+      } else if (c.way == Way::FromTheView) {
+        // The view hands the line's code over, as a click on its row does.
+        testing_support::unloadAllForms();
+        Modulo1.eansel = "9900420000008";
+        s = open();
+        EXPECT_EQ(s->eanw->text(), "9900420000008");
+        click(s->quanw);
+        tap(s, "3");
+        click(s->Command5);
       } else {
         type(s->eanw, "9900420000008");
         type(s->quanw, "3");
