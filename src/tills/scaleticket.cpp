@@ -39,12 +39,10 @@ std::optional<QByteArray> contents(QFile& f, QString& fingerprint) {
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) return std::nullopt;
-  const qint64 modified = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
   f.close();
-  fingerprint = QStringLiteral("%1:%2:%3")
-                    .arg(bytes.size())
-                    .arg(modified)
-                    .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  // The content alone: the same bytes saved again are the same weighing.
+  fingerprint = QStringLiteral("%1:%2").arg(bytes.size()).arg(
+      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
   return bytes;
 }
 
@@ -82,6 +80,7 @@ std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint)
   QString print;
   const std::optional<QByteArray> bytes = contents(f, print);
   if (!bytes) return std::nullopt;
+  if (fingerprint) *fingerprint = print;
   std::vector<Line> out;
   for (const QString& l : lines(*bytes)) {
     if (l.trimmed().isEmpty()) continue;
@@ -89,8 +88,12 @@ std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint)
     if (!parsed) return std::nullopt;
     out.push_back(*parsed);
   }
-  if (fingerprint) *fingerprint = print;
   return out;
+}
+
+QString content(const QString& fingerprint) {
+  const QStringList f = fingerprint.split(':');
+  return f.size() == 3 ? f[0] + ':' + f[2] : fingerprint;
 }
 
 std::optional<QString> fingerprint(const QString& path) {
@@ -113,7 +116,7 @@ Removal removeRead(const QString& path, const QString& fingerprint) {
   if (fingerprint.isEmpty()) return Removal::Replaced;
   QString now;
   if (!contents(f, now)) return Removal::Failed;
-  if (now != fingerprint) return Removal::Replaced;
+  if (now != content(fingerprint)) return Removal::Replaced;
   f.close();
   return g_remover(f.fileName()) ? Removal::Removed : Removal::Failed;
 }

@@ -30,10 +30,14 @@ std::optional<Line> parse(const QString& line);
 
 // Every line of the ticket in file order, blank lines left out; nullopt when
 // the file can't be read or a line can't be parsed, so that no partial
-// ticket is ever charged. `fingerprint`, when given, receives what tells the
-// very file read from one the scales write later under the same name (its
-// size, modification time and a hash of its bytes).
+// ticket is ever charged. `fingerprint`, when given, receives what tells one
+// weighing from another under the same name (its size and a hash of its
+// bytes), whenever the file could be read, parsed or not.
 std::optional<std::vector<Line>> read(const QString& path, QString* fingerprint = nullptr);
+
+// A fingerprint as read() gives it now, of one kept by an older version
+// (which also held the file's time).
+QString content(const QString& fingerprint);
 
 // The fingerprint of the file under `path` now, as read() gives it; nullopt
 // when nothing can be read there.

@@ -27,12 +27,22 @@ db::Value cut(const db::Value& v, int width) {
 
 QString price(double v) { return num::format(v, QStringLiteral("###,##0.00")); }
 
-QString notWeighedAgain(qint16 number, const QString& ticket) {
-  return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 è ancora la pesata di un altro "
-                        "cliente. Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della "
-                        "bilancia dallo scontrino.")
+QString notWritten(qint16 number, const tilltransfer::LineRefusal& r) {
+  using Why = tilltransfer::LineRefusal::Why;
+  if (r.why == Why::OtherPreReceipt)
+    return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 è la pesata dello scontrino %3. "
+                          "Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della bilancia "
+                          "dallo scontrino %3.")
+        .arg(number)
+        .arg(r.ticket)
+        .arg(r.other);
+  const QString what = r.why == Why::Gone ? QStringLiteral("non c'è più")
+                                          : QStringLiteral("è ancora la pesata di un altro cliente");
+  return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 %3. Riga non inserita: pesare di "
+                        "nuovo la merce, oppure eliminare la riga della bilancia dallo scontrino.")
       .arg(number)
-      .arg(ticket);
+      .arg(r.ticket)
+      .arg(what);
 }
 
 // What staff held on the screen when the question came, for "SI" to try again.
@@ -232,43 +242,36 @@ void sco02::carica() {
   if (Prezzow->text().isEmpty()) Prezzow->setText(QStringLiteral("0"));
   const double q = screens::enteredQuantity(quanw->text()).value_or(0);
   const double p = num::regional(Prezzow->text()).value_or(0);
-  // Sent, or on its way, while this screen was open: its rows are the
-  // till's. Asked inside the write, so that no sending slips in between.
-  struct Held {};
-  // A scale line whose ticket is still the other customer's file a sending
-  // found under its name: the goods were not weighed again.
-  struct NotWeighed {
-    QString ticket;
-  };
-  try {
-    screens::writeWorkingRow(data(), byCode(),
-                             {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
-                             [&](db::Recordset& row, bool isNew) {
-                               if (rowsHeld()) throw Held{};
-                               if (QString t = tilltransfer::lineWritten(data(), Modulo1.numope,
-                                                                         Modulo1.eansel.str());
-                                   !t.isEmpty())
-                                 throw NotWeighed{t};
-                               if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
-                               row.set("descrizione", cut(a["desart"], 35));
-                               row.set("unitam", a["umart"]);
-                               row.set("prezzo", db::Value(p));
-                               row.set("colli", db::Value(q));
-                               row.set("quantita", db::Value(q));
-                               row.set("imballo", a["imbart"]);
-                               row.set("iva", a["ivart"]);
-                               row.set("desfor", db::Value(Modulo1.nomcli.str()));
-                               row.set("desgru", cut(a["desgru"], 20));
-                               row.set("data", db::Value(QDate::currentDate().toString(Qt::ISODate)));
-                               row.set("codope", db::Value(qlonglong(tills::kLine)));
-                               row.set("trx", db::Value(QStringLiteral("P")));
-                             });
-  } catch (const Held&) {
+  // Sent, or on its way, while this screen was open, the rows are the
+  // till's; a scale line goes with its weighing or not at all. Both asked
+  // inside the write, so that no sending or other line slips in between.
+  const tilltransfer::LineWrite w = tilltransfer::writeLine(
+      data().shared_from_this(), Modulo1.numope, Modulo1.eansel.str(), [&] {
+        screens::writeWorkingRow(data(), byCode(),
+                                 {db::Value(Modulo1.eansel.str()), db::Value(qlonglong(Modulo1.numope))},
+                                 [&](db::Recordset& row, bool isNew) {
+                                   if (isNew) row.set("codcasa", db::Value(qlonglong(Modulo1.artsel)));
+                                   row.set("descrizione", cut(a["desart"], 35));
+                                   row.set("unitam", a["umart"]);
+                                   row.set("prezzo", db::Value(p));
+                                   row.set("colli", db::Value(q));
+                                   row.set("quantita", db::Value(q));
+                                   row.set("imballo", a["imbart"]);
+                                   row.set("iva", a["ivart"]);
+                                   row.set("desfor", db::Value(Modulo1.nomcli.str()));
+                                   row.set("desgru", cut(a["desgru"], 20));
+                                   row.set("data", db::Value(QDate::currentDate().toString(Qt::ISODate)));
+                                   row.set("codope", db::Value(qlonglong(tills::kLine)));
+                                   row.set("trx", db::Value(QStringLiteral("P")));
+                                 });
+      });
+  if (w.held) {
     tills::refusedLines(Modulo1.numope);
     eanw->setFocus();
     return;
-  } catch (const NotWeighed& n) {
-    forms::msgBox(notWeighedAgain(Modulo1.numope, n.ticket), forms::vbCritical);
+  }
+  if (w.refused) {
+    forms::msgBox(notWritten(Modulo1.numope, w.refused), forms::vbCritical);
     eanw->setFocus();
     return;
   }

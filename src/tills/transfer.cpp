@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "tills/prereceipt.h"
 #include "tills/scaleticket.h"
+#include "tills/weighing.h"
 
 namespace tilltransfer {
 namespace {
@@ -172,6 +173,14 @@ struct Sending {
   bool live() const { return !key.isEmpty(); }
 };
 
+std::vector<Ticket> ticketsListed(const QString& listed) {
+  std::vector<Ticket> out;
+  for (const QString& t : listed.split('\n', Qt::SkipEmptyParts))
+    out.push_back({t.section('\t', 0, 0), scaleticket::content(t.section('\t', 1, 1)),
+                   scaleticket::content(t.section('\t', 2, 2))});
+  return out;
+}
+
 std::optional<Sending> pending(db::Database& d, qint16 number) {
   if (!d.hasTable(kSending)) return std::nullopt;
   db::Recordset rs =
@@ -180,9 +189,23 @@ std::optional<Sending> pending(db::Database& d, qint16 number) {
   if (rs.eof()) return std::nullopt;
   Sending s{rs["chiave"].toString(), int(rs["cassa"].toLongLong()), rs["percorso"].toString(), {}, {}};
   for (const QString& id : rs["righe"].toString().split(',', Qt::SkipEmptyParts)) s.rows.push_back(id.toLongLong());
-  for (const QString& t : rs["biglietti"].toString().split('\n', Qt::SkipEmptyParts))
-    s.tickets.push_back({t.section('\t', 0, 0), t.section('\t', 1, 1), t.section('\t', 2, 2)});
+  s.tickets = ticketsListed(rs["biglietti"].toString());
   return s;
+}
+
+// The pre-receipt other than `number` whose weighing `content` under `path`
+// is: tied to its scale line, or read by a sending of it (on its way, or
+// ended before a till took it); 0 when none.
+qint16 weighingOf(db::Database& d, qint16 number, const QString& path, const QString& content) {
+  if (const qint16 other = weighing::tiedElsewhere(d, number, path, content)) return other;
+  if (!d.hasTable(kSending)) return 0;
+  db::Recordset rs = d.query(QStringLiteral("SELECT oper, biglietti FROM scontrini_invio WHERE oper <> ? AND "
+                                            "coalesce(biglietti, '') <> '' ORDER BY oper"),
+                             {db::Value(qlonglong(number))});
+  for (const auto& row : rs.rows())
+    for (const Ticket& t : ticketsListed(row[1].toString()))
+      if (t.path == path && t.fingerprint == content) return qint16(row[0].toLongLong());
+  return 0;
 }
 
 // The tickets of pre-receipt `number`'s sending, as `tickets` has them now;
@@ -202,6 +225,7 @@ void keepTickets(db::Database& d, qint16 number, const std::vector<Ticket>& tick
 // sending noted it before, since a file the scales write later is a new
 // weighing. Inside the caller's write.
 void keepFound(db::Database& d, qint16 number) {
+  weighing::check(d, number);
   std::optional<Sending> s = pending(d, number);
   if (!s) return;
   bool noted = false;
@@ -213,6 +237,16 @@ void keepFound(db::Database& d, qint16 number) {
     noted = true;
   }
   if (noted) keepTickets(d, number, s->tickets);
+  // Its line goes only with a new weighing, whatever is done to it.
+  for (const Ticket& t : s->tickets) {
+    if (t.found.isEmpty() || weighing::tie(d, number, t.path)) continue;
+    weighing::Tie tie;
+    tie.number = number;
+    tie.path = t.path;
+    tie.content.reset();
+    tie.found << t.found;
+    weighing::keep(d, tie);
+  }
 }
 
 void recordSending(db::Database& d, qint16 number, const Sending& s, const QDateTime& now) {
@@ -242,15 +276,19 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 // A recorded sending that can never reach its till (the till gave its key
 // up, or nobody can write the till) is over: its record goes, but for the
 // tickets it read, kept without a key. True once it is over.
+void endSending(db::Database& d, qint16 number, const QString& key) {
+  if (hasTickets(d, number, key))
+    d.execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '' "
+                             "WHERE oper = ? AND chiave = ?"),
+              {db::Value(qlonglong(number)), db::Value(key)});
+  else
+    dropSending(d, number, key);
+}
+
 bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);
-    if (hasTickets(*data, number, key))
-      data->execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '' "
-                                   "WHERE oper = ? AND chiave = ?"),
-                    {db::Value(qlonglong(number)), db::Value(key)});
-    else
-      dropSending(*data, number, key);
+    endSending(*data, number, key);
     tx.commit();
     return true;
   } catch (const db::Error& e) {
@@ -327,6 +365,8 @@ void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Send
         data->execute(QStringLiteral("UPDATE scontrini SET trx = 'T' WHERE rowid = ? AND oper = ?"),
                       {db::Value(id), db::Value(qlonglong(number))});
       dropSending(*data, number, s.key);
+      // Charged: its weighings are the till's now.
+      weighing::dropAll(*data, number);
     }
     tx.commit();
   } catch (const db::Error& e) {
@@ -439,14 +479,15 @@ Result stopChanged(const std::shared_ptr<db::Database>& data, qint16 number, con
     return unverified(s.till, e);
   }
   if (st.kind == KeyState::Taken) return completed(data, number, s);
-  dropEnded(data, number, s.key);
-  // Also when another terminal ended it meanwhile.
+  // Ended and what was found kept as one; also when another terminal ended
+  // it meanwhile.
   try {
     db::Transaction tx(data);
+    endSending(*data, number, s.key);
     keepFound(*data, number);
     tx.commit();
   } catch (const db::Error& e) {
-    e.report();  // the next attempt that finds the ticket changed keeps it
+    e.report();  // the next attempt that finds the ticket changed ends it
   }
   return ticketChanged(ticket);
 }
@@ -559,19 +600,70 @@ void forget(db::Database& data, qint16 number, Sending s, const QString& path) {
 
 }  // namespace
 
-QString lineWritten(db::Database& data, qint16 number, const QString& eanrig) {
-  const auto ended = endedTicket(data, number, eanrig);
-  if (!ended) return QString();
-  const Ticket& t = ended->second;
-  // Still the other customer's file a sending found there: no new weighing.
-  if (!t.found.isEmpty() && t.found != kNothing && scaleticket::fingerprint(t.path) == t.found)
-    return fileName(t.path);
-  forget(data, number, ended->first, t.path);
-  return QString();
+LineRefusal lineWritten(db::Database& data, qint16 number, const QString& eanrig) {
+  // Only a scale line names a ticket: the scan of any other code reads nothing.
+  if (!eanrig.startsWith(QLatin1String("99"))) return {};
+  const QString path = scaleticket::pathOf(eanrig);
+  if (path.isEmpty()) return {};
+  const std::optional<QString> now = weighing::standing(path);
+  const auto refusal = [&](LineRefusal::Why why, qint16 other = 0) {
+    return LineRefusal{why, fileName(path), other};
+  };
+  if (const auto ended = endedTicket(data, number, eanrig)) {
+    const Ticket& t = ended->second;
+    // Still the other customer's file a sending found there: no new weighing.
+    if (!t.found.isEmpty() && t.found != kNothing && now == t.found) return refusal(LineRefusal::Why::NotWeighedAgain);
+    forget(data, number, ended->first, t.path);
+  }
+  std::optional<weighing::Tie> tie = weighing::tie(data, number, path);
+  if (tie && tie->weighed()) {
+    if (now == tie->content) return {};  // the same weighing, scanned again
+    // Gone or replaced since the line was written: whatever stands there
+    // is not this basket's.
+    tie->broken(now);
+    weighing::keep(data, *tie);
+    return refusal(now ? LineRefusal::Why::NotWeighedAgain : LineRefusal::Why::Gone);
+  }
+  if (!tie) {
+    tie.emplace();
+    tie->number = number;
+    tie->path = path;
+  }
+  if (!now) {
+    if (!tie->content) return refusal(LineRefusal::Why::Gone);
+    weighing::keep(data, *tie);
+    return {};
+  }
+  if (tie->refuses(*now)) return refusal(LineRefusal::Why::NotWeighedAgain);
+  if (const qint16 other = weighingOf(data, number, path, *now)) return refusal(LineRefusal::Why::OtherPreReceipt, other);
+  tie->content = *now;
+  weighing::keep(data, *tie);
+  return {};
 }
 
 void lineDeleted(db::Database& data, qint16 number, const QString& eanrig) {
   if (const auto ended = endedTicket(data, number, eanrig)) forget(data, number, ended->first, ended->second.path);
+  const QString path = scaleticket::pathOf(eanrig);
+  if (!eanrig.startsWith(QLatin1String("99")) || path.isEmpty()) return;
+  // Another line of the same ticket keeps its weighing.
+  db::Recordset rs = data.query(QStringLiteral("SELECT eanrig FROM scontrini WHERE oper = ? AND eanrig LIKE '99%'"),
+                                {db::Value(qlonglong(number))});
+  for (const auto& row : rs.rows())
+    if (scaleticket::pathOf(row[0].toString()) == path) return;
+  weighing::released(data, number, path);
+}
+
+LineWrite writeLine(const std::shared_ptr<db::Database>& data, qint16 number, const QString& eanrig,
+                    const std::function<void()>& write) {
+  LineWrite w;
+  db::Transaction tx(data);
+  w.held = held(*data, number);
+  if (w.held) return w;
+  w.refused = lineWritten(*data, number, eanrig);
+  if (!w.refused) write();
+  // Refused, what was found under the ticket's name is kept all the same.
+  tx.commit();
+  return w;
 }
 
 Hold hold(db::Database& data, qint16 number) {
@@ -631,8 +723,11 @@ Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const O
       return del;
     }
     // Taken: its tickets are charged, and go as for any sending completed.
-    if (now && now->live() && st.kind == KeyState::Taken) del.undeleted = removeTickets(*now);
+    const bool charged = now && now->live() && st.kind == KeyState::Taken;
+    if (charged) del.undeleted = removeTickets(*now);
     if (now) data->execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ?"), {db::Value(qlonglong(number))});
+    if (charged) weighing::dropAll(*data, number);
+    for (const weighing::Tie& t : weighing::ties(*data, number)) weighing::released(*data, number, t.path);
     if (checked) checked();
     data->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(number))});
     tx.commit();
@@ -673,31 +768,53 @@ std::optional<Outcome> price(db::Database& data, const Request& r, const std::op
     ++bns;
     const QString ticket = scaleticket::pathOf(row.eanrig.toString());
     const bool isScale = row.eanrig.toString().startsWith(QLatin1String("99"));
+    const bool first = isScale && !ticket.isEmpty() && !read.count(ticket);
+    // The weighing its line was written with, when it was.
+    std::optional<weighing::Tie> tie = first ? weighing::tie(data, r.number, ticket) : std::nullopt;
+    const auto changed = [&] {
+      detail = fileName(ticket);
+      return Outcome::TicketChanged;
+    };
+    // Found gone or replaced before: it goes only once weighed again.
+    if (tie && !tie->content) return changed();
+    const bool weighed = tie && tie->weighed();
     const Ticket* before = nullptr;
     if (isScale && earlier)
       for (const Ticket& t : earlier->tickets)
         if (t.path == ticket) before = &t;
     // Gone since an earlier sending read it: never charged as the bare row.
-    if (before && !read.count(ticket) && !scaleticket::present(ticket)) {
-      detail = fileName(ticket);
-      return Outcome::TicketChanged;
-    }
+    if (before && first && !scaleticket::present(ticket)) return changed();
     // A ticket read for an earlier row of this pre-receipt is gone by now.
-    if (!isScale || ticket.isEmpty() || read.count(ticket) || !scaleticket::present(ticket)) {
+    if (!first || !scaleticket::present(ticket)) {
+      if (weighed) {
+        tie->broken(std::nullopt);
+        weighing::keep(data, *tie);
+        return changed();
+      }
       p.records.push_back(tillRecord(r, bns, row, row.prezzo, row.eanrig, row.descrizione));
       add(p.total, row.quantita, row.prezzo);
       continue;
     }
     QString fingerprint;
     const std::optional<std::vector<scaleticket::Line>> lines = scaleticket::read(ticket, &fingerprint);
+    if (weighed && fingerprint != *tie->content) {
+      tie->broken(fingerprint.isEmpty() ? std::nullopt : std::optional<QString>(fingerprint));
+      weighing::keep(data, *tie);
+      return changed();
+    }
+    // Written with no ticket under the name yet: it takes the one there now,
+    // never one another pre-receipt holds or that was found in place of its
+    // own. A line written before weighings were tied goes as it always has.
+    if (tie && !weighed && !fingerprint.isEmpty()) {
+      if (weighingOf(data, r.number, ticket, fingerprint) || tie->refuses(fingerprint)) return changed();
+      tie->content = fingerprint;
+      weighing::keep(data, *tie);
+    }
     if (!lines) {
       detail = fileName(ticket);
       return Outcome::BadTicket;
     }
-    if (before && (before->fingerprint.isEmpty() || before->fingerprint != fingerprint)) {
-      detail = fileName(ticket);
-      return Outcome::TicketChanged;
-    }
+    if (before && (before->fingerprint.isEmpty() || before->fingerprint != fingerprint)) return changed();
     read.insert(ticket);
     s.tickets.push_back({ticket, fingerprint, QString()});
     for (const scaleticket::Line& l : *lines) {
@@ -811,9 +928,10 @@ Recording record(const std::shared_ptr<db::Database>& data, const Request& r, co
     if (bool(now) != bool(earlier.sending) || (now && now->key != earlier.sending->key)) return Recording::Changed;
     if (const std::optional<Outcome> o = price(*data, r, now, s, p, refused.detail)) {
       refused.outcome = *o;
-      // Found changed after its sending had ended: nothing else will stop it.
-      if (*o == Outcome::TicketChanged && now && !now->live()) {
-        keepFound(*data, r.number);
+      // What a weighing was found replaced by is kept at once. Found changed
+      // after its sending had ended: nothing else will stop it.
+      if (*o == Outcome::TicketChanged) {
+        if (now && !now->live()) keepFound(*data, r.number);
         tx.commit();
       }
     } else {

@@ -145,15 +145,39 @@ Hold hold(db::Database& data, qint16 number);
 // The same, read inside a write of the data database: no till is asked.
 bool held(db::Database& data, qint16 number);
 
+// Why a line of a pre-receipt is not written.
+struct LineRefusal {
+  enum class Why {
+    None,
+    NotWeighedAgain,  // what stands under the ticket's name is another customer's: weigh again
+    Gone,             // the weighing asked for is not there: weigh again
+    OtherPreReceipt,  // the weighing is another pre-receipt's (`other`)
+  } why = Why::None;
+  QString ticket;  // the ticket's file name
+  qint16 other = 0;
+  explicit operator bool() const { return why != Why::None; }
+};
+
 // A line of pre-receipt `number`, whose code is `eanrig`, about to be
-// written, inside that write: the ticket its name gave an ended sending is
-// forgotten, and the line's next sending reads what stands under the name
-// then. Unless a sending found another customer's file there and that very
-// file still stands (no new weighing since): then the ticket's file name is
-// returned, and the line must not be written.
-QString lineWritten(db::Database& data, qint16 number, const QString& eanrig);
-// The same for a line deleted: its ticket is forgotten.
+// written, inside that write. A scale line is tied to the weighing that
+// stands under its ticket's name now, which no other pre-receipt may hold;
+// once a weighing tied to it was found gone or replaced, only a new one, not
+// what was found there, lets it be written. Refused, the line must not be
+// written, but the write is committed: it keeps what was found.
+LineRefusal lineWritten(db::Database& data, qint16 number, const QString& eanrig);
+// The same for a line deleted, inside that write, once the row is gone.
 void lineDeleted(db::Database& data, qint16 number, const QString& eanrig);
+
+// A line written by `write`, in one write of the data database with its
+// weighing: not when a till holds the pre-receipt or a sending of it is on
+// its way (`held`), nor when lineWritten() refuses it.
+struct LineWrite {
+  bool held = false;
+  LineRefusal refused;
+  bool written() const { return !held && !refused; }
+};
+LineWrite writeLine(const std::shared_ptr<db::Database>& data, qint16 number, const QString& eanrig,
+                    const std::function<void()>& write);
 
 // What a deletion of a pre-receipt came to.
 struct Deletion {

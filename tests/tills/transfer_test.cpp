@@ -1415,7 +1415,8 @@ struct RewrittenCase {
 // The till took the pre-receipt, its ticket went, the marks failed; then the
 // scales write the next customer's ticket under the same name. Settling the
 // first sending, whichever way, leaves that ticket unread, and the next
-// pre-receipt that names it is charged its lines.
+// pre-receipt that names it is charged its lines. The same bytes written
+// again are the weighing already charged: they go, and charge nobody again.
 TEST_F(Transfer, ATicketTheScalesWroteAgainIsLeftForTheNextCustomer) {
   const RewrittenCase cases[] = {
       {"the open list completes it", Settlement::CompleteAll, false},
@@ -1463,7 +1464,9 @@ TEST_F(Transfer, ATicketTheScalesWroteAgainIsLeftForTheNextCustomer) {
     EXPECT_EQ(tilltransfer::sendingTill(*data(), qint16(oper)), 0);
     EXPECT_EQ(copies(tillDb, oper), 1);
     EXPECT_EQ(marked(oper), c.by == Settlement::Deletion ? 0 : 3);
-    {
+    if (c.sameBytes) {
+      EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+    } else {
       QFile f(ticketFile(kTicket));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the next customer's ticket was deleted unread";
       EXPECT_EQ(f.readAll(), next);
@@ -1474,9 +1477,10 @@ TEST_F(Transfer, ATicketTheScalesWroteAgainIsLeftForTheNextCustomer) {
     header(following);
     row(following, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
     ASSERT_EQ(send(following).outcome, Outcome::Transferred);
-    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = ?",
-                               {following, c.sameBytes ? 12.5 : 7.77}),
-              1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 7.77", {following}),
+              c.sameBytes ? 0 : 1);
+    // The first customer's weighing is charged once, to the first customer.
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 12.5", {following}), 0);
     EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
   }
 }
@@ -1638,8 +1642,8 @@ struct RescanCase {
 // under the scale line's name (or it went), and an attempt found it. The
 // file found is that customer's: the scale line scanned again without a new
 // weighing is refused, and charges nothing, whatever the clerk does on the
-// other lines; a new weighing, the line deleted, or the file gone with its
-// own customer's sending, lets the pre-receipt go, charged once.
+// other lines, also once the file went with its own customer's sending; a
+// new weighing, or the line deleted, lets the pre-receipt go, charged once.
 TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerThere) {
   const RescanCase cases[] = {
       {"found by the list, scanned again", Stop::ListCompletion, false, Then::ScannedAgain},
@@ -1720,7 +1724,7 @@ TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerTh
 
     const auto write = [&](const QString& code) {
       db::Transaction tx(data());
-      const QString refused = tilltransfer::lineWritten(*data(), qint16(oper), code);
+      const QString refused = tilltransfer::lineWritten(*data(), qint16(oper), code).ticket;
       tx.commit();
       return refused;
     };
@@ -1747,11 +1751,13 @@ TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerTh
     int records = 0;
     switch (c.then) {
       case Then::ScannedAgain:
-        // Only the file gone leaves nothing of another customer to take.
-        if (!c.gone) continue;
-        EXPECT_EQ(write(kScaleCode), "");
-        records = 3;
-        break;
+        // Nothing there is no new weighing either.
+        if (c.gone) {
+          EXPECT_EQ(write(kScaleCode), kTicket);
+          EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+          EXPECT_EQ(copies(tillDb, oper) + copies(till2, oper), 0);
+        }
+        continue;
       case Then::WeighedAgain:
         writeTicket(kTicket, again);
         EXPECT_EQ(write(kScaleCode), "");
@@ -1759,15 +1765,19 @@ TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerTh
         records = 3;
         break;
       case Then::LineDeleted:
-        erase(kScaleCode);
         data()->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, kScaleCode.leftJustified(13)});
+        erase(kScaleCode);
         records = 2;
         break;
       case Then::TheOtherCustomerPaid:
         ASSERT_EQ(send(other, kTill2Path).outcome, Outcome::Transferred);
         EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = ? AND prezzo = 5.25", {other}), 1);
         ASSERT_FALSE(QFile::exists(ticketFile(kTicket)));
+        EXPECT_EQ(write(kScaleCode), kTicket);
+        EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+        writeTicket(kTicket, again);
         EXPECT_EQ(write(kScaleCode), "");
+        charged = 7.77;
         records = 3;
         break;
     }
@@ -1797,21 +1807,45 @@ TEST_F(Transfer, AScaleLineWrittenAgainIsTakenOnlyOnceTheTicketFoundIsNoLongerTh
 }
 
 // A pre-receipt refused for a ticket rewritten since its first sending, then
-// deleted: its number, given to the next customer, goes as a new one, with
-// the ticket now under that name.
-TEST_F(Transfer, ANumberDeletedAfterItsTicketChangedIsSentAgainWithTheTicketNowThere) {
-  weighed(239);
-  stoppedAfterRecord(239);
-  writeTicket(kTicket, ticketLine("000123", "00000777", "00001"));
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(send(239).outcome, Outcome::TicketChanged);
-  testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(tilltransfer::erase(data(), 239).deleted);
-  header(239);
-  row(239, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
-  EXPECT_EQ(send(239).outcome, Outcome::Transferred);
-  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 239 AND prezzo = 7.77"), 1);
-  EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+// deleted and typed again under its number: the file found there is still
+// not its customer's, whether the line is written again or was left behind;
+// a new weighing goes.
+TEST_F(Transfer, ANumberDeletedAfterItsTicketChangedGoesAgainOnlyWithANewWeighing) {
+  const QByteArray others = ticketLine("000123", "00000777", "00001");
+  for (const bool writtenAgain : {true, false}) {
+    SCOPED_TRACE(writtenAgain ? "its scale line written again" : "a line left behind under its number");
+    const int oper = writtenAgain ? 238 : 239;
+    weighed(oper);
+    stoppedAfterRecord(oper);
+    writeTicket(kTicket, others);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(send(oper).outcome, Outcome::TicketChanged);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(tilltransfer::erase(data(), qint16(oper)).deleted);
+    header(oper);
+    if (writtenAgain) {
+      db::Transaction tx(data());
+      const tilltransfer::LineRefusal r = tilltransfer::lineWritten(*data(), qint16(oper), kScaleCode);
+      tx.commit();
+      EXPECT_EQ(r.why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+      EXPECT_EQ(r.ticket, kTicket);
+    }
+    row(oper, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+    EXPECT_EQ(send(oper).outcome, Outcome::TicketChanged);
+    EXPECT_EQ(copies(tillDb, oper), 0);
+    ASSERT_TRUE(QFile::exists(ticketFile(kTicket)));
+
+    writeTicket(kTicket, ticketLine("000123", "00000666", "00001"));
+    {
+      db::Transaction tx(data());
+      EXPECT_FALSE(tilltransfer::lineWritten(*data(), qint16(oper), kScaleCode));
+      tx.commit();
+    }
+    EXPECT_EQ(send(oper).outcome, Outcome::Transferred);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 6.66", {oper}), 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = 7.77"), 0);
+    EXPECT_FALSE(QFile::exists(ticketFile(kTicket)));
+  }
 }
 
 // A till connection whose busy waits are counted: each time it starts
