@@ -778,14 +778,17 @@ std::optional<Outcome> price(db::Database& data, const Request& r, const std::op
     // Found gone or replaced before: it goes only once weighed again.
     if (tie && !tie->content) return changed();
     const bool weighed = tie && tie->weighed();
+    // Written with no ticket under its name: a ticket there now is another
+    // basket's, and the line goes as the bare scale article.
+    const bool bare = tie && !weighed;
     const Ticket* before = nullptr;
     if (isScale && earlier)
       for (const Ticket& t : earlier->tickets)
         if (t.path == ticket) before = &t;
     // Gone since an earlier sending read it: never charged as the bare row.
-    if (before && first && !scaleticket::present(ticket)) return changed();
+    if (before && first && !bare && !scaleticket::present(ticket)) return changed();
     // A ticket read for an earlier row of this pre-receipt is gone by now.
-    if (!first || !scaleticket::present(ticket)) {
+    if (!first || bare || !scaleticket::present(ticket)) {
       if (weighed) {
         tie->broken(std::nullopt);
         weighing::keep(data, *tie);
@@ -801,14 +804,6 @@ std::optional<Outcome> price(db::Database& data, const Request& r, const std::op
       tie->broken(fingerprint.isEmpty() ? std::nullopt : std::optional<QString>(fingerprint));
       weighing::keep(data, *tie);
       return changed();
-    }
-    // Written with no ticket under the name yet: it takes the one there now,
-    // never one another pre-receipt holds or that was found in place of its
-    // own. A line written before weighings were tied goes as it always has.
-    if (tie && !weighed && !fingerprint.isEmpty()) {
-      if (weighingOf(data, r.number, ticket, fingerprint) || tie->refuses(fingerprint)) return changed();
-      tie->content = fingerprint;
-      weighing::keep(data, *tie);
     }
     if (!lines) {
       detail = fileName(ticket);

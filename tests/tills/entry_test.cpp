@@ -480,9 +480,9 @@ TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDelete
     ++oper;
     Modulo1.numope = qint16(oper);
     sco02* s = open();
+    writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
     enter(s, "9900420000008", "1");
     enter(s, "8000000000011", "2");
-    writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
     EXPECT_THROW(sendFromAnotherTerminal(oper, 2, path,
                                          [](Step at) {
                                            if (at == Step::Recorded) throw db::Error("stopped");

@@ -117,7 +117,6 @@ struct Terminal {
 // and what was written on each pre-receipt while which weighing stood.
 struct Model {
   int weighings = 0;
-  std::map<int, int> nameOf;  // weighing: the ticket it was written under
   std::set<int> judged;       // weighings whose charge was found right
   std::map<int, std::set<int>> tiedTo;  // weighing: the pre-receipts whose line was written with it
   struct PreReceipt {
@@ -127,6 +126,9 @@ struct Model {
     // Per ticket: the weighing its lines were written with (0: none stood),
     // kAgain once told to weigh again; absent without a line.
     std::map<int, int> tie;
+    // Per ticket: what it was told stands there instead of its own weighing,
+    // whatever is deleted and typed again under its number.
+    std::map<int, std::set<int>> notMine;
   } pr[kNumbers + 1];
 };
 constexpr int kAgain = -1;
@@ -194,6 +196,23 @@ class Weighings : public TillsTest {
              .arg(refusalName(w))
              .arg(scale ? QString(" (weighing %1 stands)").arg(before) : QString()));
     Model::PreReceipt& p = m.pr[n];
+    if (w.written() && scale) {
+      const auto tie = p.tie.find(ticket);
+      if (tie != p.tie.end() && tie->second > 0 && tie->second != before)
+        fail(QString("pre-receipt %1's line of weighing %2, gone from under its name, was written again with %3")
+                 .arg(n)
+                 .arg(tie->second)
+                 .arg(before));
+      if (tie != p.tie.end() && tie->second == kAgain && before == 0)
+        fail(QString("pre-receipt %1's line, told to weigh again, was written again with no weighing").arg(n));
+      if (p.notMine[ticket].count(before))
+        fail(QString("pre-receipt %1 took weighing %2, which it was told is another customer's").arg(n).arg(before));
+      for (int q = 1; q <= kNumbers; ++q) {
+        const auto held = m.pr[q].tie.find(ticket);
+        if (q != n && before && m.pr[q].open && !m.pr[q].inTill && held != m.pr[q].tie.end() && held->second == before)
+          fail(QString("weighing %1 written on pre-receipt %2 while pre-receipt %3 holds it").arg(before).arg(n).arg(q));
+      }
+    }
     if (w.written()) {
       if (!p.open) fail(QString("a line was written on pre-receipt %1, which is not open").arg(n));
       p.lines.insert(code);
@@ -201,10 +220,10 @@ class Weighings : public TillsTest {
         p.tie[ticket] = before;
         if (before) m.tiedTo[before].insert(n);
       }
-    } else if (scale && p.tie.count(ticket) &&
-               (w.refused.why == tilltransfer::LineRefusal::Why::NotWeighedAgain ||
-                w.refused.why == tilltransfer::LineRefusal::Why::Gone)) {
-      p.tie[ticket] = kAgain;
+    } else if (scale && (w.refused.why == tilltransfer::LineRefusal::Why::NotWeighedAgain ||
+                         w.refused.why == tilltransfer::LineRefusal::Why::Gone)) {
+      if (p.tie.count(ticket)) p.tie[ticket] = kAgain;
+      if (before && w.refused.why == tilltransfer::LineRefusal::Why::NotWeighedAgain) p.notMine[ticket].insert(before);
     }
   }
 
@@ -300,7 +319,6 @@ class Weighings : public TillsTest {
     const int now = standing(ticket);
     if (how == 0) {
       const int w = ++m.weighings;
-      m.nameOf[w] = ticket;
       writeTicket(kTicketNames[ticket], bytesOf(w));
       note(QString("scales: weighing %1 under %2").arg(w).arg(kTicketNames[ticket]));
     } else if (how == 1 && now) {
@@ -386,11 +404,7 @@ class Weighings : public TillsTest {
       if (to.size() > 1) return fail(QString("weighing %1 charged %2 times").arg(w).arg(to.size()));
       if (m.judged.count(w)) continue;
       const int n = to[0].first;
-      // A line written with no ticket under its name takes the one there
-      // when it is sent, unless another pre-receipt's line holds it.
-      const auto tie = m.pr[n].tie.find(m.nameOf[w]);
-      const bool untied = tie != m.pr[n].tie.end() && tie->second == 0 && m.tiedTo[w].empty();
-      if (!m.tiedTo[w].count(n) && !untied)
+      if (!m.tiedTo[w].count(n))
         return fail(QString("weighing %1 charged to pre-receipt %2, whose line was never written with it")
                         .arg(w)
                         .arg(n));
@@ -401,6 +415,7 @@ class Weighings : public TillsTest {
       if (copies[n] > 1) return fail(QString("pre-receipt %1 is in the tills %2 times").arg(n).arg(copies[n]));
       if (copies[n] == 0 || p.inTill) continue;
       p.inTill = true;
+      p.notMine.clear();
       for (const auto& [ticket, w] : p.tie) {
         if (w == kAgain)
           return fail(QString("pre-receipt %1 went without the new weighing of %2 it was told to make")
