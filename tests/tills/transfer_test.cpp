@@ -2487,3 +2487,201 @@ TEST_F(Transfer, ANumberWithoutRowsWritesNothing) {
 }
 
 }  // namespace
+
+// A pre-receipt a till holds, that till busy in another program's commit: the
+// entry's check names no till it can't ask, and waits for none.
+TEST_F(Transfer, TheCheckOfAPreReceiptInATillWaitsOnNoTill) {
+  weighed(290);
+  ASSERT_EQ(send(290).outcome, Outcome::Transferred);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(drives::localPath(kTillPath).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  int waits = 0;
+  db::Database::setWaitHook([&](const QString&) { ++waits; });
+  tilltransfer::Hold h;
+  {
+    const ShortWait shortWait;
+    testing::internal::CaptureStderr();
+    h = tilltransfer::hold(*data(), 290);
+    testing::internal::GetCapturedStderr();
+  }
+  forms::showDatabaseWaits();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(h.inTill);
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(tilltransfer::hold(*data(), 290).till, 1);
+}
+
+// What a line is written with from here on: a scale line is tied to the
+// weighing under its name, as the entry writes it.
+namespace {
+tilltransfer::LineRefusal writeScaleLine(const std::shared_ptr<db::Database>& d, int oper, const QString& code) {
+  const tilltransfer::LineWrite w = tilltransfer::writeLine(d, qint16(oper), code, [&] {
+    if (TestDrive::count(d, "scontrini", "oper = ? AND eanrig = ?", {oper, code}) == 0)
+      d->insert("scontrini", {{"oper", oper}, {"eanrig", code}, {"codope", 2}, {"trx", "P"},
+                              {"descrizione", "ARTICOLO BILANCIA"}, {"quantita", 1.0}, {"colli", 1.0},
+                              {"prezzo", 0.0}});
+  });
+  EXPECT_FALSE(w.held);
+  return w.refused;
+}
+void deleteScaleLine(const std::shared_ptr<db::Database>& d, int oper, const QString& code) {
+  db::Transaction tx(d);
+  d->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, code});
+  tilltransfer::lineDeleted(*d, qint16(oper), code);
+  tx.commit();
+}
+}  // namespace
+
+enum class Between {
+  ScannedAgain,
+  DeletedAndScannedAgain,
+  PreReceiptRetyped,
+  SavedAgainSameBytes,
+  EndedOnUnreachableTill,
+  EndedOnReadOnlyTill,
+  OtherSentFirst,
+  TakenByItsOwnSending,
+};
+
+struct TiedCase {
+  const char* what;
+  Between between;
+};
+
+// Pre-receipt A's scale line is written with customer 1's weighing and its
+// sending cut short; the scales then write customer 3's weighing under the
+// same name, which pre-receipt B's line is written with. Whatever the clerk
+// does with A in between, customer 3's goods are charged to B alone, A never
+// goes with its scale line at 0,00, and a new weighing lets A go with it.
+TEST_F(Transfer, AWeighingIsChargedOnlyToThePreReceiptItWasWrittenOn) {
+  const TiedCase cases[] = {
+      {"A's line scanned again", Between::ScannedAgain},
+      {"A's line deleted and scanned again", Between::DeletedAndScannedAgain},
+      {"A deleted and typed again under its number", Between::PreReceiptRetyped},
+      {"customer 3's ticket saved again with the same bytes", Between::SavedAgainSameBytes},
+      {"A's sending ended on a till that does not answer", Between::EndedOnUnreachableTill},
+      {"A's sending ended on a read-only till", Between::EndedOnReadOnlyTill},
+      {"B sent first", Between::OtherSentFirst},
+      {"B's sending took customer 3's ticket", Between::TakenByItsOwnSending},
+  };
+  auto till2 = till(2, kTill2Path);
+  const QByteArray first = ticketLine("000123", "00002240", "00001");
+  const QByteArray third = ticketLine("000123", "00000380", "00001") + "\r\n" + ticketLine("000124", "00000525", "00001");
+  const QByteArray again = ticketLine("000123", "00002250", "00001");
+  int a = 300;
+  for (const TiedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    a += 2;
+    const int b = a + 1;
+    for (int n : {a, b}) {
+      header(n);
+      row(n, "8000000000035", 2, 1.0, 3.0, "OLIO");
+    }
+    writeTicket(kTicket, first);
+    ASSERT_FALSE(writeScaleLine(data(), a, kScaleCode));
+    stoppedAfterRecord(a);
+    writeTicket(kTicket, third);
+    // Customer 3's weighing is another pre-receipt's: not A's.
+    if (c.between != Between::ScannedAgain) {
+      ASSERT_FALSE(writeScaleLine(data(), b, kScaleCode));
+    }
+
+    testing::internal::CaptureStderr();
+    switch (c.between) {
+      case Between::ScannedAgain:
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+        ASSERT_FALSE(writeScaleLine(data(), b, kScaleCode));
+        break;
+      case Between::DeletedAndScannedAgain:
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        deleteScaleLine(data(), a, kScaleCode);
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+        break;
+      case Between::PreReceiptRetyped:
+        ASSERT_TRUE(tilltransfer::erase(data(), qint16(a)).deleted);
+        header(a);
+        row(a, "8000000000035", 2, 1.0, 3.0, "OLIO");
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+        // A line left behind under the number is no new weighing either.
+        row(a, kScaleCode, 2, 1.0, 0.0, "ARTICOLO BILANCIA");
+        break;
+      case Between::SavedAgainSameBytes: {
+        writeTicket(kTicket, first);
+        QFile f(ticketFile(kTicket));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime));
+        break;
+      }
+      case Between::EndedOnUnreachableTill:
+        EXPECT_EQ(tilltransfer::transfer(data(), request(a, 3, "C:\\casse\\nessuna.mdb")).outcome,
+                  Outcome::Unreachable);
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+        break;
+      case Between::EndedOnReadOnlyTill: {
+        auto readOnly = db::Database::openSeparate(kTill2Path);
+        readOnly->execute("PRAGMA query_only = ON");
+        tilltransfer::Request r = request(a, 2, kTill2Path);
+        r.open = [&](const QString& path) { return path == kTill2Path ? readOnly : db::Database::open(path); };
+        try {
+          tilltransfer::transfer(data(), r);
+        } catch (const db::Error&) {
+        }
+        ASSERT_EQ(tilltransfer::sendingTill(*data(), qint16(a)), 0);
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+        break;
+      }
+      case Between::OtherSentFirst:
+        EXPECT_EQ(send(b, kTill2Path).outcome, Outcome::Transferred);
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::Gone);
+        break;
+      case Between::TakenByItsOwnSending:
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        EXPECT_EQ(send(b, kTill2Path).outcome, Outcome::Transferred);
+        // Nothing under the name is no new weighing.
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, tilltransfer::LineRefusal::Why::Gone);
+        break;
+    }
+    if (c.between == Between::SavedAgainSameBytes) {
+      // Customer 1's weighing is back, byte for byte: A goes with it, and
+      // customer 3's went nowhere.
+      EXPECT_EQ(send(a).outcome, Outcome::Transferred);
+      EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 22.4", {a}), 1);
+      testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(tilltransfer::erase(data(), qint16(b)).deleted);
+      continue;
+    }
+    if (c.between == Between::DeletedAndScannedAgain) {
+      // Without its scale line A goes with the rest.
+      EXPECT_EQ(send(a).outcome, Outcome::Transferred);
+      EXPECT_EQ(send(b, kTill2Path).outcome, Outcome::Transferred);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ?", {a}), 2);
+      EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = ? AND (prezzo = 3.8 OR prezzo = 5.25)", {b}), 2);
+      continue;
+    }
+    // A goes nowhere without a new weighing, even with its line left as it is.
+    const Outcome stopped = send(a).outcome;
+    EXPECT_TRUE(stopped == Outcome::TicketChanged) << int(stopped);
+    EXPECT_EQ(copies(tillDb, a) + copies(till2, a), 0);
+    if (c.between != Between::OtherSentFirst && c.between != Between::TakenByItsOwnSending) {
+      EXPECT_EQ(send(b, kTill2Path).outcome, Outcome::Transferred);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = ? AND (prezzo = 3.8 OR prezzo = 5.25)", {b}), 2);
+
+    // A new weighing for A's customer.
+    writeTicket(kTicket, again);
+    EXPECT_FALSE(writeScaleLine(data(), a, kScaleCode));
+    EXPECT_EQ(send(a).outcome, Outcome::Transferred);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 22.5", {a}), 1);
+    // Customer 3's goods went to B alone; A's scale line never at 0,00.
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = 3.8 OR prezzo = 5.25"), 0);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND tiporecord = 2 AND prezzo = 0", {a}), 0);
+    QFile::remove(ticketFile(kTicket));
+  }
+}
