@@ -2685,3 +2685,34 @@ TEST_F(Transfer, AWeighingIsChargedOnlyToThePreReceiptItWasWrittenOn) {
     QFile::remove(ticketFile(kTicket));
   }
 }
+
+// A stop notes, as another customer's, only what stands in place of a
+// weighing when it is first found changed: a ticket still the very file read
+// is no finding, and a new weighing the scales write after the stop is never
+// taken for the other customer's, even with a press in between.
+TEST_F(Transfer, AStopNotesOnlyTheTicketsFoundChangedAndOnlyWhatItFirstFound) {
+  const QString otherCode = "9900120000000";
+  const QString otherTicket = "sco10120.dat";
+  const QByteArray others = ticketLine("000123", "00000380", "00001");
+  const QByteArray again = ticketLine("000123", "00000777", "00001");
+  header(320);
+  writeTicket(kTicket, ticketLine("000123", "00001250", "00001"));
+  writeTicket(otherTicket, ticketLine("000124", "00000990", "00001"));
+  ASSERT_FALSE(writeScaleLine(data(), 320, kScaleCode));
+  ASSERT_FALSE(writeScaleLine(data(), 320, otherCode));
+  stoppedAfterRecord(320);
+  writeTicket(kTicket, others);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(send(320).outcome, Outcome::TicketChanged);
+  // The other ticket is still the very file read: its line is written again.
+  EXPECT_FALSE(writeScaleLine(data(), 320, otherCode));
+  // Weighed again, then a press before the line is scanned again.
+  writeTicket(kTicket, again);
+  EXPECT_EQ(send(320).outcome, Outcome::TicketChanged);
+  EXPECT_FALSE(writeScaleLine(data(), 320, kScaleCode));
+  EXPECT_EQ(send(320).outcome, Outcome::Transferred);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 320 AND prezzo = 7.77"), 1);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 320 AND prezzo = 9.9"), 1);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = 3.8 OR prezzo = 12.5"), 0);
+}
