@@ -292,6 +292,8 @@ TEST_F(ReceivingCheck, AWeighedCodeOfAnotherArticleStaysThatArticles) {
       {"2100075012347", nullptr, theirs("2100075012347", "175 (MORTADELLA)")},
       // Neighbours by six alone: the scans read it, and its registered form, as nobody's.
       {"2100079012343", "2100070000000", {}},
+      // This article's own scale code is a neighbour by six: the scans still read it as nobody's.
+      {"2200053012342", "2200050000000", {}},
       {"2400013000000", nullptr, theirs("2400013000000", "172 (PROSCIUTTO COTTO)")},
       {"2500013012345", nullptr, theirs("2500013012345", "170 (PANCETTA)")},
       // The scans' seven characters name the article before the registered form's.
