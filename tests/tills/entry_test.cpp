@@ -552,3 +552,40 @@ TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDelete
 }
 
 }  // namespace
+
+// One weighing, one pre-receipt: the scale label scanned on a second
+// pre-receipt while the first holds its weighing is refused, naming the
+// first, and nothing is written; the first's line deleted, it is taken.
+TEST_F(Entry, AWeighingAnotherPreReceiptHoldsIsRefusedNamingIt) {
+  writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
+  Modulo1.numope = 4;
+  sco02* s = open();
+  enter(s, "9900420000008", "1");
+  ASSERT_EQ(lineCount(4), 1);
+  testing_support::unloadAllForms();
+
+  Modulo1.numope = 6;
+  s = open();
+  drive.msg.clear();
+  enter(s, "9900420000008", "1");
+  EXPECT_EQ(drive.msg.lastText(),
+            "Attenzione.... Scontrino 6: lo scontrino bilancia sco10420.dat è la pesata dello scontrino 4. Riga non "
+            "inserita: pesare di nuovo la merce, oppure eliminare la riga della bilancia dallo scontrino 4.");
+  EXPECT_EQ(lineCount(6), 0);
+  testing_support::unloadAllForms();
+
+  Modulo1.numope = 4;
+  s = open();
+  type(s->eanw, "9900420000008");
+  drive.msg.answer(forms::vbYes);
+  click(s->Command12);
+  ASSERT_EQ(lineCount(4), 0);
+  testing_support::unloadAllForms();
+
+  Modulo1.numope = 6;
+  s = open();
+  drive.msg.clear();
+  enter(s, "9900420000008", "1");
+  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+  EXPECT_EQ(lineCount(6), 1);
+}
