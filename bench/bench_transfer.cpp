@@ -4,13 +4,20 @@
 // data database, the till's records and the key in one write of the till's,
 // the rows marked and the record cleared in one more. Then the same
 // pre-receipt left half-sent to till 1 and sent to till 2: the key given up
-// in till 1 first, in a write of its own.
+// in till 1 first, in a write of its own. Then 200 scale lines written on
+// another pre-receipt, each with the weighing under its ticket's name: the
+// ticket read and hashed, the weighings of the other pre-receipts looked at,
+// the line and its weighing written in one write.
 //
 //   bench_transfer [--drive=FOLDER] [--rounds=N] [Google Benchmark flags]
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include "bench_common.h"
 #include "db/database.h"
+#include "tills/scaleticket.h"
 #include "tills/transfer.h"
 
 namespace {
@@ -275,6 +282,116 @@ void BM_MovedToAnotherTill(benchmark::State& state) {
 }
 BENCHMARK(BM_MovedToAnotherTill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// ---- scale lines written with their weighings -----------------------------------
+
+constexpr int kScaleNumber = 701;
+constexpr int kScaleLines = 200;
+
+QString scaleCode(int i) { return QString("99%1000000").arg(1000 + i, 5, 10, QChar('0')); }
+
+// A ticket under each line's name, as the scales leave them.
+void writeTickets() {
+  const QString folder = g_drive + "/program files/vimbo/bilance";
+  QDir().mkpath(folder);
+  for (int i = 0; i < kScaleLines; ++i) {
+    QFile f(folder + "/" + scaleticket::pathOf(scaleCode(i)).section('\\', -1));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QString("xxxxxxxxxxxxxxxxxx000123%1000010000000000000000000 00000000\r\n")
+                .arg(100 + i, 8, 10, QChar('0'))
+                .toLatin1());
+  }
+}
+
+void noScaleLines() {
+  bench::Raw(bench::dataFile(g_drive))
+      .exec(("DELETE FROM scontrini WHERE oper = " + std::to_string(kScaleNumber) +
+             "; DROP TABLE IF EXISTS scontrini_pesate")
+                .c_str());
+}
+
+int scaleLines() {
+  return int(bench::Raw(bench::dataFile(g_drive))
+                 .scalar("SELECT count(*) FROM scontrini WHERE oper = ?", {kScaleNumber}));
+}
+
+double programScan(std::string& error) {
+  const std::shared_ptr<db::Database> d = db::Database::open(Modulo1.dbdati);
+  const auto t0 = bench::Clock::now();
+  for (int i = 0; i < kScaleLines; ++i) {
+    const QString code = scaleCode(i);
+    const tilltransfer::LineWrite w = tilltransfer::writeLine(d, kScaleNumber, code, [&] {
+      d->insert("scontrini", {{"oper", kScaleNumber}, {"eanrig", code}, {"codope", 2}, {"trx", "P"},
+                              {"descrizione", "ARTICOLO BILANCIA"}, {"quantita", 1.0}, {"colli", 1.0},
+                              {"prezzo", 0.0}});
+    });
+    if (!w.written()) error = "a scale line was not written";
+  }
+  const double ms = bench::msSince(t0);
+  if (scaleLines() != kScaleLines) error = "the scale lines were not all written";
+  return ms;
+}
+
+double rawScan(std::string& error) {
+  const auto t0 = bench::Clock::now();
+  const bench::Raw d(bench::dataFile(g_drive));
+  d.exec("CREATE TABLE IF NOT EXISTS scontrini_pesate (oper INTEGER NOT NULL, biglietto TEXT NOT NULL, impronta "
+         "TEXT, trovate TEXT, PRIMARY KEY (oper, biglietto))");
+  for (int i = 0; i < kScaleLines; ++i) {
+    const QString code = scaleCode(i);
+    const QString path = scaleticket::pathOf(code);
+    d.exec("BEGIN IMMEDIATE");
+    QFile f(g_drive + "/program files/vimbo/bilance/" + path.section('\\', -1));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    const QString print = QString("%1:%2").arg(bytes.size()).arg(
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    sqlite3_stmt* mine = d.prepare("SELECT impronta FROM scontrini_pesate WHERE oper = ? AND biglietto = ?");
+    sqlite3_bind_int(mine, 1, kScaleNumber);
+    bench::bindText(mine, 2, path);
+    sqlite3_step(mine);
+    sqlite3_finalize(mine);
+    sqlite3_stmt* other = d.prepare(
+        "SELECT oper FROM scontrini_pesate WHERE biglietto = ? AND impronta = ? AND oper <> ? LIMIT 1");
+    bench::bindText(other, 1, path);
+    bench::bindText(other, 2, print);
+    sqlite3_bind_int(other, 3, kScaleNumber);
+    if (sqlite3_step(other) == SQLITE_ROW) error = "raw: a weighing held elsewhere";
+    sqlite3_finalize(other);
+    sqlite3_stmt* line = d.prepare(
+        "INSERT INTO scontrini (oper, eanrig, codope, trx, descrizione, quantita, colli, prezzo) "
+        "VALUES (?, ?, 2, 'P', 'ARTICOLO BILANCIA', 1, 1, 0)");
+    sqlite3_bind_int(line, 1, kScaleNumber);
+    bench::bindText(line, 2, code);
+    d.step(line);
+    sqlite3_finalize(line);
+    sqlite3_stmt* tie = d.prepare(
+        "INSERT OR REPLACE INTO scontrini_pesate (oper, biglietto, impronta, trovate) VALUES (?, ?, ?, '')");
+    sqlite3_bind_int(tie, 1, kScaleNumber);
+    bench::bindText(tie, 2, path);
+    bench::bindText(tie, 3, print);
+    d.step(tie);
+    sqlite3_finalize(tie);
+    d.exec("COMMIT");
+  }
+  const double ms = bench::msSince(t0);
+  if (scaleLines() != kScaleLines) error = "raw: the scale lines were not all written";
+  return ms;
+}
+
+void BM_ScaleLinesWritten(benchmark::State& state) {
+  bench::runPaired(state, g_fig,
+                   {"200 scale lines written, entry",
+                    [](std::string& e) {
+                      noScaleLines();
+                      return programScan(e);
+                    }},
+                   {"200 scale lines written, raw SQLite", [](std::string& e) {
+                      noScaleLines();
+                      return rawScan(e);
+                    }});
+}
+BENCHMARK(BM_ScaleLinesWritten)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,9 +399,11 @@ int main(int argc, char** argv) {
   g_drive = run.bigDrive();
   bench::answerBoxes();
   fillPreReceipt();
+  writeTickets();
   run.measure(g_fig, "A 3 000-line pre-receipt to a till, big demo drive (200 000 articles, 300 000 EANs)");
   g_fig.printRatio("sent to a till, transfer", "sent to a till, raw SQLite", 0);
   g_fig.printRatio("moved to another till, transfer", "moved to another till, raw SQLite", 0);
+  g_fig.printRatio("200 scale lines written, entry", "200 scale lines written, raw SQLite", 0);
   bench::printBoxesShown();
   return 0;
 }
