@@ -339,6 +339,14 @@ QStringList removeTickets(const Sending& s) {
   return undeleted;
 }
 
+// The till holds the pre-receipt: its weighings are the till's now. A ticket
+// left standing is never charged again while it stands.
+void charged(db::Database& d, qint16 number, const Sending& s, const QStringList& undeleted) {
+  weighing::dropAll(d, number);
+  for (const Ticket& t : s.tickets)
+    if (undeleted.contains(fileName(t.path))) weighing::keepCharged(d, number, t.path, t.fingerprint);
+}
+
 // The till holds the pre-receipt: its tickets are charged and go, its rows
 // are marked and the sending cleared, as one. Only while the sending is still
 // recorded under its key: its rows can't have been deleted then, and the ids
@@ -365,8 +373,7 @@ void finish(const std::shared_ptr<db::Database>& data, qint16 number, const Send
         data->execute(QStringLiteral("UPDATE scontrini SET trx = 'T' WHERE rowid = ? AND oper = ?"),
                       {db::Value(id), db::Value(qlonglong(number))});
       dropSending(*data, number, s.key);
-      // Charged: its weighings are the till's now.
-      weighing::dropAll(*data, number);
+      charged(*data, number, s, res.undeleted);
     }
     tx.commit();
   } catch (const db::Error& e) {
@@ -606,6 +613,7 @@ LineRefusal lineWritten(db::Database& data, qint16 number, const QString& eanrig
   const QString path = scaleticket::pathOf(eanrig);
   if (path.isEmpty()) return {};
   const std::optional<QString> now = weighing::standing(path);
+  weighing::forgetCharged(data, path, now);
   const auto refusal = [&](LineRefusal::Why why, qint16 other = 0) {
     return LineRefusal{why, fileName(path), other};
   };
@@ -723,10 +731,10 @@ Deletion erase(const std::shared_ptr<db::Database>& data, qint16 number, const O
       return del;
     }
     // Taken: its tickets are charged, and go as for any sending completed.
-    const bool charged = now && now->live() && st.kind == KeyState::Taken;
-    if (charged) del.undeleted = removeTickets(*now);
+    const bool taken = now && now->live() && st.kind == KeyState::Taken;
+    if (taken) del.undeleted = removeTickets(*now);
     if (now) data->execute(QStringLiteral("DELETE FROM scontrini_invio WHERE oper = ?"), {db::Value(qlonglong(number))});
-    if (charged) weighing::dropAll(*data, number);
+    if (taken) charged(*data, number, *now, del.undeleted);
     for (const weighing::Tie& t : weighing::ties(*data, number)) weighing::released(*data, number, t.path);
     if (checked) checked();
     data->execute(QStringLiteral("DELETE FROM scontrini WHERE oper = ?"), {db::Value(qlonglong(number))});

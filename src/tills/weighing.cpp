@@ -10,7 +10,8 @@ const QString kTable = QStringLiteral("scontrini_pesate");
 
 void ensure(db::Database& d) {
   d.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS scontrini_pesate (oper INTEGER NOT NULL, biglietto TEXT NOT "
-                           "NULL, impronta TEXT, trovate TEXT, PRIMARY KEY (oper, biglietto))"));
+                           "NULL, impronta TEXT, trovate TEXT, addebitata INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+                           "(oper, biglietto))"));
 }
 
 Tie fromRow(const db::Value& oper, const db::Value& path, const db::Value& content, const db::Value& found) {
@@ -34,7 +35,8 @@ void Tie::broken(const std::optional<QString>& now) {
 std::optional<Tie> tie(db::Database& data, qint16 number, const QString& path) {
   if (!data.hasTable(kTable)) return std::nullopt;
   db::Recordset rs = data.query(
-      QStringLiteral("SELECT oper, biglietto, impronta, trovate FROM scontrini_pesate WHERE oper = ? AND biglietto = ?"),
+      QStringLiteral("SELECT oper, biglietto, impronta, trovate FROM scontrini_pesate WHERE oper = ? AND biglietto = ? "
+                     "AND addebitata = 0"),
       {db::Value(qlonglong(number)), db::Value(path)});
   if (rs.eof()) return std::nullopt;
   return fromRow(rs["oper"], rs["biglietto"], rs["impronta"], rs["trovate"]);
@@ -44,7 +46,8 @@ std::vector<Tie> ties(db::Database& data, qint16 number) {
   std::vector<Tie> out;
   if (!data.hasTable(kTable)) return out;
   db::Recordset rs = data.query(
-      QStringLiteral("SELECT oper, biglietto, impronta, trovate FROM scontrini_pesate WHERE oper = ? ORDER BY biglietto"),
+      QStringLiteral("SELECT oper, biglietto, impronta, trovate FROM scontrini_pesate WHERE oper = ? AND addebitata = 0 "
+                     "ORDER BY biglietto"),
       {db::Value(qlonglong(number))});
   for (const auto& r : rs.rows()) out.push_back(fromRow(r[0], r[1], r[2], r[3]));
   return out;
@@ -66,13 +69,28 @@ void drop(db::Database& data, qint16 number, const QString& path) {
 
 void dropAll(db::Database& data, qint16 number) {
   if (data.hasTable(kTable))
-    data.execute(QStringLiteral("DELETE FROM scontrini_pesate WHERE oper = ?"), {db::Value(qlonglong(number))});
+    data.execute(QStringLiteral("DELETE FROM scontrini_pesate WHERE oper = ? AND addebitata = 0"),
+                 {db::Value(qlonglong(number))});
+}
+
+void keepCharged(db::Database& data, qint16 number, const QString& path, const QString& content) {
+  ensure(data);
+  data.execute(QStringLiteral("INSERT OR REPLACE INTO scontrini_pesate (oper, biglietto, impronta, trovate, "
+                              "addebitata) VALUES (?, ?, ?, '', 1)"),
+               {db::Value(qlonglong(number)), db::Value(path), db::Value(content)});
+}
+
+void forgetCharged(db::Database& data, const QString& path, const std::optional<QString>& now) {
+  if (data.hasTable(kTable))
+    data.execute(QStringLiteral("DELETE FROM scontrini_pesate WHERE biglietto = ? AND addebitata = 1 AND impronta "
+                                "IS NOT ?"),
+                 {db::Value(path), now ? db::Value(*now) : db::Value()});
 }
 
 qint16 tiedElsewhere(db::Database& data, qint16 number, const QString& path, const QString& content) {
   if (!data.hasTable(kTable)) return 0;
   return qint16(data.scalar(QStringLiteral("SELECT oper FROM scontrini_pesate WHERE biglietto = ? AND impronta = ? "
-                                           "AND oper <> ? ORDER BY oper LIMIT 1"),
+                                           "AND (oper <> ? OR addebitata = 1) ORDER BY oper LIMIT 1"),
                             {db::Value(path), db::Value(content), db::Value(qlonglong(number))})
                     .toLongLong());
 }

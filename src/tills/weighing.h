@@ -46,8 +46,15 @@ void keep(db::Database& data, const Tie& t);
 void drop(db::Database& data, qint16 number, const QString& path);
 void dropAll(db::Database& data, qint16 number);
 
+// Pre-receipt `number` was charged weighing `content`, whose ticket could not
+// be deleted: no line is written with it while it stands under `path`.
+void keepCharged(db::Database& data, qint16 number, const QString& path, const QString& content);
+// What stands under `path` now (nullopt: nothing) is no weighing charged
+// before unless it is the very same.
+void forgetCharged(db::Database& data, const QString& path, const std::optional<QString>& now);
+
 // The pre-receipt other than `number` that weighing `content` under `path`
-// is tied to; 0 when none.
+// is tied to, or any that was charged it; 0 when none.
 qint16 tiedElsewhere(db::Database& data, qint16 number, const QString& path, const QString& content);
 
 // The file under `path` now, by content; nullopt when no ticket stands there.

@@ -186,6 +186,25 @@ struct SecondTerminal {
 // runs after it, no handler of its own included.
 struct SwitchedOff {};
 
+// What a line is written with from here on: a scale line is tied to the
+// weighing under its name, as the entry writes it.
+tilltransfer::LineRefusal writeScaleLine(const std::shared_ptr<db::Database>& d, int oper, const QString& code) {
+  const tilltransfer::LineWrite w = tilltransfer::writeLine(d, qint16(oper), code, [&] {
+    if (TestDrive::count(d, "scontrini", "oper = ? AND eanrig = ?", {oper, code}) == 0)
+      d->insert("scontrini", {{"oper", oper}, {"eanrig", code}, {"codope", 2}, {"trx", "P"},
+                              {"descrizione", "ARTICOLO BILANCIA"}, {"quantita", 1.0}, {"colli", 1.0},
+                              {"prezzo", 0.0}});
+  });
+  EXPECT_FALSE(w.held);
+  return w.refused;
+}
+void deleteScaleLine(const std::shared_ptr<db::Database>& d, int oper, const QString& code) {
+  db::Transaction tx(d);
+  d->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, code});
+  tilltransfer::lineDeleted(*d, qint16(oper), code);
+  tx.commit();
+}
+
 void expectValue(const db::Value& got, const db::Value& want, const char* field) {
   SCOPED_TRACE(field);
   ASSERT_EQ(got.isNull(), want.isNull());
@@ -2252,6 +2271,16 @@ TEST_F(Transfer, TheSettlementDeletesOnlyTheVeryTicketReadAndNamesOnlyOneItCould
     EXPECT_EQ(r.outcome, Outcome::Completed);
     EXPECT_EQ(marked(oper), 3);
     EXPECT_EQ(r.undeleted, c.named ? QStringList{kTicket} : QStringList{});
+    if (c.ticket == TicketThen::Undeletable) {
+      // Charged, though still there: no other line is written with it.
+      const tilltransfer::LineRefusal again = writeScaleLine(data(), oper + 100, kScaleCode);
+      EXPECT_EQ(again.why, tilltransfer::LineRefusal::Why::OtherPreReceipt);
+      EXPECT_EQ(again.other, oper);
+      writeTicket(kTicket, ticketLine("000123", "00000777", "00001"));
+      EXPECT_FALSE(writeScaleLine(data(), oper + 100, kScaleCode));
+      deleteScaleLine(data(), oper + 100, kScaleCode);
+      now = ticketLine("000123", "00000777", "00001");
+    }
     if (c.stays) {
       QFile f(file);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "deleted";
@@ -2514,26 +2543,6 @@ TEST_F(Transfer, TheCheckOfAPreReceiptInATillWaitsOnNoTill) {
   EXPECT_EQ(tilltransfer::hold(*data(), 290).till, 1);
 }
 
-// What a line is written with from here on: a scale line is tied to the
-// weighing under its name, as the entry writes it.
-namespace {
-tilltransfer::LineRefusal writeScaleLine(const std::shared_ptr<db::Database>& d, int oper, const QString& code) {
-  const tilltransfer::LineWrite w = tilltransfer::writeLine(d, qint16(oper), code, [&] {
-    if (TestDrive::count(d, "scontrini", "oper = ? AND eanrig = ?", {oper, code}) == 0)
-      d->insert("scontrini", {{"oper", oper}, {"eanrig", code}, {"codope", 2}, {"trx", "P"},
-                              {"descrizione", "ARTICOLO BILANCIA"}, {"quantita", 1.0}, {"colli", 1.0},
-                              {"prezzo", 0.0}});
-  });
-  EXPECT_FALSE(w.held);
-  return w.refused;
-}
-void deleteScaleLine(const std::shared_ptr<db::Database>& d, int oper, const QString& code) {
-  db::Transaction tx(d);
-  d->execute("DELETE FROM scontrini WHERE oper = ? AND eanrig = ?", {oper, code});
-  tilltransfer::lineDeleted(*d, qint16(oper), code);
-  tx.commit();
-}
-}  // namespace
 
 enum class Between {
   ScannedAgain,

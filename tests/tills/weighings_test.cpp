@@ -77,6 +77,8 @@ const char* outcomeName(Outcome o) {
 
 struct Cut {};  // the terminal switched off at a step
 
+bool cannotDelete(const QString&) { return false; }
+
 // A terminal: its own connections, the tills as they answer now.
 struct Terminal {
   QString name;
@@ -452,12 +454,19 @@ class Weighings : public TillsTest {
         sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         holders.push_back(h);
       }
+      // Now and then a ticket the program read can't be deleted.
+      const bool stuck = pick(6) == 0;
+      if (stuck) {
+        scaleticket::setRemover(&cannotDelete);
+        note("(no ticket can be deleted)");
+      }
       try {
         randomStep(pick(4) == 0 ? b : a, true);
       } catch (const db::Error& e) {
         note("failed: " + e.text());
       } catch (const Cut&) {
       }
+      scaleticket::setRemover(nullptr);
       for (sqlite3* h : holders) {
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(h);
