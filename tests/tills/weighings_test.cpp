@@ -6,8 +6,8 @@
 // till once, with every weighing its lines were written with and none it was
 // told to weigh again.
 //
-// SHOPFLOOR_SEEDS=n runs n sequences (seeds 1 to n) instead of the usual
-// few; SHOPFLOOR_SEED=s runs seed s alone. A failing seed prints its steps.
+// SHOPFLOOR_RANDOM_SEEDS=n runs n sequences (seeds 1 to n) instead of the usual
+// few; SHOPFLOOR_RANDOM_SEED=s runs seed s alone. A failing seed prints its steps.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -493,10 +493,10 @@ TEST_F(Weighings, AWeighingIsChargedOnceAndOnlyToThePreReceiptItWasWrittenOn) {
   b.data = db::Database::openSeparate(TestDrive::dataPath);
   sqlite3_busy_timeout(b.data->handle(), kShortWait);
   std::vector<unsigned> seeds;
-  if (const QByteArray one = qgetenv("SHOPFLOOR_SEED"); !one.isEmpty()) {
+  if (const QByteArray one = qgetenv("SHOPFLOOR_RANDOM_SEED"); !one.isEmpty()) {
     seeds.push_back(one.toUInt());
   } else {
-    const int count = qEnvironmentVariableIsSet("SHOPFLOOR_SEEDS") ? qEnvironmentVariableIntValue("SHOPFLOOR_SEEDS") : 40;
+    const int count = qEnvironmentVariableIsSet("SHOPFLOOR_RANDOM_SEEDS") ? qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS") : 40;
     for (int s = 1; s <= count; ++s) seeds.push_back(unsigned(s));
   }
   testing::internal::CaptureStderr();  // the failures the tills report

@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/drives.h"
 #include "data/schema.h"
 #include "db/database.h"
+#include "tills/transfer.h"
 
 namespace demo {
 namespace {
@@ -719,6 +721,25 @@ void writeTickets(const QDir& root, const Catalogue& cat) {
   write("sco10420.dat", ticketLine(weighed[1], 380, 1) + ticketLine(weighed[2], 525, 2, true));
 }
 
+// The scale line of pre-receipt 1 stands on its ticket's weighing, as the
+// entry ties it when the line is written.
+void tieScaleLine(const QDir& root, const QString& data) {
+  const QString drive = drives::driveFolder('C');
+  drives::setDriveFolder('C', root.absolutePath());
+  try {
+    const std::shared_ptr<db::Database> d = db::Database::openSeparate(data);
+    db::Transaction tx(d);
+    if (!d->scalar(QStringLiteral("SELECT 1 FROM scontrini WHERE oper = 1 AND eanrig = '9900120000000'")).isNull() &&
+        tilltransfer::lineWritten(*d, 1, QStringLiteral("9900120000000")))
+      throw db::Error(QStringLiteral("la riga bilancia dello scontrino 1 non è legata al suo scontrino bilancia"));
+    tx.commit();
+  } catch (...) {
+    drives::setDriveFolder('C', drive);
+    throw;
+  }
+  drives::setDriveFolder('C', drive);
+}
+
 void fillOrder(db::Database& d, const Catalogue& cat) {
   storeRow(d);
   for (const Article& r : cat.articles)
@@ -852,6 +873,7 @@ void build(const QString& folder, int articles, int eans, bool force) {
     for (int n = 1; n <= kTills; ++n)
       makeDatabase(root.filePath(QStringLiteral("vimbo/cassa%1.mdb").arg(n)), schema::Db::Till, [](db::Database&) {});
     writeTickets(root, cat);
+    tieScaleLine(root, data);
   } catch (...) {
     // Half a demo drive would only be refused by the next run.
     for (const QString& p : all) QFile::remove(p);
