@@ -275,7 +275,7 @@ void dropSending(db::Database& d, qint16 number, const QString& key) {
 
 // A recorded sending that can never reach its till (the till gave its key
 // up, or nobody can write the till) is over: its record goes, but for the
-// tickets it read, kept without a key. True once it is over.
+// tickets it read, kept without a key. Inside the caller's write.
 void endSending(db::Database& d, qint16 number, const QString& key) {
   if (hasTickets(d, number, key))
     d.execute(QStringLiteral("UPDATE scontrini_invio SET chiave = '', cassa = 0, percorso = '', righe = '' "
@@ -285,6 +285,7 @@ void endSending(db::Database& d, qint16 number, const QString& key) {
     dropSending(d, number, key);
 }
 
+// The same in a write of its own; true once it is over.
 bool dropEnded(const std::shared_ptr<db::Database>& data, qint16 number, const QString& key) {
   try {
     db::Transaction tx(data);

@@ -30,7 +30,8 @@
 // keeps the fingerprints of the tickets it read (a record with no key), and
 // every later sending reads under those names only the very files read: a
 // ticket rewritten or gone since is refused until its line is weighed and
-// written again, or deleted. Such a record holds no line.
+// written again, or deleted. Such a record holds no line. Beyond all this, a
+// scale line goes only with the weighing it was written with (weighing.h).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
