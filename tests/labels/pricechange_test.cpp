@@ -644,6 +644,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
        2.0, 10.0, 11.11},
       {"2,49 typed, INVIO with rounding: 2,50 with the margin of 2,49", [&](velto08b* s) { invio(s, "2,49"); }, 2.5,
        27.71, 38.33, true},
+      // The markup box's text is not that price's: the price's own is stored.
       {"20 typed with the price box emptied, Enter proposes the price, Conferma",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -652,7 +653,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
          ASSERT_EQ(s->nuovopvw->text(), "2,25");
          click(s->Command5);
        },
-       2.25, 20.0, 20.0},
+       2.25, 20.0, 25.0},
       // A margin the screen turned into a price does not go with a price
       // typed over that one: the typed price's own does.
       {"20 typed with the price box emptied, Enter proposes 2,25, 3,00 typed over it, Conferma",
@@ -769,13 +770,13 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
          conferma(s, "1,55");
        },
        1.55, 30.32, 43.52, true},
-      {"margin 25 proposes 1,44, Conferma: the markup stays",
+      {"margin 25 proposes 1,44, Conferma: the markup of 1,44",
        [&](velto08b* s) {
          marginGives(s, "25");
          ASSERT_EQ(s->nuovopvw->text(), "1,44");
          click(s->Command5);
        },
-       1.44, 25.0, 28.51},
+       1.44, 25.0, 33.33},
       {"margin 25 proposes 1,44, 1,60 typed over it, Enter",
        [&](velto08b* s) {
          marginGives(s, "25");
@@ -975,8 +976,8 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          click(s->Command3);
        },
        {}, "", nothing},
-      // A markup after the refusal proposes its price again; INVIO stores it
-      // with the markup and margin it gives.
+      // A markup after the refusal proposes its price again, stored beside
+      // the margin it gives; INVIO works the markup out of it too.
       {"markup 1001 on the keypad, CANC, 30",
        [](velto08b* s) {
          click(s->ricaw);
@@ -984,7 +985,7 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          click(s->Command3);
          keys(s, "30");
        },
-       kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 23.08, 30.0), stores(1.4, 23.08, 30.0)}}},
+       kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 22.86, 30.0), stores(1.4, 22.86, 30.0)}}},
       {"margin 150 with the price box emptied, Enter in its box",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -1295,11 +1296,12 @@ TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
 
 TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
   pasta();
-  // Margins at their limits, each turned into the price it gives.
+  // Margins near the limits, each turned into the price it gives: the
+  // markup of 19,78 on 1,80 is 998,89 %.
   const struct {
     const char* margin;
-    double marg, przpub;
-  } cases[] = {{"-50", -50, 1.2}, {"-999,99", -999.99, 0.16}, {"99,99", 99.99, 18000}};
+    double marg, przpub, ricart;
+  } cases[] = {{"-50", -50, 1.2, -33.33}, {"-900", -900, 0.18, -90}, {"90,9", 90.9, 19.78, 998.89}};
   velto08b* s = open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.margin);
@@ -1315,10 +1317,12 @@ TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
     const Article a = stored(1);
     EXPECT_EQ(a.przpub.toDouble(), c.przpub);
     EXPECT_EQ(a.marg.toDouble(), c.marg);
+    EXPECT_EQ(a.ricart.toDouble(), c.ricart);
     EXPECT_EQ(a.qgia.toDouble(), -3.0);
     EXPECT_EQ(markedRows(), 3);
   }
   // The highest markup, with the price it proposes.
+  drive.msg.clear();
   scan(s, kA1);
   s->ricaw->setText("1000,9");
   ASSERT_EQ(s->nuovopvw->text(), "19,82");
