@@ -172,9 +172,10 @@ class PriceChange : public labels_test::LabelTest {
   // Presses `path` and checks it ends as `ends` says. Stored: article `code`'s
   // row whole (the old price kept, today's date, stock and expiry as they
   // were), every EAN of it marked, those with their own price repriced for
-  // their pieces, and no other row touched. Refused: both tables whole, and
-  // so after every path that refuses it is tried again.
-  void expectEnd(velto08b* s, int path, const std::array<End, 3>& ends, qlonglong code) {
+  // their pieces, and no other row touched. Refused: both tables whole, and,
+  // unless the refusal emptied what it refused, so after every path that
+  // refuses it is tried again.
+  void expectEnd(velto08b* s, int path, const std::array<End, 3>& ends, qlonglong code, bool again = true) {
     const End& e = ends[path];
     const Rows before = everything(), othersBefore = others(code), eansBefore = eansOf(code);
     const Article was = stored(code);
@@ -214,10 +215,11 @@ class PriceChange : public labels_test::LabelTest {
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
     EXPECT_EQ(everything(), before);
-    for (int again : {Invio, Conferma, Enter}) {
-      if (ends[again].przpub != 0) continue;
-      SCOPED_TRACE("then " + pathName(again));
-      press(s, again);
+    if (!again) return;
+    for (int next : {Invio, Conferma, Enter}) {
+      if (ends[next].przpub != 0) continue;
+      SCOPED_TRACE("then " + pathName(next));
+      press(s, next);
       EXPECT_EQ(everything(), before);
     }
   }
@@ -1070,6 +1072,128 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
       expectEnd(s, path, c.end, c.code);
       s->unload();
     }
+}
+
+// One judgement of the price, whichever way it is committed: its markup and
+// margin on the cost it was priced on, within the store's bounds, and stored
+// beside it; a proposal goes with the cost it was worked out on. PASTA PENNE
+// scanned: cost 1,08, price 1,39, margin 22,30, markup 28,51.
+TEST_F(PriceChange, EveryCommitPathJudgesThePriceAlike) {
+  const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  const QString kMarkupIsZero = "ATTENZIONE!!! La ricarica non può essere = 0 ...";
+  const QString kMarkupZero = "ATTENZIONE ! Ricarica = 0 ";
+  auto all = [](const End& e) { return std::array<End, 3>{e, e, e}; };
+  auto marginGives = [](const char* margin) {
+    return [margin](velto08b* s) {
+      click(s->nuovopvw);
+      typeEnter(s->margw, margin);
+    };
+  };
+  auto costTyped = [](velto08b* s, const char* cost) {
+    erase(s->costow);
+    QTest::keyClicks(s->costow, cost);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(velto08b*)> steps;  // from PASTA PENNE scanned to the commit
+    QString said;                          // the last message of the steps, if any
+    QString shows;                         // the price box after the steps
+    std::array<End, 3> end;                // INVIO, Conferma, Enter
+    bool roundFive = false;
+    bool again = true;  // refused again by each refusing path
+  };
+  const Case cases[] = {
+      // A mistyped margin proposes a price whose markup passes 1000 %.
+      {"margin 99,99", marginGives("99,99"), {}, "10800,00", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 99", marginGives("99"), {}, "108,00", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 95", marginGives("95"), {}, "21,60", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 91", marginGives("91"), {}, "12,00", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 90: a markup of 900 %", marginGives("90"), {}, "10,80", all(stores(10.8, 90.0, 900.0))},
+      // A margin's price goes with the markup it gives, not the box's old text.
+      {"margin 30", marginGives("30"), {}, "1,54", all(stores(1.54, 29.87, 42.59))},
+      // The first key typed over the margin is the margin's first digit.
+      {"margin 25 proposes 1,44, 30 typed over it, Enter in its box",
+       [&](velto08b* s) {
+         marginGives("25")(s);
+         tapAndType(s->margw, "30");
+         QTest::keyClick(s->margw, Qt::Key_Return);
+       },
+       {}, "1,54", all(stores(1.54, 29.87, 42.59))},
+      // The refused markup is stored by no path; INVIO works one out of the price.
+      {"markup 0 typed",
+       [](velto08b* s) { tapAndType(s->ricaw, "0"); }, kMarkupIsZero, "1,39",
+       {{stores(1.39, 22.3, 28.7), refused(kMarkupZero, "ricaw"), refused(kMarkupIsZero, "ricaw")}}, false, false},
+      // A cost typed over the one a proposal was worked out on takes the
+      // proposal away; the markup typed again proposes on the new cost.
+      {"markup 30 proposes 1,40, cost 2 typed, with rounding",
+       [&](velto08b* s) {
+         tapAndType(s->ricaw, "30");
+         ASSERT_EQ(s->nuovopvw->text(), "1,40");
+         costTyped(s, "2");
+       },
+       {}, "", {{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied()}}, true},
+      {"markup 30 proposes 1,40, cost 2 typed, 30 typed again, with rounding",
+       [&](velto08b* s) {
+         tapAndType(s->ricaw, "30");
+         costTyped(s, "2");
+         tapAndType(s->ricaw, "30");
+       },
+       {}, "2,60", all(stores(2.6, 23.08, 30.0)), true},
+      {"margin 30 proposes 1,54, cost 2 typed",
+       [&](velto08b* s) {
+         marginGives("30")(s);
+         costTyped(s, "2");
+       },
+       {}, "", {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}}},
+      {"the stored price, cost 1,20 typed", [&](velto08b* s) { costTyped(s, "1,20"); }, {}, "1,39",
+       all(stores(1.39, 13.67, 15.83))},
+      // A tap in the markup box leaves the price typed after its proposal.
+      {"markup 40 proposes 1,51, 1,55 typed over it, a tap in the markup box",
+       [](velto08b* s) {
+         tapAndType(s->ricaw, "40");
+         ASSERT_EQ(s->nuovopvw->text(), "1,51");
+         tapAndType(s->nuovopvw, "1,55");
+         click(s->ricaw);
+       },
+       {}, "1,55", {{stores(1.55, 30.32, 43.52), refused(kMarkupZero, "ricaw"), stores(1.55, 30.32, 43.52)}}},
+  };
+  for (const Case& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
+      velto08b* s = penne(c.roundFive);
+      ASSERT_EQ(s->nuovopvw->text(), "1,39");
+      drive.msg.clear();
+      c.steps(s);
+      if (c.said.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      else EXPECT_EQ(drive.msg.lastText(), c.said);
+      EXPECT_EQ(s->nuovopvw->text(), c.shows);
+      expectEnd(s, path, c.end, 2, c.again);
+      s->unload();
+    }
+}
+
+// An untouched commit during a promotion keeps the article's markup and
+// stores the margin its price gives on the promotion's cost shown, not the
+// one the margin box takes on the promotion price.
+TEST_F(PriceChange, AnUntouchedCommitDuringAPromotionStoresTheMarginOfTheCostShown) {
+  const QDate d = QDate::currentDate();
+  for (int path : {Invio, Conferma, Enter}) {
+    SCOPED_TRACE(pathName(path));
+    emptyTables();
+    // 0,72 and 10 % VAT: 0,79 shown.
+    article(4, "TONNO", {kB1}, 0.85, "10", 1.19);
+    data()->execute("UPDATE listi01 SET ricart = 30, marg = 22.22, przsal = 0.95, cosoff = 0.72, data1 = ?, "
+                    "data2 = ? WHERE codart = 4",
+                    {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 4}});
+    velto08b* s = open();
+    scan(s, kB1);
+    ASSERT_EQ(s->costow->text(), "0,79");
+    ASSERT_EQ(s->margw->text(), "42,11");
+    // INVIO works the markup out of the price.
+    expectEnd(s, path, {{stores(1.19, 33.61, 50.63), stores(1.19, 33.61, 30.0), stores(1.19, 33.61, 30.0)}}, 4);
+    s->unload();
+  }
 }
 
 // A lookup starts from an empty margin box: an article without a price shows
