@@ -31,6 +31,7 @@ const QString kBadCost = "Il costo base non contiene dati validi !!!";
 const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
+const QString kC8 = "80012344";  // an EAN-8
 
 // What the commit may touch, as the back office reads it.
 struct Article {
@@ -301,6 +302,18 @@ TEST_F(PriceChange, ARunningPromotionShowsItsPriceAndItsCostWithVat) {
   EXPECT_EQ(s->Prezzow->text(), "1,49");
   // The margin of a promotion is taken on the promotion price.
   EXPECT_EQ(s->margw->text(), "83,84");
+  // Where VAT adds nothing the promotion's own cost is not shown, and a price
+  // is judged on the cost that is.
+  article(5, "ZUCCHERO", {kA1}, 1.00, "60", 1.49);
+  drive.order()->insert("codean", {{"eanare", kA1}, {"codare", 5}});
+  data()->execute("UPDATE listi01 SET ricart = 49, przsal = 0.99, cosoff = 0.60, data1 = ?, data2 = ? WHERE codart = 5",
+                  {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+  scan(s, kA1);
+  EXPECT_EQ(s->offew->text(), "0,99");
+  EXPECT_EQ(s->costow->text(), "1,00");
+  tapAndType(s->nuovopvw, "1,60");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(stored(5).marg.toDouble(), 37.5);
 }
 
 TEST_F(PriceChange, WithoutAStoredMarkupTheStoredPriceGivesIt) {
@@ -1009,6 +1022,25 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          ceciTyped(s, "2,00");
        },
        {}, "2,00", ceciAtTwo, 3},
+      // Eight digits typed are an EAN-8, filled with zeros.
+      {"CECI's EAN-8 typed after Annulla",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         click(s->eanw);
+         QTest::keyClicks(s->eanw, kC8);
+         tapAndType(s->nuovopvw, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      // The margin typed is the price's on CECI's own cost, not on a cost
+      // typed on the blank panel.
+      {"CECI's EAN typed after Annulla, a cost typed, 2,00 and its margin typed",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         tapAndType(s->costow, "1,00");
+         ceciTyped(s, "2,00");
+         tapAndType(s->margw, "8");
+       },
+       {}, "2,00", {{stores(2.0, 8.0, 8.7), stores(2.0, 8.0, 8.7), stores(2.0, 8.0, 8.7)}}, 3},
       {"CECI's EAN typed after an unknown EAN",
        [&](velto08b* s) {
          scan(s, "8009999999999");
@@ -1063,6 +1095,7 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
                       "przpupre = 2.29 WHERE codart = 3");
       data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6, prezzox = 14.94 WHERE eanare = ?",
                       {kA3});
+      ean("00000" + kC8, 3, "CECI");
       ASSERT_EQ(s->nuovopvw->text(), "1,39");
       drive.msg.clear();
       c.steps(s);
