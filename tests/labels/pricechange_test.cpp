@@ -3,7 +3,12 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
@@ -1555,6 +1560,255 @@ TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
   QTest::keyClick(s->nuovopvw, Qt::Key_Return);
   EXPECT_EQ(drive.msg.lastText(), kNoArticle);
   EXPECT_EQ(markedRows(), 0);
+}
+
+
+// ---- clerks at random ------------------------------------------------------------
+
+// Random sequences of what a clerk does on the screen, each ending in a
+// commit, judged by the rules rather than by expected rows: a price stored is
+// one its box showed, its markup and margin on the cost it was priced on are
+// within the store's bounds and agree with it (but for a markup typed beside
+// its own proposal, INVIO's rounded price with the typed one's margin, and
+// the article's own price keeping its markup and margin); a commit that said
+// anything wrote nothing; only the article committed is touched; nothing is
+// written before the commit. A few hundred fixed seeds run every time;
+// SHOPFLOOR_RANDOM_SEEDS=n runs n. A failure names its seed and its steps.
+TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
+  bool set = false;
+  const int seeds = qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS", &set);
+  const QString kD1 = "8000000000059";
+  // PASTA PENNE, CECI and, on promotion, TONNO, with the cost each panel shows.
+  article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
+  data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
+  article(3, "CECI", {kA2, kA3, "00000" + kC8}, 1.60, "15", 2.49);
+  data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07 WHERE codart = 3");
+  article(4, "TONNO", {kD1}, 0.85, "10", 1.19);
+  const QDate d = QDate::currentDate();
+  data()->execute("UPDATE listi01 SET ricart = 30, marg = 22.22, przsal = 0.95, cosoff = 0.72, data1 = ?, data2 = ? "
+                  "WHERE codart = 4",
+                  {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+  // Two EANs carry their own price for six pieces.
+  data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6 WHERE eanare = ?", {kA1});
+  data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6 WHERE eanare = ?", {kA3});
+  for (const QString& e : {kB1, kA1, kA2, kA3, kD1})
+    drive.order()->insert("codean", {{"eanare", e}, {"codare", data()->scalar("SELECT codare FROM codean WHERE "
+                                                                             "eanare = ?", {e})}});
+  const std::map<qlonglong, double> ownCost{{2, 1.08}, {3, 1.84}, {4, 0.79}};
+  const QString codes[] = {kB1, kA1, kA2, kA3, kC8, kD1, "8009999999999"};
+  // Mostly what clerks mean in each box, and one time in four a slip or a
+  // value at a bound.
+  const char* const boxes[] = {"costow", "margw", "ricaw", "nuovopvw"};
+  const std::vector<QString> meant[] = {{"1,20", "2", "1,08", "0,95"},
+                                        {"25", "30", "12", "90", "26,07"},
+                                        {"30", "25", "40", "12", "35,27"},
+                                        {"1,50", "2,00", "200", "1,95", "12,00", "2,49"}};
+  const QString slips[] = {"0", "-5", "abc", "99,99", "1000,9", "1001", "150", "0,5", "-999,99", "1,84", "0,01"};
+  const char* const endings[] = {"INVIO", "Conferma", "Enter in the price box", "Enter in the margin box"};
+  // The keypad lies over the buttons: a clerk hides it to reach them.
+  auto uncovered = [](velto08b* s, QWidget* button) {
+    if (s->tastiera->isVisible()) click(s->Command15);
+    click(button);
+  };
+  auto value = [](const QString& t) { return num::regional(t.trimmed()); };
+
+  for (int seed = 1; seed <= (set && seeds > 0 ? seeds : 300); ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const bool roundFive = pick(2) == 0;
+    // The steps, drawn before any runs: what a failure prints.
+    std::vector<std::pair<std::string, std::function<void(velto08b*)>>> steps;
+    auto step = [&steps](const QString& what, std::function<void(velto08b*)> act) {
+      steps.emplace_back(what.toStdString(), std::move(act));
+    };
+    // Most clerks start with a scan.
+    if (pick(4) != 0) {
+      const QString code = codes[pick(std::size(codes) - 1)];
+      step("scan " + code, [code](velto08b* s) { scan(s, code); });
+    }
+    const int count = 1 + pick(10);
+    for (int i = 0; i < count; ++i) {
+      const int b = pick(std::size(boxes));
+      const char* box = boxes[b];
+      const QString code = codes[pick(std::size(codes))];
+      const QString v = pick(4) ? meant[b][pick(meant[b].size())] : slips[pick(std::size(slips))];
+      auto boxOf = [box](velto08b* s) { return s->findChild<forms::TextBox*>(box); };
+      switch (pick(16)) {
+        case 0:
+          step("scan " + code, [code](velto08b* s) { scan(s, code); });
+          break;
+        case 1:
+          step("type " + code + " in the EAN box", [code](velto08b* s) {
+            erase(s->eanw);
+            click(s->eanw);
+            QTest::keyClicks(s->eanw, code);
+          });
+          break;
+        case 2:
+          step("Annulla", [uncovered](velto08b* s) { uncovered(s, s->Command13[0]); });
+          break;
+        case 3: {
+          const char* tapped = pick(2) ? "ricaw" : pick(2) ? "nuovopvw" : "datascaw";
+          step(QString("tap ") + tapped, [tapped](velto08b* s) { click(s->findChild<forms::TextBox*>(tapped)); });
+          break;
+        }
+        case 4: {
+          QString k;
+          for (int n = 1 + pick(4); n > 0; --n) k += QString("0123456789,")[pick(11)];
+          step("keypad " + k, [k](velto08b* s) { keys(s, k); });
+          break;
+        }
+        case 5:
+          step("CANC", [](velto08b* s) { click(s->Command3); });
+          break;
+        case 6:
+        case 13:
+        case 14:
+          step(QString("type %1 over %2").arg(v, box), [=](velto08b* s) {
+            boxOf(s)->setFocus();
+            boxOf(s)->selectAll();
+            QTest::keyClicks(boxOf(s), v);
+          });
+          break;
+        case 7:
+          step(QString("type %1 after %2").arg(v, box), [=](velto08b* s) {
+            boxOf(s)->setFocus();
+            boxOf(s)->end(false);
+            QTest::keyClicks(boxOf(s), v);
+          });
+          break;
+        case 8:
+          step(QString("clear %1").arg(box), [=](velto08b* s) { erase(boxOf(s)); });
+          break;
+        case 9:
+          step(QString("paste %1 in %2").arg(v, box), [=](velto08b* s) { boxOf(s)->setText(v); });
+          break;
+        case 10:
+          step("Tab", [](velto08b*) {
+            if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key_Tab);
+          });
+          break;
+        case 11:
+          step("Enter in the margin box", [](velto08b* s) { QTest::keyClick(s->margw, Qt::Key_Return); });
+          break;
+        case 15: {
+          // Pricing by margin: the price box emptied, a margin, Enter on it.
+          const QString m = pick(4) ? meant[1][pick(meant[1].size())] : slips[pick(std::size(slips))];
+          step("margin " + m + " on an empty price box", [m](velto08b* s) {
+            click(s->nuovopvw);
+            s->margw->setFocus();
+            s->margw->selectAll();
+            QTest::keyClicks(s->margw, m);
+            QTest::keyClick(s->margw, Qt::Key_Return);
+          });
+          break;
+        }
+        case 12: {
+          const QString article = QString::number(2 + pick(4));
+          step("article code " + article, [article](velto08b* s) { typeEnter(s->codcasaw, article); });
+          break;
+        }
+      }
+    }
+    const int ending = pick(std::size(endings));
+    std::string trace = "seed " + std::to_string(seed) + (roundFive ? ", rounding:" : ":");
+    for (const auto& st : steps) trace += "\n  " + st.first;
+    trace += "\n  " + std::string(endings[ending]);
+    SCOPED_TRACE(trace);
+
+    data()->execute("DELETE FROM utenti");
+    roundToFive(roundFive);
+    // No commit yet today and no label marked: any commit shows.
+    data()->execute("UPDATE listi01 SET dultora = NULL");
+    data()->execute("UPDATE codean SET flagean = NULL, sta_eti = NULL");
+    velto08b* s = open();
+    // Every text the price and markup boxes showed, from those the opening
+    // showed for the EAN the last sequence left.
+    QStringList prices{s->nuovopvw->text()}, markups{s->ricaw->text()};
+    QObject::connect(s->nuovopvw, &QLineEdit::textChanged, [&prices](const QString& t) { prices << t; });
+    QObject::connect(s->ricaw, &QLineEdit::textChanged, [&markups](const QString& t) { markups << t; });
+    const Rows start = everything();
+    for (const auto& st : steps) st.second(s);
+    ASSERT_EQ(everything(), start) << "written before the commit";
+
+    // Which article the commit concerns, and on which cost it was priced.
+    qlonglong named = s->codcasaw->text().toLongLong();
+    const QString ean = s->eanw->text();
+    bool own = false;
+    if (!ean.trimmed().isEmpty()) {
+      const QString padded = ean.size() < 13 && num::allDigits(ean) ? ean.rightJustified(13, '0') : ean;
+      const qlonglong byEan = data()->scalar("SELECT codare FROM codean WHERE eanare = ?", {padded}).toLongLong();
+      own = byEan != named;
+      named = byEan;
+    }
+    const std::optional<double> costBox = value(s->costow->text());
+    const Article was = named ? stored(named) : Article{};
+    const Rows othersBefore = others(named);
+    drive.msg.clear();
+    switch (ending) {
+      case 0:
+        // The keypad shows on a tap in the margin box.
+        if (!s->tastiera->isVisible()) click(s->margw);
+        click(s->Command16);
+        break;
+      case 1: uncovered(s, s->Command5); break;
+      case 2: QTest::keyClick(s->nuovopvw, Qt::Key_Return); break;
+      default: QTest::keyClick(s->margw, Qt::Key_Return); break;
+    }
+    const bool written = everything() != start;
+    s->unload();
+    if (!written) continue;
+
+    ASSERT_EQ(drive.msg.count(), 0u) << "written after " << drive.msg.lastText().toStdString();
+    ASSERT_NE(named, 0) << "written for no article";
+    EXPECT_EQ(others(named), othersBefore);
+    const Article a = stored(named);
+    const double p = a.przpub.toDouble(), marg = a.marg.toDouble(), ricart = a.ricart.toDouble();
+    EXPECT_EQ(a.przpupre, was.przpub);
+    EXPECT_EQ(a.dultora.toString(), today());
+    for (const auto& r : eansOf(named)) {
+      EXPECT_EQ(r[5].toString(), "S");
+      if (r[1].toString() == "A") {
+        EXPECT_EQ(r[2].toDouble(), p);
+      }
+    }
+    auto near = [](double x, double y, double by) { return std::abs(x - y) <= by; };
+    // What a price box's text may be worth: digits alone are cents.
+    auto worth = [&](const QString& t) {
+      std::vector<double> w;
+      if (const std::optional<double> v = value(t)) w = {*v};
+      if (!w.empty() && num::allDigits(t.trimmed())) w.push_back(w[0] / 100);
+      return w;
+    };
+    auto shown = [&](auto test) {
+      return std::any_of(prices.begin(), prices.end(), [&](const QString& t) {
+        const std::vector<double> w = worth(t);
+        return std::any_of(w.begin(), w.end(), test);
+      });
+    };
+    EXPECT_TRUE(shown([&](double v) { return near(v, p, 0.001); })) << p << " never shown";
+
+    ASSERT_TRUE(own || costBox) << "written on a cost box that holds no number";
+    const double cost = own ? ownCost.at(named) : *costBox;
+    const double priceMarkup = (p - cost) / cost * 100, priceMargin = (p - cost) / p * 100;
+    const bool untouched = p == was.przpub.toDouble();
+    // A markup shown beside the price it proposes, brought to 0 or 5 cents.
+    const bool typedMarkup = std::any_of(markups.begin(), markups.end(), [&](const QString& t) {
+      const std::optional<double> m = value(t);
+      return m && near(*m, ricart, 0.001) && near(cost + cost * *m / 100, p, 0.03);
+    });
+    const bool roundedByInvio = ending == 0 && roundFive && shown([&](double typed) {
+      return typed != 0 && near(typed, p, 0.025) && near((typed - cost) / typed * 100, marg, 0.011);
+    });
+    EXPECT_TRUE(near(ricart, priceMarkup, 0.011) || typedMarkup ||
+                (untouched && near(ricart, was.ricart.toDouble(), 0.005)))
+        << "markup " << ricart << " beside " << p << " on " << cost;
+    EXPECT_TRUE(near(marg, priceMargin, 0.011) || roundedByInvio || (untouched && marg == was.marg.toDouble()))
+        << "margin " << marg << " beside " << p << " on " << cost;
+    EXPECT_LE(std::floor(typedMarkup ? ricart : priceMarkup - 0.011), 1000) << p << " on " << cost;
+    EXPECT_GT(marg, -1000);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
