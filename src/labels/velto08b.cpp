@@ -525,8 +525,10 @@ void velto08b::showPrice(const QString& text, Linked::From from, double pricedOn
 
 void velto08b::withdraw(Linked::From from) {
   // INVIO's price is the proposal of the markup it worked out.
-  const bool byMarkup = v_.from == Linked::From::Markup || v_.from == Linked::From::Invio;
-  if (from == Linked::From::Markup ? !byMarkup : v_.from != from) return;
+  const bool proposed = from == Linked::From::Markup
+                            ? v_.from == Linked::From::Markup || v_.from == Linked::From::Invio
+                            : v_.from == from;
+  if (!proposed) return;
   showPrice(QString());
   // A margin typed stays: only the one a markup proposed goes.
   if (from == Linked::From::Markup) showMargin(QString());
