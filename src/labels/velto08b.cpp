@@ -282,6 +282,7 @@ void velto08b::anagr() {
   // is committed with the next one.
   shown_ = 0;
   looked_.reset();
+  v_.markupWorked.clear();
   for (auto* b : {descrw, codcasaw, Prezzow, offew, giacew, datascaw}) b->clear();
   showCost(QString());
   showPrice(QString());
