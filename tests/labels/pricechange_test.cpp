@@ -1234,6 +1234,26 @@ TEST_F(PriceChange, AnUntouchedCommitDuringAPromotionStoresTheMarginOfTheCostSho
   }
 }
 
+// The article's own price, committed untouched, is judged as any other: a
+// markup over 1000 % on the cost shown is refused, whatever markup it keeps.
+TEST_F(PriceChange, AnUntouchedPriceIsJudgedOnTheCostShown) {
+  const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  for (int path : {Invio, Conferma, Enter}) {
+    SCOPED_TRACE(pathName(path));
+    emptyTables();
+    article(5, "ZAFFERANO", {kB1}, 1.08, "60", 20.0);
+    data()->execute("UPDATE listi01 SET ricart = 30 WHERE codart = 5");
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 5}});
+    velto08b* s = open();
+    scan(s, kB1);
+    ASSERT_EQ(s->nuovopvw->text(), "20,00");
+    ASSERT_EQ(s->ricaw->text(), "30,00");
+    const End refusal = refused(kPriceMarkup, "nuovopvw");
+    expectEnd(s, path, {{refusal, refusal, refusal}}, 5);
+    s->unload();
+  }
+}
+
 // A lookup starts from an empty margin box: an article without a price shows
 // no margin, not the one of the article before, and none of that one goes
 // with a price typed for it.
