@@ -281,6 +281,8 @@ void velto08b::anagr() {
   // A lookup starts from an empty panel: nothing of the article shown before
   // is committed with the next one.
   shown_ = 0;
+  looked_.reset();
+  v_.markupWorked.clear();
   for (auto* b : {descrw, codcasaw, Prezzow, offew, giacew, datascaw}) b->clear();
   showCost(QString());
   showPrice(QString());
@@ -314,6 +316,8 @@ void velto08b::anagr() {
     setMarkup(percent((a["przpub"].toDouble() - cost) / cost * 100));
   if (article::costWithVat(0, a["ivart"])) showCost(costText(a["cofart"], a["ivart"]));
   l_prezzo();
+  const std::optional<double> costShown = screens::typedQuantity(v_.cost.trimmed());
+  if (v_.priceValue && costShown) looked_ = Looked{*v_.priceValue, *costShown, v_.markup};
 }
 
 void velto08b::l_prezzo() {
@@ -374,7 +378,7 @@ void velto08b::calcola_daRic() {
       break;
   }
   const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
-  showPrice(num::format(price, "#,###,##0.00"), Linked::From::Markup);
+  showPrice(num::format(price, "#,###,##0.00"), Linked::From::Markup, *costText);
   if (const std::optional<double> margin = pricing::marginOn(price, cost)) showMargin(percent(*margin));
 }
 
@@ -387,7 +391,7 @@ void velto08b::priceFromMargin() {
   if (!cost) return tell(costow, kBadCost);
   const std::optional<double> price = pricing::priceFromMargin(*cost, *margin);
   if (!price) return tell(margw, kMarginAbove100);
-  showPrice(percent(*price), Linked::From::Margin);
+  showPrice(percent(*price), Linked::From::Margin, *cost);
   // The price comes from this margin: the two agree while the price stays.
   showMargin(percent(*margin));
   nuovopvw->setFocus();
@@ -417,24 +421,41 @@ velto08b::CostFor velto08b::costForPrice(double& cost) {
   return CostFor::Given;
 }
 
-std::optional<velto08b::Gives> velto08b::priceGives(double price, CostFor& how) {
-  double cost = 0;
-  how = costForPrice(cost);
-  if (how != CostFor::Given) return std::nullopt;
+velto08b::Gives velto08b::gives(double price, double cost) {
   const pricing::FromPrice r = pricing::fromPrice(float(price), float(cost));
   Gives g;
   if (r.markup) g.markup = fromPriceText(*r.markup);
   if (r.margin) g.margin = fromPriceText(*r.margin);
-  // As the boxes show them, to the hundredth.
-  const double markup = num::regional(g.markup).value_or(0), margin = num::regional(g.margin).value_or(0);
-  // The price is what was typed: a margin or markup out of bounds is its fault.
-  const bool above = std::floor(markup) > 1000, below = margin <= kMarginFloor;
-  if (above || below) {
-    tell(nuovopvw, above ? kPriceMarkupAbove1000 : kPriceMarginBelow);
-    how = CostFor::Refused;
-    return std::nullopt;
-  }
   return g;
+}
+
+bool velto08b::withinBounds(double markup, double margin) {
+  // The price is what is at fault: the markup or margin only follows from it.
+  const bool above = std::floor(markup) > 1000, below = margin <= kMarginFloor;
+  if (above || below) tell(nuovopvw, above ? kPriceMarkupAbove1000 : kPriceMarginBelow);
+  return !above && !below;
+}
+
+bool velto08b::markupTaken(const QString& text, double cost) {
+  const std::optional<double> markup = screens::typedQuantity(text.trimmed());
+  if (!markup) {
+    tell(ricaw, kBadMarkup);
+    return false;
+  }
+  switch (pricing::checkMarkup(num::roundEven(cost, 4), *markup)) {
+    case pricing::MarkupCheck::Above1000:
+      tell(ricaw, kMarkupAbove1000);
+      return false;
+    case pricing::MarkupCheck::Zero:
+      tell(ricaw, kMarkupIsZero);
+      return false;
+    case pricing::MarkupCheck::NoPrice:
+      tell(ricaw, kMarkupNoPrice);
+      return false;
+    case pricing::MarkupCheck::Ok:
+      break;
+  }
+  return true;
 }
 
 void velto08b::showGives(const Gives& g) {
@@ -453,31 +474,18 @@ bool velto08b::fromTypedPrice() {
     tell(nuovopvw, kPriceRange);
     return false;
   }
-  CostFor how = CostFor::Given;
-  const std::optional<Gives> g = priceGives(typed, how);
+  double cost = 0;
+  const CostFor how = costForPrice(cost);
   if (how == CostFor::Refused) return false;
-  if (!g) return true;
-  // The typed price, brought to 0 or 5 cents as the user asks; the margin stays the typed one's.
-  showPrice(num::format(rounding() ? pricing::roundToFive(typed) : typed, "#,###,##0.00"));
-  showGives(*g);
-  return true;
-}
-
-bool velto08b::typedPriceGives(double price, std::optional<double>& margin) {
-  // A margin and markup on the screen are the price's own when the screen
-  // worked them out for it on the article shown, or INVIO just did.
-  if (!priceTyped() && (shown_ != 0 || committing_ == Path::Invio)) return true;
-  CostFor how = CostFor::Given;
-  const std::optional<Gives> g = priceGives(price, how);
-  if (how == CostFor::Refused) return false;
-  if (!g) return true;
-  // A margin typed over the one shown must be the price's own.
-  if (margin && v_.marginWorked != margin && num::regional(g->margin) != margin) {
-    tell(margw, kMarginNotPrice);
-    return false;
-  }
-  showGives(*g);
-  margin = num::regional(g->margin);
+  if (how == CostFor::NoneShown) return true;
+  const Gives g = gives(typed, cost);
+  if (!withinBounds(num::regional(g.markup).value_or(0), num::regional(g.margin).value_or(0))) return false;
+  // The typed price's markup proposes it again, brought to 0 or 5 cents as
+  // the user asks; the margin stays the typed one's.
+  showPrice(num::format(rounding() ? pricing::roundToFive(typed) : typed, "#,###,##0.00"), Linked::From::Invio,
+            cost);
+  showGives(g);
+  v_.invioMargin = num::regional(g.margin);
   return true;
 }
 
@@ -487,6 +495,8 @@ void velto08b::typed(forms::TextBox* box) {
   const QString t = box->text();
   if (box == costow) {
     v_.cost = t;
+    withdraw(Linked::From::Markup);
+    withdraw(Linked::From::Margin);
   } else if (box == margw) {
     v_.margin = t;
     withdraw(Linked::From::Margin);
@@ -506,17 +516,22 @@ void velto08b::display(forms::TextBox* box, const QString& text) {
   showing_ = was;
 }
 
-void velto08b::showPrice(const QString& text, Linked::From from) {
+void velto08b::showPrice(const QString& text, Linked::From from, double pricedOn) {
   display(nuovopvw, text);
   v_.price = text;
   v_.priceValue = readPrice(text);
-  v_.proposed = v_.priceValue;
   v_.from = from;
+  v_.pricedOn = pricedOn;
 }
 
 void velto08b::withdraw(Linked::From from) {
-  if (v_.from != from) return;
+  // INVIO's price is the proposal of the markup it worked out.
+  const bool proposed = from == Linked::From::Markup
+                            ? v_.from == Linked::From::Markup || v_.from == Linked::From::Invio
+                            : v_.from == from;
+  if (!proposed) return;
   showPrice(QString());
+  // A margin typed stays: only the one a markup proposed goes.
   if (from == Linked::From::Markup) showMargin(QString());
 }
 
@@ -535,6 +550,7 @@ void velto08b::showMarkup(const QString& text) {
   display(ricaw, text);
   v_.markup = text;
   v_.markupSeen = text;
+  v_.markupWorked = text;
 }
 
 void velto08b::setMarkup(const QString& text) {
@@ -553,8 +569,6 @@ void velto08b::markupChanged() {
   withdraw(Linked::From::Markup);
   if (num::isNumeric(v_.markup)) calcola_daRic();
 }
-
-bool velto08b::priceTyped() const { return v_.priceValue != v_.proposed; }
 
 // ---- confirming -------------------------------------------------------------------
 
@@ -696,37 +710,7 @@ std::optional<velto08b::Commit> velto08b::checked() {
   if (!v_.priceValue) return fail(nuovopvw, kBadPrice);
   if (*v_.priceValue <= 0 || *v_.priceValue >= kPriceCeiling) return fail(nuovopvw, kPriceRange);
   c.price = *v_.priceValue;
-  if (!number(v_.margin, c.margin)) return fail(margw, kBadMargin);
-  // A price typed after the last calculation is stored with its own margin
-  // and markup, not with those of the price before it.
-  if (!typedPriceGives(c.price, c.margin)) return std::nullopt;
-  // "Conferma" and INVIO take no margin of 0, however it came: a price typed
-  // equal to its cost gives one (and a markup of 0).
-  if (committing_ != Path::Enter) {
-    if (c.margin == 0.0) {
-      refuse(margw, kMarginZero);
-      return std::nullopt;
-    }
-  }
-  if (c.margin && *c.margin >= 100) return fail(margw, kMarginAbove100);
-  if (c.margin && *c.margin <= kMarginFloor) return fail(margw, kMarginBelow);
-  // The margin is stored next to the price: one typed over the worked-out
-  // one would contradict it.
-  if (c.margin && v_.marginWorked != c.margin) return fail(margw, kMarginNotPrice);
-  if (!number(v_.markup, c.markup)) return fail(ricaw, kBadMarkup);
-  // A markup of 0 is an article without one; the others as a markup typed.
-  if (c.markup) {
-    const double cost = num::roundEven(num::regional(v_.cost).value_or(0), 4);
-    switch (pricing::checkMarkup(cost, *c.markup)) {
-      case pricing::MarkupCheck::Above1000:
-        return fail(ricaw, kMarkupAbove1000);
-      case pricing::MarkupCheck::NoPrice:
-        return fail(ricaw, kMarkupNoPrice);
-      case pricing::MarkupCheck::Zero:
-      case pricing::MarkupCheck::Ok:
-        break;
-    }
-  }
+  if (!judge(c)) return std::nullopt;
   if (!number(giacew->text(), c.stock)) return fail(giacew, kBadStock);
   if (c.stock && std::abs(*c.stock) >= kStockLimit) return fail(giacew, kStockRange);
   if (!datascaw->text().trimmed().isEmpty()) {
@@ -734,6 +718,50 @@ std::optional<velto08b::Commit> velto08b::checked() {
     if (!c.expiry) return fail(datascaw, kBadExpiry);
   }
   return c;
+}
+
+bool velto08b::judge(Commit& c) {
+  double cost = 0;
+  const CostFor how = costForPrice(cost);
+  if (how == CostFor::Refused) return false;
+  // No article row: the EAN rows take the price alone.
+  if (how == CostFor::NoneShown) return true;
+  const Gives g = gives(c.price, cost);
+  const double markup = num::regional(g.markup).value_or(0), margin = num::regional(g.margin).value_or(0);
+  auto fail = [](forms::TextBox* box, const QString& message) {
+    tell(box, message);
+    return false;
+  };
+
+  // A markup the screen refuses is stored nowhere, whatever price stands.
+  if (!v_.markup.trimmed().isEmpty() && v_.markup != v_.markupWorked && !markupTaken(v_.markup, cost)) return false;
+  // A markup goes with its own proposal, while the cost it was worked out on stands.
+  const bool stands = v_.from != Linked::From::Other && v_.pricedOn == cost;
+  const bool byMarkup = stands && (v_.from == Linked::From::Markup || v_.from == Linked::From::Invio);
+  // The article's own price on the cost its lookup showed keeps its markup.
+  const bool asLooked = looked_ && looked_->price == c.price && looked_->cost == cost &&
+                        pricing::checkMarkup(num::roundEven(cost, 4), num::regional(looked_->markup).value_or(0)) ==
+                            pricing::MarkupCheck::Ok;
+  c.markup = byMarkup ? num::regional(v_.markup) : asLooked ? num::regional(looked_->markup) : markup;
+  // INVIO's price brought to 0 or 5 cents keeps the margin of the one typed.
+  c.margin = stands && v_.from == Linked::From::Invio ? v_.invioMargin.value_or(margin) : margin;
+  if (!withinBounds(byMarkup ? c.markup.value_or(0) : markup, *c.margin)) return false;
+
+  // A margin typed must be the one stored.
+  if (!v_.margin.trimmed().isEmpty()) {
+    const std::optional<double> typed = screens::typedQuantity(v_.margin.trimmed());
+    if (!typed) return fail(margw, kBadMargin);
+    if (*typed >= 100) return fail(margw, kMarginAbove100);
+    if (*typed <= kMarginFloor) return fail(margw, kMarginBelow);
+    if (typed != v_.marginWorked && typed != c.margin) return fail(margw, kMarginNotPrice);
+  }
+  // "Conferma" and INVIO take no margin of 0, however it came: a price typed
+  // equal to its cost gives one (and a markup of 0).
+  if (committing_ != Path::Enter && *c.margin == 0) {
+    refuse(margw, kMarginZero);
+    return false;
+  }
+  return true;
 }
 
 // ---- clearing -----------------------------------------------------------------------
@@ -746,6 +774,7 @@ void velto08b::clearPanel() {
 
 void velto08b::emptyPanel(bool keepMarkup) {
   shown_ = 0;
+  looked_.reset();
   Modulo1.eansel.clear();
   for (auto* b : {descrw, codcasaw, Prezzow, offew, codicedpiuw, giacew, datascaw}) b->clear();
   showCost(QString());

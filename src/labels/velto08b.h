@@ -74,28 +74,34 @@ class velto08b : public forms::Form {
   // the price itself brought to 0 or 5 cents when the user asks; false, told,
   // when the price gives none the store can keep.
   bool fromTypedPrice();
-  // With a price typed after the last calculation, or any price for an
-  // article the panel does not show, shows the margin and the markup it gives,
-  // and `margin` becomes the one to store; false, told, when they cannot be
-  // worked out or a margin typed is not it.
-  bool typedPriceGives(double price, std::optional<double>& margin);
   static QString fromPriceText(float v);
   // Every way of committing ends here: INVIO, "Conferma", Enter in the price box.
   void commit(Path path);
   void key(const QString& c);
   void clearKeypadTargets(std::initializer_list<Target> ts);
   void showKeypad(int left, int top);
-  // What a commit writes, each value checked; none for an empty box.
+  // What a commit writes, each value checked; none for an empty box, and no
+  // margin or markup where no article row is there to take them.
   struct Commit {
     double price = 0;
     std::optional<double> margin, markup, stock;
     std::optional<QDate> expiry;
   };
   std::optional<Commit> checked();
+  // The one judgement of the price to store, whichever way it is committed:
+  // the margin and the markup stored beside it, worked out on the cost it was
+  // priced on; false, told on the box at fault, when the store cannot keep them.
+  bool judge(Commit& c);
   // Markup and margin a price gives on the cost, as INVIO works them out.
   struct Gives {
     QString markup, margin;  // as their boxes show them; empty where there is none
   };
+  static Gives gives(double price, double cost);
+  // False, told on the price box, for a markup over 1000 % or a margin at or
+  // under -1000 %.
+  bool withinBounds(double markup, double margin);
+  // False, told on the markup box, for a markup the screen refuses on this cost.
+  bool markupTaken(const QString& text, double cost);
   enum class CostFor { Given, NoneShown, Refused };
   // The cost a price's markup and margin are worked out on: the cost box's,
   // or, for an article the panel does not show, its own as its lookup would
@@ -105,9 +111,6 @@ class velto08b : public forms::Form {
   // empty the one shown; 0 for none.
   qlonglong articleCommitted();
   QString eanTyped() const;
-  // The markup and margin of `price`; none, told on the box at fault, when the
-  // cost can't give them or they pass the bounds the store keeps.
-  std::optional<Gives> priceGives(double price, CostFor& cost);
   // Shows the markup and the margin a typed price gives.
   void showGives(const Gives& g);
   void clearPanel();
@@ -123,16 +126,25 @@ class velto08b : public forms::Form {
     QString cost, margin, markup;
     QString price;                    // as its box shows it
     std::optional<double> priceValue;  // what it is worth: digits alone are cents
-    std::optional<double> proposed;    // the price the screen last proposed; another was typed
-    // What proposed the price shown: it stands only while that markup or margin does.
-    enum class From { Other, Markup, Margin } from = From::Other;
+    // What put the price in its box. A proposal stands only while what
+    // proposed it does: its markup or margin, and the cost it was worked out on.
+    enum class From { Other, Markup, Margin, Invio } from = From::Other;
+    double pricedOn = 0;                 // the cost a proposal was worked out on
+    std::optional<double> invioMargin;   // the margin of the price INVIO brought to 0 or 5 cents
     std::optional<double> marginWorked;  // the margin the screen last worked out; another was typed
-    QString markupSeen;                // the markup text the last change left
+    QString markupSeen;                  // the markup text the last change left
+    QString markupWorked;                // a markup worked out from the price; it proposed nothing
   } v_;
+  // The article's own price on the cost its lookup showed, and its markup.
+  struct Looked {
+    double price = 0, cost = 0;
+    QString markup;
+  };
+  std::optional<Looked> looked_;
   void typed(forms::TextBox* box);
   void display(forms::TextBox* box, const QString& text);
-  // The price the screen proposes, and what proposed it.
-  void showPrice(const QString& text, Linked::From from = Linked::From::Other);
+  // The price the screen proposes, what proposed it and on which cost.
+  void showPrice(const QString& text, Linked::From from = Linked::From::Other, double pricedOn = 0);
   // The price a markup or a margin proposed, gone with it; the margin a markup
   // proposed goes too.
   void withdraw(Linked::From from);
@@ -143,7 +155,6 @@ class velto08b : public forms::Form {
   // A markup the screen sets: a change of it proposes a price.
   void setMarkup(const QString& text);
   void markupChanged();
-  bool priceTyped() const;
   bool showing_ = false;
   Path committing_ = Path::Conferma;
   bool rounding();

@@ -3,7 +3,12 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/numfmt.h"
 #include "data/modulo1.h"
@@ -31,6 +36,7 @@ const QString kBadCost = "Il costo base non contiene dati validi !!!";
 const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
+const QString kC8 = "80012344";  // an EAN-8
 
 // What the commit may touch, as the back office reads it.
 struct Article {
@@ -172,9 +178,10 @@ class PriceChange : public labels_test::LabelTest {
   // Presses `path` and checks it ends as `ends` says. Stored: article `code`'s
   // row whole (the old price kept, today's date, stock and expiry as they
   // were), every EAN of it marked, those with their own price repriced for
-  // their pieces, and no other row touched. Refused: both tables whole, and
-  // so after every path that refuses it is tried again.
-  void expectEnd(velto08b* s, int path, const std::array<End, 3>& ends, qlonglong code) {
+  // their pieces, and no other row touched. Refused: both tables whole, and,
+  // unless the refusal emptied what it refused, so after every path that
+  // refuses it is tried again.
+  void expectEnd(velto08b* s, int path, const std::array<End, 3>& ends, qlonglong code, bool again = true) {
     const End& e = ends[path];
     const Rows before = everything(), othersBefore = others(code), eansBefore = eansOf(code);
     const Article was = stored(code);
@@ -214,10 +221,11 @@ class PriceChange : public labels_test::LabelTest {
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_EQ(QApplication::focusWidget()->objectName(), e.box);
     EXPECT_EQ(everything(), before);
-    for (int again : {Invio, Conferma, Enter}) {
-      if (ends[again].przpub != 0) continue;
-      SCOPED_TRACE("then " + pathName(again));
-      press(s, again);
+    if (!again) return;
+    for (int next : {Invio, Conferma, Enter}) {
+      if (ends[next].przpub != 0) continue;
+      SCOPED_TRACE("then " + pathName(next));
+      press(s, next);
       EXPECT_EQ(everything(), before);
     }
   }
@@ -299,6 +307,18 @@ TEST_F(PriceChange, ARunningPromotionShowsItsPriceAndItsCostWithVat) {
   EXPECT_EQ(s->Prezzow->text(), "1,49");
   // The margin of a promotion is taken on the promotion price.
   EXPECT_EQ(s->margw->text(), "83,84");
+  // Where VAT adds nothing the promotion's own cost is not shown, and a price
+  // is judged on the cost that is.
+  article(5, "ZUCCHERO", {kA1}, 1.00, "60", 1.49);
+  drive.order()->insert("codean", {{"eanare", kA1}, {"codare", 5}});
+  data()->execute("UPDATE listi01 SET ricart = 49, przsal = 0.99, cosoff = 0.60, data1 = ?, data2 = ? WHERE codart = 5",
+                  {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+  scan(s, kA1);
+  EXPECT_EQ(s->offew->text(), "0,99");
+  EXPECT_EQ(s->costow->text(), "1,00");
+  tapAndType(s->nuovopvw, "1,60");
+  QTest::keyClick(s->nuovopvw, Qt::Key_Return);
+  EXPECT_EQ(stored(5).marg.toDouble(), 37.5);
 }
 
 TEST_F(PriceChange, WithoutAStoredMarkupTheStoredPriceGivesIt) {
@@ -644,6 +664,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
        2.0, 10.0, 11.11},
       {"2,49 typed, INVIO with rounding: 2,50 with the margin of 2,49", [&](velto08b* s) { invio(s, "2,49"); }, 2.5,
        27.71, 38.33, true},
+      // The markup box's text is not that price's: the price's own is stored.
       {"20 typed with the price box emptied, Enter proposes the price, Conferma",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -652,7 +673,7 @@ TEST_F(PriceChange, AMarginIsStoredOnlyWithThePriceItGives) {
          ASSERT_EQ(s->nuovopvw->text(), "2,25");
          click(s->Command5);
        },
-       2.25, 20.0, 20.0},
+       2.25, 20.0, 25.0},
       // A margin the screen turned into a price does not go with a price
       // typed over that one: the typed price's own does.
       {"20 typed with the price box emptied, Enter proposes 2,25, 3,00 typed over it, Conferma",
@@ -769,13 +790,13 @@ TEST_F(PriceChange, APriceIsStoredWithTheMarginAndMarkupItGives) {
          conferma(s, "1,55");
        },
        1.55, 30.32, 43.52, true},
-      {"margin 25 proposes 1,44, Conferma: the markup stays",
+      {"margin 25 proposes 1,44, Conferma: the markup of 1,44",
        [&](velto08b* s) {
          marginGives(s, "25");
          ASSERT_EQ(s->nuovopvw->text(), "1,44");
          click(s->Command5);
        },
-       1.44, 25.0, 28.51},
+       1.44, 25.0, 33.33},
       {"margin 25 proposes 1,44, 1,60 typed over it, Enter",
        [&](velto08b* s) {
          marginGives(s, "25");
@@ -975,8 +996,8 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          click(s->Command3);
        },
        {}, "", nothing},
-      // A markup after the refusal proposes its price again; INVIO stores it
-      // with the markup and margin it gives.
+      // A markup after the refusal proposes its price again, stored beside
+      // the margin it gives; INVIO works the markup out of it too.
       {"markup 1001 on the keypad, CANC, 30",
        [](velto08b* s) {
          click(s->ricaw);
@@ -984,7 +1005,7 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          click(s->Command3);
          keys(s, "30");
        },
-       kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 23.08, 30.0), stores(1.4, 23.08, 30.0)}}},
+       kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 22.86, 30.0), stores(1.4, 22.86, 30.0)}}},
       {"margin 150 with the price box emptied, Enter in its box",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -1006,6 +1027,25 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          ceciTyped(s, "2,00");
        },
        {}, "2,00", ceciAtTwo, 3},
+      // Eight digits typed are an EAN-8, filled with zeros.
+      {"CECI's EAN-8 typed after Annulla",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         click(s->eanw);
+         QTest::keyClicks(s->eanw, kC8);
+         tapAndType(s->nuovopvw, "2,00");
+       },
+       {}, "2,00", ceciAtTwo, 3},
+      // The margin typed is the price's on CECI's own cost, not on a cost
+      // typed on the blank panel.
+      {"CECI's EAN typed after Annulla, a cost typed, 2,00 and its margin typed",
+       [&](velto08b* s) {
+         click(s->Command13[0]);
+         tapAndType(s->costow, "1,00");
+         ceciTyped(s, "2,00");
+         tapAndType(s->margw, "8");
+       },
+       {}, "2,00", {{stores(2.0, 8.0, 8.7), stores(2.0, 8.0, 8.7), stores(2.0, 8.0, 8.7)}}, 3},
       {"CECI's EAN typed after an unknown EAN",
        [&](velto08b* s) {
          scan(s, "8009999999999");
@@ -1060,6 +1100,7 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
                       "przpupre = 2.29 WHERE codart = 3");
       data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6, prezzox = 14.94 WHERE eanare = ?",
                       {kA3});
+      ean("00000" + kC8, 3, "CECI");
       ASSERT_EQ(s->nuovopvw->text(), "1,39");
       drive.msg.clear();
       c.steps(s);
@@ -1069,6 +1110,148 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
       expectEnd(s, path, c.end, c.code);
       s->unload();
     }
+}
+
+// One judgement of the price, whichever way it is committed: its markup and
+// margin on the cost it was priced on, within the store's bounds, and stored
+// beside it; a proposal goes with the cost it was worked out on. PASTA PENNE
+// scanned: cost 1,08, price 1,39, margin 22,30, markup 28,51.
+TEST_F(PriceChange, EveryCommitPathJudgesThePriceAlike) {
+  const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  const QString kMarkupIsZero = "ATTENZIONE!!! La ricarica non può essere = 0 ...";
+  const QString kMarkupZero = "ATTENZIONE ! Ricarica = 0 ";
+  auto all = [](const End& e) { return std::array<End, 3>{e, e, e}; };
+  auto marginGives = [](const char* margin) {
+    return [margin](velto08b* s) {
+      click(s->nuovopvw);
+      typeEnter(s->margw, margin);
+    };
+  };
+  auto costTyped = [](velto08b* s, const char* cost) {
+    erase(s->costow);
+    QTest::keyClicks(s->costow, cost);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(velto08b*)> steps;  // from PASTA PENNE scanned to the commit
+    QString said;                          // the last message of the steps, if any
+    QString shows;                         // the price box after the steps
+    std::array<End, 3> end;                // INVIO, Conferma, Enter
+    bool roundFive = false;
+    bool again = true;  // refused again by each refusing path
+  };
+  const Case cases[] = {
+      // A mistyped margin proposes a price whose markup passes 1000 %.
+      {"margin 99,99", marginGives("99,99"), {}, "10800,00", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 99", marginGives("99"), {}, "108,00", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 95", marginGives("95"), {}, "21,60", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 91", marginGives("91"), {}, "12,00", all(refused(kPriceMarkup, "nuovopvw"))},
+      {"margin 90: a markup of 900 %", marginGives("90"), {}, "10,80", all(stores(10.8, 90.0, 900.0))},
+      // A margin's price goes with the markup it gives, not the box's old text.
+      {"margin 30", marginGives("30"), {}, "1,54", all(stores(1.54, 29.87, 42.59))},
+      // The first key typed over the margin is the margin's first digit.
+      {"margin 25 proposes 1,44, 30 typed over it, Enter in its box",
+       [&](velto08b* s) {
+         marginGives("25")(s);
+         tapAndType(s->margw, "30");
+         QTest::keyClick(s->margw, Qt::Key_Return);
+       },
+       {}, "1,54", all(stores(1.54, 29.87, 42.59))},
+      // The refused markup is stored by no path; INVIO works one out of the price.
+      {"markup 0 typed",
+       [](velto08b* s) { tapAndType(s->ricaw, "0"); }, kMarkupIsZero, "1,39",
+       {{stores(1.39, 22.3, 28.7), refused(kMarkupZero, "ricaw"), refused(kMarkupIsZero, "ricaw")}}, false, false},
+      // A cost typed over the one a proposal was worked out on takes the
+      // proposal away; the markup typed again proposes on the new cost.
+      {"markup 30 proposes 1,40, cost 2 typed, with rounding",
+       [&](velto08b* s) {
+         tapAndType(s->ricaw, "30");
+         ASSERT_EQ(s->nuovopvw->text(), "1,40");
+         costTyped(s, "2");
+       },
+       {}, "", {{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied()}}, true},
+      {"markup 30 proposes 1,40, cost 2 typed, 30 typed again, with rounding",
+       [&](velto08b* s) {
+         tapAndType(s->ricaw, "30");
+         costTyped(s, "2");
+         tapAndType(s->ricaw, "30");
+       },
+       {}, "2,60", all(stores(2.6, 23.08, 30.0)), true},
+      {"margin 30 proposes 1,54, cost 2 typed",
+       [&](velto08b* s) {
+         marginGives("30")(s);
+         costTyped(s, "2");
+       },
+       {}, "", {{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}}},
+      {"the stored price, cost 1,20 typed", [&](velto08b* s) { costTyped(s, "1,20"); }, {}, "1,39",
+       all(stores(1.39, 13.67, 15.83))},
+      // A tap in the markup box leaves the price typed after its proposal.
+      {"markup 40 proposes 1,51, 1,55 typed over it, a tap in the markup box",
+       [](velto08b* s) {
+         tapAndType(s->ricaw, "40");
+         ASSERT_EQ(s->nuovopvw->text(), "1,51");
+         tapAndType(s->nuovopvw, "1,55");
+         click(s->ricaw);
+       },
+       {}, "1,55", {{stores(1.55, 30.32, 43.52), refused(kMarkupZero, "ricaw"), stores(1.55, 30.32, 43.52)}}},
+  };
+  for (const Case& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
+      velto08b* s = penne(c.roundFive);
+      ASSERT_EQ(s->nuovopvw->text(), "1,39");
+      drive.msg.clear();
+      c.steps(s);
+      if (c.said.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+      else EXPECT_EQ(drive.msg.lastText(), c.said);
+      EXPECT_EQ(s->nuovopvw->text(), c.shows);
+      expectEnd(s, path, c.end, 2, c.again);
+      s->unload();
+    }
+}
+
+// An untouched commit during a promotion keeps the article's markup and
+// stores the margin its price gives on the promotion's cost shown, not the
+// one the margin box takes on the promotion price.
+TEST_F(PriceChange, AnUntouchedCommitDuringAPromotionStoresTheMarginOfTheCostShown) {
+  const QDate d = QDate::currentDate();
+  for (int path : {Invio, Conferma, Enter}) {
+    SCOPED_TRACE(pathName(path));
+    emptyTables();
+    // 0,72 and 10 % VAT: 0,79 shown.
+    article(4, "TONNO", {kB1}, 0.85, "10", 1.19);
+    data()->execute("UPDATE listi01 SET ricart = 30, marg = 22.22, przsal = 0.95, cosoff = 0.72, data1 = ?, "
+                    "data2 = ? WHERE codart = 4",
+                    {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 4}});
+    velto08b* s = open();
+    scan(s, kB1);
+    ASSERT_EQ(s->costow->text(), "0,79");
+    ASSERT_EQ(s->margw->text(), "42,11");
+    // INVIO works the markup out of the price.
+    expectEnd(s, path, {{stores(1.19, 33.61, 50.63), stores(1.19, 33.61, 30.0), stores(1.19, 33.61, 30.0)}}, 4);
+    s->unload();
+  }
+}
+
+// The article's own price, committed untouched, is judged as any other: a
+// markup over 1000 % on the cost shown is refused, whatever markup it keeps.
+TEST_F(PriceChange, AnUntouchedPriceIsJudgedOnTheCostShown) {
+  const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  for (int path : {Invio, Conferma, Enter}) {
+    SCOPED_TRACE(pathName(path));
+    emptyTables();
+    article(5, "ZAFFERANO", {kB1}, 1.08, "60", 20.0);
+    data()->execute("UPDATE listi01 SET ricart = 30 WHERE codart = 5");
+    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 5}});
+    velto08b* s = open();
+    scan(s, kB1);
+    ASSERT_EQ(s->nuovopvw->text(), "20,00");
+    ASSERT_EQ(s->ricaw->text(), "30,00");
+    const End refusal = refused(kPriceMarkup, "nuovopvw");
+    expectEnd(s, path, {{refusal, refusal, refusal}}, 5);
+    s->unload();
+  }
 }
 
 // A lookup starts from an empty margin box: an article without a price shows
@@ -1295,11 +1478,12 @@ TEST_F(PriceChange, AnUnknownCodeClearsTheArticleOffTheScreen) {
 
 TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
   pasta();
-  // Margins at their limits, each turned into the price it gives.
+  // Margins near the limits, each turned into the price it gives: the
+  // markup of 19,78 on 1,80 is 998,89 %.
   const struct {
     const char* margin;
-    double marg, przpub;
-  } cases[] = {{"-50", -50, 1.2}, {"-999,99", -999.99, 0.16}, {"99,99", 99.99, 18000}};
+    double marg, przpub, ricart;
+  } cases[] = {{"-50", -50, 1.2, -33.33}, {"-900", -900, 0.18, -90}, {"90,9", 90.9, 19.78, 998.89}};
   velto08b* s = open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.margin);
@@ -1315,10 +1499,12 @@ TEST_F(PriceChange, ValuesAtTheirLimitsAreTaken) {
     const Article a = stored(1);
     EXPECT_EQ(a.przpub.toDouble(), c.przpub);
     EXPECT_EQ(a.marg.toDouble(), c.marg);
+    EXPECT_EQ(a.ricart.toDouble(), c.ricart);
     EXPECT_EQ(a.qgia.toDouble(), -3.0);
     EXPECT_EQ(markedRows(), 3);
   }
   // The highest markup, with the price it proposes.
+  drive.msg.clear();
   scan(s, kA1);
   s->ricaw->setText("1000,9");
   ASSERT_EQ(s->nuovopvw->text(), "19,82");
@@ -1394,6 +1580,255 @@ TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
   QTest::keyClick(s->nuovopvw, Qt::Key_Return);
   EXPECT_EQ(drive.msg.lastText(), kNoArticle);
   EXPECT_EQ(markedRows(), 0);
+}
+
+
+// ---- clerks at random ------------------------------------------------------------
+
+// Random sequences of what a clerk does on the screen, each ending in a
+// commit, judged by the rules rather than by expected rows: a price stored is
+// one its box showed, its markup and margin on the cost it was priced on are
+// within the store's bounds and agree with it (but for a markup typed beside
+// its own proposal, INVIO's rounded price with the typed one's margin, and
+// the article's own price keeping its markup and margin); a commit that said
+// anything wrote nothing; only the article committed is touched; nothing is
+// written before the commit. A few hundred fixed seeds run every time;
+// SHOPFLOOR_RANDOM_SEEDS=n runs n. A failure names its seed and its steps.
+TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
+  bool set = false;
+  const int seeds = qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS", &set);
+  const QString kD1 = "8000000000059";
+  // PASTA PENNE, CECI and, on promotion, TONNO, with the cost each panel shows.
+  article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
+  data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
+  article(3, "CECI", {kA2, kA3, "00000" + kC8}, 1.60, "15", 2.49);
+  data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07 WHERE codart = 3");
+  article(4, "TONNO", {kD1}, 0.85, "10", 1.19);
+  const QDate d = QDate::currentDate();
+  data()->execute("UPDATE listi01 SET ricart = 30, marg = 22.22, przsal = 0.95, cosoff = 0.72, data1 = ?, data2 = ? "
+                  "WHERE codart = 4",
+                  {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+  // Two EANs carry their own price for six pieces.
+  data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6 WHERE eanare = ?", {kA1});
+  data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6 WHERE eanare = ?", {kA3});
+  for (const QString& e : {kB1, kA1, kA2, kA3, kD1})
+    drive.order()->insert("codean", {{"eanare", e}, {"codare", data()->scalar("SELECT codare FROM codean WHERE "
+                                                                             "eanare = ?", {e})}});
+  const std::map<qlonglong, double> ownCost{{2, 1.08}, {3, 1.84}, {4, 0.79}};
+  const QString codes[] = {kB1, kA1, kA2, kA3, kC8, kD1, "8009999999999"};
+  // Mostly what clerks mean in each box, and one time in four a slip or a
+  // value at a bound.
+  const char* const boxes[] = {"costow", "margw", "ricaw", "nuovopvw"};
+  const std::vector<QString> meant[] = {{"1,20", "2", "1,08", "0,95"},
+                                        {"25", "30", "12", "90", "26,07"},
+                                        {"30", "25", "40", "12", "35,27"},
+                                        {"1,50", "2,00", "200", "1,95", "12,00", "2,49"}};
+  const QString slips[] = {"0", "-5", "abc", "99,99", "1000,9", "1001", "150", "0,5", "-999,99", "1,84", "0,01"};
+  const char* const endings[] = {"INVIO", "Conferma", "Enter in the price box", "Enter in the margin box"};
+  // The keypad lies over the buttons: a clerk hides it to reach them.
+  auto uncovered = [](velto08b* s, QWidget* button) {
+    if (s->tastiera->isVisible()) click(s->Command15);
+    click(button);
+  };
+  auto value = [](const QString& t) { return num::regional(t.trimmed()); };
+
+  for (int seed = 1; seed <= (set && seeds > 0 ? seeds : 300); ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const bool roundFive = pick(2) == 0;
+    // The steps, drawn before any runs: what a failure prints.
+    std::vector<std::pair<std::string, std::function<void(velto08b*)>>> steps;
+    auto step = [&steps](const QString& what, std::function<void(velto08b*)> act) {
+      steps.emplace_back(what.toStdString(), std::move(act));
+    };
+    // Most clerks start with a scan.
+    if (pick(4) != 0) {
+      const QString code = codes[pick(std::size(codes) - 1)];
+      step("scan " + code, [code](velto08b* s) { scan(s, code); });
+    }
+    const int count = 1 + pick(10);
+    for (int i = 0; i < count; ++i) {
+      const int b = pick(std::size(boxes));
+      const char* box = boxes[b];
+      const QString code = codes[pick(std::size(codes))];
+      const QString v = pick(4) ? meant[b][pick(meant[b].size())] : slips[pick(std::size(slips))];
+      auto boxOf = [box](velto08b* s) { return s->findChild<forms::TextBox*>(box); };
+      switch (pick(16)) {
+        case 0:
+          step("scan " + code, [code](velto08b* s) { scan(s, code); });
+          break;
+        case 1:
+          step("type " + code + " in the EAN box", [code](velto08b* s) {
+            erase(s->eanw);
+            click(s->eanw);
+            QTest::keyClicks(s->eanw, code);
+          });
+          break;
+        case 2:
+          step("Annulla", [uncovered](velto08b* s) { uncovered(s, s->Command13[0]); });
+          break;
+        case 3: {
+          const char* tapped = pick(2) ? "ricaw" : pick(2) ? "nuovopvw" : "datascaw";
+          step(QString("tap ") + tapped, [tapped](velto08b* s) { click(s->findChild<forms::TextBox*>(tapped)); });
+          break;
+        }
+        case 4: {
+          QString k;
+          for (int n = 1 + pick(4); n > 0; --n) k += QString("0123456789,")[pick(11)];
+          step("keypad " + k, [k](velto08b* s) { keys(s, k); });
+          break;
+        }
+        case 5:
+          step("CANC", [](velto08b* s) { click(s->Command3); });
+          break;
+        case 6:
+        case 13:
+        case 14:
+          step(QString("type %1 over %2").arg(v, box), [=](velto08b* s) {
+            boxOf(s)->setFocus();
+            boxOf(s)->selectAll();
+            QTest::keyClicks(boxOf(s), v);
+          });
+          break;
+        case 7:
+          step(QString("type %1 after %2").arg(v, box), [=](velto08b* s) {
+            boxOf(s)->setFocus();
+            boxOf(s)->end(false);
+            QTest::keyClicks(boxOf(s), v);
+          });
+          break;
+        case 8:
+          step(QString("clear %1").arg(box), [=](velto08b* s) { erase(boxOf(s)); });
+          break;
+        case 9:
+          step(QString("paste %1 in %2").arg(v, box), [=](velto08b* s) { boxOf(s)->setText(v); });
+          break;
+        case 10:
+          step("Tab", [](velto08b*) {
+            if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key_Tab);
+          });
+          break;
+        case 11:
+          step("Enter in the margin box", [](velto08b* s) { QTest::keyClick(s->margw, Qt::Key_Return); });
+          break;
+        case 15: {
+          // Pricing by margin: the price box emptied, a margin, Enter on it.
+          const QString m = pick(4) ? meant[1][pick(meant[1].size())] : slips[pick(std::size(slips))];
+          step("margin " + m + " on an empty price box", [m](velto08b* s) {
+            click(s->nuovopvw);
+            s->margw->setFocus();
+            s->margw->selectAll();
+            QTest::keyClicks(s->margw, m);
+            QTest::keyClick(s->margw, Qt::Key_Return);
+          });
+          break;
+        }
+        case 12: {
+          const QString article = QString::number(2 + pick(4));
+          step("article code " + article, [article](velto08b* s) { typeEnter(s->codcasaw, article); });
+          break;
+        }
+      }
+    }
+    const int ending = pick(std::size(endings));
+    std::string trace = "seed " + std::to_string(seed) + (roundFive ? ", rounding:" : ":");
+    for (const auto& st : steps) trace += "\n  " + st.first;
+    trace += "\n  " + std::string(endings[ending]);
+    SCOPED_TRACE(trace);
+
+    data()->execute("DELETE FROM utenti");
+    roundToFive(roundFive);
+    // No commit yet today and no label marked: any commit shows.
+    data()->execute("UPDATE listi01 SET dultora = NULL");
+    data()->execute("UPDATE codean SET flagean = NULL, sta_eti = NULL");
+    velto08b* s = open();
+    // Every text the price and markup boxes showed, from those the opening
+    // showed for the EAN the last sequence left.
+    QStringList prices{s->nuovopvw->text()}, markups{s->ricaw->text()};
+    QObject::connect(s->nuovopvw, &QLineEdit::textChanged, [&prices](const QString& t) { prices << t; });
+    QObject::connect(s->ricaw, &QLineEdit::textChanged, [&markups](const QString& t) { markups << t; });
+    const Rows start = everything();
+    for (const auto& st : steps) st.second(s);
+    ASSERT_EQ(everything(), start) << "written before the commit";
+
+    // Which article the commit concerns, and on which cost it was priced.
+    qlonglong named = s->codcasaw->text().toLongLong();
+    const QString ean = s->eanw->text();
+    bool own = false;
+    if (!ean.trimmed().isEmpty()) {
+      const QString padded = ean.size() < 13 && num::allDigits(ean) ? ean.rightJustified(13, '0') : ean;
+      const qlonglong byEan = data()->scalar("SELECT codare FROM codean WHERE eanare = ?", {padded}).toLongLong();
+      own = byEan != named;
+      named = byEan;
+    }
+    const std::optional<double> costBox = value(s->costow->text());
+    const Article was = named ? stored(named) : Article{};
+    const Rows othersBefore = others(named);
+    drive.msg.clear();
+    switch (ending) {
+      case 0:
+        // The keypad shows on a tap in the margin box.
+        if (!s->tastiera->isVisible()) click(s->margw);
+        click(s->Command16);
+        break;
+      case 1: uncovered(s, s->Command5); break;
+      case 2: QTest::keyClick(s->nuovopvw, Qt::Key_Return); break;
+      default: QTest::keyClick(s->margw, Qt::Key_Return); break;
+    }
+    const bool written = everything() != start;
+    s->unload();
+    if (!written) continue;
+
+    ASSERT_EQ(drive.msg.count(), 0u) << "written after " << drive.msg.lastText().toStdString();
+    ASSERT_NE(named, 0) << "written for no article";
+    EXPECT_EQ(others(named), othersBefore);
+    const Article a = stored(named);
+    const double p = a.przpub.toDouble(), marg = a.marg.toDouble(), ricart = a.ricart.toDouble();
+    EXPECT_EQ(a.przpupre, was.przpub);
+    EXPECT_EQ(a.dultora.toString(), today());
+    for (const auto& r : eansOf(named)) {
+      EXPECT_EQ(r[5].toString(), "S");
+      if (r[1].toString() == "A") {
+        EXPECT_EQ(r[2].toDouble(), p);
+      }
+    }
+    auto near = [](double x, double y, double by) { return std::abs(x - y) <= by; };
+    // What a price box's text may be worth: digits alone are cents.
+    auto worth = [&](const QString& t) {
+      std::vector<double> w;
+      if (const std::optional<double> v = value(t)) w = {*v};
+      if (!w.empty() && num::allDigits(t.trimmed())) w.push_back(w[0] / 100);
+      return w;
+    };
+    auto shown = [&](auto test) {
+      return std::any_of(prices.begin(), prices.end(), [&](const QString& t) {
+        const std::vector<double> w = worth(t);
+        return std::any_of(w.begin(), w.end(), test);
+      });
+    };
+    EXPECT_TRUE(shown([&](double v) { return near(v, p, 0.001); })) << p << " never shown";
+
+    ASSERT_TRUE(own || costBox) << "written on a cost box that holds no number";
+    const double cost = own ? ownCost.at(named) : *costBox;
+    const double priceMarkup = (p - cost) / cost * 100, priceMargin = (p - cost) / p * 100;
+    const bool untouched = p == was.przpub.toDouble();
+    // A markup shown beside the price it proposes, brought to 0 or 5 cents.
+    const bool typedMarkup = std::any_of(markups.begin(), markups.end(), [&](const QString& t) {
+      const std::optional<double> m = value(t);
+      return m && near(*m, ricart, 0.001) && near(cost + cost * *m / 100, p, 0.03);
+    });
+    const bool roundedByInvio = ending == 0 && roundFive && shown([&](double typed) {
+      return typed != 0 && near(typed, p, 0.025) && near((typed - cost) / typed * 100, marg, 0.011);
+    });
+    EXPECT_TRUE(near(ricart, priceMarkup, 0.011) || typedMarkup ||
+                (untouched && near(ricart, was.ricart.toDouble(), 0.005)))
+        << "markup " << ricart << " beside " << p << " on " << cost;
+    EXPECT_TRUE(near(marg, priceMargin, 0.011) || roundedByInvio || (untouched && marg == was.marg.toDouble()))
+        << "margin " << marg << " beside " << p << " on " << cost;
+    EXPECT_LE(std::floor(typedMarkup ? ricart : priceMarkup - 0.011), 1000) << p << " on " << cost;
+    EXPECT_GT(marg, -1000);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
