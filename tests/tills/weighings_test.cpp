@@ -131,7 +131,12 @@ struct Model {
     // Per ticket: what it was told stands there instead of its own weighing,
     // whatever is deleted and typed again under its number.
     std::map<int, std::set<int>> notMine;
-  } pr[kNumbers + 1];
+  };
+  std::map<int, PreReceipt> pr;  // by number
+  // The pre-receipts staff work on; once one is in a till, the next
+  // customer's takes a new number in its place.
+  int slot[kNumbers] = {1, 2, 3};
+  int next = kNumbers + 1;
 };
 constexpr int kAgain = -1;
 
@@ -209,9 +214,9 @@ class Weighings : public TillsTest {
         fail(QString("pre-receipt %1's line, told to weigh again, was written again with no weighing").arg(n));
       if (p.notMine[ticket].count(before))
         fail(QString("pre-receipt %1 took weighing %2, which it was told is another customer's").arg(n).arg(before));
-      for (int q = 1; q <= kNumbers; ++q) {
-        const auto held = m.pr[q].tie.find(ticket);
-        if (q != n && before && m.pr[q].open && !m.pr[q].inTill && held != m.pr[q].tie.end() && held->second == before)
+      for (const auto& [q, other] : m.pr) {
+        const auto held = other.tie.find(ticket);
+        if (q != n && before && other.open && !other.inTill && held != other.tie.end() && held->second == before)
           fail(QString("weighing %1 written on pre-receipt %2 while pre-receipt %3 holds it").arg(before).arg(n).arg(q));
       }
     }
@@ -340,16 +345,31 @@ class Weighings : public TillsTest {
 
   // One step drawn at random; `nested`: inside another terminal's sending.
   void randomStep(Terminal& t, bool nestedSend) {
-    const int n = 1 + pick(kNumbers);
+    const int k = pick(kNumbers);
+    if (m.pr[m.slot[k]].inTill) {
+      m.slot[k] = m.next++;
+      return typeAgain(t, m.slot[k]);
+    }
+    const int n = m.slot[k];
     Model::PreReceipt& p = m.pr[n];
     // Sent files appear on their own: the scales' own pace.
     if (standing(0) == 0 && pick(3) == 0) return scales(0, 0);
-    switch (pick(12)) {
+    switch (pick(13)) {
       case 0:
       case 1:
       case 2:
         if (!p.open) return typeAgain(t, n);
         return scan(t, n, kScaleCodes[pick(3)]);
+      case 12: {
+        // The line refused or stopped deleted and scanned again at once.
+        std::vector<QString> scale;
+        for (const QString& c : p.lines)
+          if (c.startsWith("99")) scale.push_back(c);
+        if (scale.empty()) return scales(pick(2), 0);
+        const QString code = scale[size_t(pick(int(scale.size())))];
+        deleteLine(t, n, code);
+        return scan(t, n, code);
+      }
       case 3:
         if (!p.open) return typeAgain(t, n);
         return scan(t, n, kOil);
@@ -412,8 +432,7 @@ class Weighings : public TillsTest {
                         .arg(n));
       m.judged.insert(w);
     }
-    for (int n = 1; n <= kNumbers; ++n) {
-      Model::PreReceipt& p = m.pr[n];
+    for (auto& [n, p] : m.pr) {
       if (copies[n] > 1) return fail(QString("pre-receipt %1 is in the tills %2 times").arg(n).arg(copies[n]));
       if (copies[n] == 0 || p.inTill) continue;
       p.inTill = true;
@@ -438,7 +457,7 @@ class Weighings : public TillsTest {
     seed = s;
     rng.seed(s);
     reset();
-    for (int n = 1; n <= kNumbers; ++n) typeAgain(a, n);
+    for (int n : m.slot) typeAgain(a, n);
     const int steps = 20 + pick(30);
     for (int i = 0; i < steps && !failed; ++i) {
       // The tills as they answer for this step.
@@ -496,7 +515,7 @@ TEST_F(Weighings, AWeighingIsChargedOnceAndOnlyToThePreReceiptItWasWrittenOn) {
   if (const QByteArray one = qgetenv("SHOPFLOOR_RANDOM_SEED"); !one.isEmpty()) {
     seeds.push_back(one.toUInt());
   } else {
-    const int count = qEnvironmentVariableIsSet("SHOPFLOOR_RANDOM_SEEDS") ? qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS") : 40;
+    const int count = qEnvironmentVariableIsSet("SHOPFLOOR_RANDOM_SEEDS") ? qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS") : 100;
     for (int s = 1; s <= count; ++s) seeds.push_back(unsigned(s));
   }
   testing::internal::CaptureStderr();  // the failures the tills report
