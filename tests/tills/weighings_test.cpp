@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -119,6 +120,9 @@ struct Terminal {
 // and what was written on each pre-receipt while which weighing stood.
 struct Model {
   int weighings = 0;
+  // What stood under each name, one entry a change (0: nothing), as seen
+  // between steps and at each step of a sending.
+  std::vector<int> history[2];
   std::set<int> judged;       // weighings whose charge was found right
   std::map<int, std::set<int>> tiedTo;  // weighing: the pre-receipts whose line was written with it
   struct PreReceipt {
@@ -205,7 +209,10 @@ class Weighings : public TillsTest {
     Model::PreReceipt& p = m.pr[n];
     if (w.written() && scale) {
       const auto tie = p.tie.find(ticket);
-      if (tie != p.tie.end() && tie->second > 0 && tie->second != before)
+      // Whatever first stood in place of its weighing was noted as another
+      // customer's when the line's weighing was first found gone; only what
+      // has stood there alone since is surely that.
+      if (tie != p.tie.end() && tie->second > 0 && tie->second != before && aloneSince(ticket, tie->second) == before)
         fail(QString("pre-receipt %1's line of weighing %2, gone from under its name, was written again with %3")
                  .arg(n)
                  .arg(tie->second)
@@ -407,8 +414,23 @@ class Weighings : public TillsTest {
 
   // ---- the rules ---------------------------------------------------------------
 
+  void seen() {
+    for (int t = 0; t < 2; ++t)
+      if (m.history[t].empty() || m.history[t].back() != standing(t)) m.history[t].push_back(standing(t));
+  }
+  // What alone has stood under the name since weighing `w` left it; -1 when
+  // more than one thing has, or `w` still stands.
+  int aloneSince(int ticket, int w) {
+    seen();
+    const std::vector<int>& h = m.history[ticket];
+    const auto last = std::find(h.rbegin(), h.rend(), w);
+    if (last == h.rend() || last == h.rbegin()) return -1;
+    return last - h.rbegin() == 1 ? h.back() : -1;
+  }
+
   void check() {
     if (failed) return;
+    seen();
     std::map<int, int> copies;
     std::map<int, std::vector<std::pair<int, int>>> charged;  // weighing: (pre-receipt, till)
     for (int t = 0; t < 2; ++t) {
