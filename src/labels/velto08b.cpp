@@ -367,16 +367,7 @@ void velto08b::calcola_daRic() {
   if (!costText) return tell(costow, kBadCost);
   const double cost = num::roundEven(*costText, 4);
   if (cost == 0) msgBox(kNullCost, forms::vbInformation);
-  switch (pricing::checkMarkup(cost, *markup)) {
-    case pricing::MarkupCheck::Above1000:
-      return tell(ricaw, kMarkupAbove1000);
-    case pricing::MarkupCheck::Zero:
-      return tell(ricaw, kMarkupIsZero);
-    case pricing::MarkupCheck::NoPrice:
-      return tell(ricaw, kMarkupNoPrice);
-    case pricing::MarkupCheck::Ok:
-      break;
-  }
+  if (!markupChecked(cost, *markup)) return;
   const double price = pricing::priceFromMarkup(cost, *markup, roundFive);
   showPrice(num::format(price, "#,###,##0.00"), Linked::From::Markup, *costText);
   if (const std::optional<double> margin = pricing::marginOn(price, cost)) showMargin(percent(*margin));
@@ -442,7 +433,11 @@ bool velto08b::markupTaken(const QString& text, double cost) {
     tell(ricaw, kBadMarkup);
     return false;
   }
-  switch (pricing::checkMarkup(num::roundEven(cost, 4), *markup)) {
+  return markupChecked(num::roundEven(cost, 4), *markup);
+}
+
+bool velto08b::markupChecked(double cost, double markup) {
+  switch (pricing::checkMarkup(cost, markup)) {
     case pricing::MarkupCheck::Above1000:
       tell(ricaw, kMarkupAbove1000);
       return false;

@@ -102,6 +102,8 @@ class velto08b : public forms::Form {
   bool withinBounds(double markup, double margin);
   // False, told on the markup box, for a markup the screen refuses on this cost.
   bool markupTaken(const QString& text, double cost);
+  // The same for a markup on a cost already rounded to four decimals.
+  bool markupChecked(double cost, double markup);
   enum class CostFor { Given, NoneShown, Refused };
   // The cost a price's markup and margin are worked out on: the cost box's,
   // or, for an article the panel does not show, its own as its lookup would
