@@ -240,9 +240,7 @@ void keepFound(db::Database& d, qint16 number) {
   // Its line goes only with a new weighing, whatever is done to it.
   for (const Ticket& t : s->tickets) {
     if (t.found.isEmpty() || weighing::tie(d, number, t.path)) continue;
-    weighing::Tie tie;
-    tie.number = number;
-    tie.path = t.path;
+    weighing::Tie tie(number, t.path);
     tie.content.reset();
     tie.found << t.found;
     weighing::keep(d, tie);
@@ -633,11 +631,7 @@ LineRefusal lineWritten(db::Database& data, qint16 number, const QString& eanrig
     weighing::keep(data, *tie);
     return refusal(now ? LineRefusal::Why::NotWeighedAgain : LineRefusal::Why::Gone);
   }
-  if (!tie) {
-    tie.emplace();
-    tie->number = number;
-    tie->path = path;
-  }
+  if (!tie) tie.emplace(number, path);
   if (!now) {
     if (!tie->content) return refusal(LineRefusal::Why::Gone);
     weighing::keep(data, *tie);

@@ -21,6 +21,9 @@ namespace weighing {
 
 // The weighing of one ticket name on one pre-receipt.
 struct Tie {
+  Tie() = default;
+  // Nothing weighed under the name yet.
+  Tie(qint16 n, const QString& p) : number(n), path(p) {}
   qint16 number = 0;
   QString path;
   // The content the scales left under the name; empty when nothing stood
