@@ -555,37 +555,78 @@ TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDelete
 
 // One weighing, one pre-receipt: the scale label scanned on a second
 // pre-receipt while the first holds its weighing is refused, naming the
-// first, and nothing is written; the first's line deleted, it is taken.
+// first, and nothing is written, whichever way the line is confirmed; the
+// first's line deleted, it is taken.
 TEST_F(Entry, AWeighingAnotherPreReceiptHoldsIsRefusedNamingIt) {
-  writeTicket("sco10420.dat", ticketLine("000123", "00001250", "00001"));
-  Modulo1.numope = 4;
-  sco02* s = open();
-  enter(s, "9900420000008", "1");
-  ASSERT_EQ(lineCount(4), 1);
-  testing_support::unloadAllForms();
+  enum class Way { Conferma, EnterInTheQuantity, TypedWithoutEnterThenConferma, FromTheView };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {{"Conferma", Way::Conferma},
+               {"Enter in the quantity", Way::EnterInTheQuantity},
+               {"the code typed without Enter, then Conferma", Way::TypedWithoutEnterThenConferma},
+               {"the line's code handed over by the view, then Conferma", Way::FromTheView}};
+  const QString code = "9900420000008";
+  int holder = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++holder;
+    const int other = holder + 20;
+    writeTicket("sco10420.dat", ticketLine("000123", QString::number(1200 + holder).rightJustified(8, '0'), "00001"));
+    Modulo1.numope = qint16(holder);
+    sco02* s = open();
+    enter(s, code, "1");
+    ASSERT_EQ(lineCount(holder), 1);
+    testing_support::unloadAllForms();
 
-  Modulo1.numope = 6;
-  s = open();
-  drive.msg.clear();
-  enter(s, "9900420000008", "1");
-  EXPECT_EQ(drive.msg.lastText(),
-            "Attenzione.... Scontrino 6: lo scontrino bilancia sco10420.dat è la pesata dello scontrino 4. Riga non "
-            "inserita: pesare di nuovo la merce, oppure eliminare la riga della bilancia dallo scontrino 4.");
-  EXPECT_EQ(lineCount(6), 0);
-  testing_support::unloadAllForms();
+    const auto scanOnOther = [&] {
+      Modulo1.numope = qint16(other);
+      drive.msg.clear();
+      switch (c.way) {
+        case Way::Conferma:
+          s = open();
+          enter(s, code, "1");
+          break;
+        case Way::EnterInTheQuantity:
+          s = open();
+          type(s->eanw, code);
+          type(s->quanw, "1");
+          break;
+        case Way::TypedWithoutEnterThenConferma:
+          s = open();
+          QTest::keyClicks(s->eanw, code);
+          click(s->Command5);
+          break;
+        case Way::FromTheView:
+          Modulo1.eansel = code;
+          s = open();
+          click(s->quanw);
+          tap(s, "1");
+          click(s->Command5);
+          break;
+      }
+    };
+    scanOnOther();
+    EXPECT_EQ(drive.msg.lastText(),
+              QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è la pesata dello scontrino "
+                      "%2. Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della bilancia "
+                      "dallo scontrino %2.")
+                  .arg(other)
+                  .arg(holder));
+    EXPECT_EQ(lineCount(other), 0);
+    testing_support::unloadAllForms();
 
-  Modulo1.numope = 4;
-  s = open();
-  type(s->eanw, "9900420000008");
-  drive.msg.answer(forms::vbYes);
-  click(s->Command12);
-  ASSERT_EQ(lineCount(4), 0);
-  testing_support::unloadAllForms();
+    Modulo1.numope = qint16(holder);
+    s = open();
+    type(s->eanw, code);
+    drive.msg.answer(forms::vbYes);
+    click(s->Command12);
+    ASSERT_EQ(lineCount(holder), 0);
+    testing_support::unloadAllForms();
 
-  Modulo1.numope = 6;
-  s = open();
-  drive.msg.clear();
-  enter(s, "9900420000008", "1");
-  EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
-  EXPECT_EQ(lineCount(6), 1);
+    scanOnOther();
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    EXPECT_EQ(lineCount(other), 1);
+    testing_support::unloadAllForms();
+  }
 }
