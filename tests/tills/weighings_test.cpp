@@ -264,9 +264,16 @@ class Weighings : public TillsTest {
     }
   }
 
-  void erase(Terminal& t, int n) {
-    const tilltransfer::Deletion d = tilltransfer::erase(t.data, qint16(n), t.opener());
-    note(QString("%1: delete pre-receipt %2: %3").arg(t.name).arg(n).arg(d.deleted ? "deleted" : "kept"));
+  void erase(Terminal& t, int n, bool nested) {
+    // Inside its write of the data database: switched off there, or another
+    // terminal acting meanwhile.
+    const bool cut = pick(4) == 0;
+    note(QString("%1: delete pre-receipt %2%3").arg(t.name).arg(n).arg(cut ? ", switched off before its rows go" : ""));
+    const tilltransfer::Deletion d = tilltransfer::erase(t.data, qint16(n), t.opener(), [&] {
+      if (cut) throw Cut{};
+      if (nested) other("inside the deletion");
+    });
+    note(QString("  -> %1").arg(d.deleted ? "deleted" : "kept"));
     if (!d.deleted) return;
     Model::PreReceipt& p = m.pr[n];
     p.open = false;
@@ -292,7 +299,7 @@ class Weighings : public TillsTest {
     r.at = [&](Step s) {
       if (s != Step::InTill) check();
       if (cut && s == *cut) throw Cut{};
-      if (nested && s != Step::InTill) other(s);
+      if (nested && s != Step::InTill) other(QString("at step %1").arg(int(s)));
     };
     QString what = QString("%1: send %2 to till %3%4").arg(t.name).arg(n).arg(till + 1).arg(modeName(modes[till]));
     if (cut) what += QString(", cut at step %1").arg(int(*cut));
@@ -384,7 +391,7 @@ class Weighings : public TillsTest {
         if (p.lines.empty()) return p.open ? scan(t, n, kScaleCodes[pick(3)]) : typeAgain(t, n);
         return deleteLine(t, n, *std::next(p.lines.begin(), pick(int(p.lines.size()))));
       case 5:
-        return pick(3) == 0 ? erase(t, n) : typeAgain(t, n);
+        return pick(3) == 0 ? erase(t, n, nestedSend) : typeAgain(t, n);
       case 6:
       case 7: {
         const std::optional<Step> cut =
@@ -399,9 +406,9 @@ class Weighings : public TillsTest {
   }
 
   // Another terminal acts while a sending stands at step `s`.
-  void other(Step s) {
+  void other(const QString& where) {
     if (pick(3) != 0) return;
-    note(QString("  (at step %1)").arg(int(s)));
+    note(QString("  (%1)").arg(where));
     ++depth;
     try {
       randomStep(b, false);
