@@ -574,6 +574,26 @@ void velto08b::refuse(forms::TextBox* box, const QString& text) {
 }
 
 void velto08b::commit(Path path) {
+  if (path != Path::Invio) return commitAs(path);
+  // INVIO proposes its own price on the way (brought to 0 or 5 cents, with
+  // the markup and margin of the one typed): refused, the proposal goes, and
+  // the boxes are as the clerk left them, but for one the refusal emptied.
+  const Linked before = v_;
+  forms::TextBox* const boxes[] = {nuovopvw, ricaw, margw};
+  QStringList texts;
+  for (auto* b : boxes) texts << b->text();
+  wrote_ = false;
+  commitAs(path);
+  if (wrote_ || v_.from != Linked::From::Invio) return;
+  forms::TextBox* emptied = nullptr;
+  for (int i = 0; i < 3; ++i)
+    if (boxes[i]->text().isEmpty() && !texts[i].isEmpty()) emptied = boxes[i];
+  v_ = before;
+  for (int i = 0; i < 3; ++i) display(boxes[i], texts[i]);
+  if (emptied) emptied->clear();
+}
+
+void velto08b::commitAs(Path path) {
   // A refusal on the way ends the commit: nothing after it is written.
   if (path == Path::Invio && !fromTypedPrice()) return;
   auto normalised = [this] {
@@ -685,6 +705,7 @@ void velto08b::carica() {
     tx.commit();
   });
   if (!written) return;
+  wrote_ = true;
   eanw->clear();
   emptyPanel(false);
 }

@@ -77,6 +77,8 @@ class velto08b : public forms::Form {
   static QString fromPriceText(float v);
   // Every way of committing ends here: INVIO, "Conferma", Enter in the price box.
   void commit(Path path);
+  void commitAs(Path path);
+  bool wrote_ = false;  // the last commit wrote the new price
   void key(const QString& c);
   void clearKeypadTargets(std::initializer_list<Target> ts);
   void showKeypad(int left, int top);

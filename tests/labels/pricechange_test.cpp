@@ -1068,14 +1068,16 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          ceciTyped(s, "1,97");
        },
        {}, "1,97", {{stores(1.95, 6.6, 7.07), refused(kMarginZero, "margw"), stores(1.97, 6.6, 7.07)}}, 3, true},
-      // The margin and markup INVIO showed are CECI's: the price goes to
-      // PASTA PENNE with those it gives on PASTA PENNE's cost.
+      // INVIO's refusal takes its proposal (CECI's markup of 0) with it; the
+      // price goes to PASTA PENNE with what it gives on PASTA PENNE's cost.
       {"CECI's EAN typed after Annulla, 1,84 refused by INVIO, PASTA PENNE's EAN typed over it",
        [&](velto08b* s) {
          click(s->Command13[0]);
          ceciTyped(s, "1,84");
          click(s->Command16);
-         ASSERT_EQ(s->ricaw->text(), "0,00");
+         ASSERT_EQ(s->ricaw->text(), "28,51");
+         ASSERT_EQ(s->nuovopvw->text(), "1,84");
+         ASSERT_EQ(s->margw->text(), "");
          erase(s->eanw);
          QTest::keyClicks(s->eanw, kB1);
        },
@@ -1766,11 +1768,21 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
     const Rows othersBefore = others(named);
     drive.msg.clear();
     switch (ending) {
-      case 0:
+      case 0: {
         // The keypad shows on a tap in the margin box.
         if (!s->tastiera->isVisible()) click(s->margw);
+        const QStringList before = {s->nuovopvw->text(), s->ricaw->text(), s->margw->text()};
         click(s->Command16);
+        // Refused, INVIO leaves nothing it proposed on the way: each box as
+        // the clerk left it, or emptied by the refusal.
+        if (everything() == start && drive.msg.count() > 0) {
+          const QStringList after = {s->nuovopvw->text(), s->ricaw->text(), s->margw->text()};
+          for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(after[i] == before[i] || after[i].isEmpty())
+                << "INVIO refused left " << after[i].toStdString() << " for " << before[i].toStdString();
+        }
         break;
+      }
       case 1: uncovered(s, s->Command5); break;
       case 2: QTest::keyClick(s->nuovopvw, Qt::Key_Return); break;
       default: QTest::keyClick(s->margw, Qt::Key_Return); break;
@@ -1833,3 +1845,35 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
 
 }  // namespace
 
+
+// INVIO proposes its price on the way (brought to 0 or 5 cents, with the
+// markup and margin of the price typed). A refusal after that takes the
+// proposal with it: the boxes are as the clerk left them, and the next
+// commit, by any path, stores the price typed, never INVIO's.
+TEST_F(PriceChange, ARefusedInvioLeavesNothingItProposed) {
+  for (int next : {Invio, Conferma, Enter}) {
+    SCOPED_TRACE("then " + pathName(next));
+    velto08b* s = penne(true);
+    erase(s->nuovopvw);
+    QTest::keyClicks(s->nuovopvw, "2,49");
+    erase(s->giacew);
+    QTest::keyClicks(s->giacew, "molti");
+    const QString markup = s->ricaw->text(), margin = s->margw->text();
+    drive.msg.clear();
+    click(s->Command16);
+    EXPECT_EQ(drive.msg.lastText(), "La giacenza non contiene dati validi !!!");
+    EXPECT_EQ(stored(2).przpub.toDouble(), 1.39);
+    EXPECT_EQ(s->nuovopvw->text(), "2,49");
+    EXPECT_EQ(s->ricaw->text(), markup);
+    EXPECT_EQ(s->margw->text(), margin);
+
+    erase(s->giacew);
+    QTest::keyClicks(s->giacew, "4");
+    drive.msg.clear();
+    press(s, next);
+    EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+    // INVIO pressed again rounds afresh; the others take the price typed.
+    EXPECT_EQ(stored(2).przpub.toDouble(), next == Invio ? 2.5 : 2.49);
+    testing_support::unloadAllForms();
+  }
+}
