@@ -29,20 +29,28 @@ QString price(double v) { return num::format(v, QStringLiteral("###,##0.00")); }
 
 QString notWritten(qint16 number, const tilltransfer::LineRefusal& r) {
   using Why = tilltransfer::LineRefusal::Why;
-  if (r.why == Why::OtherPreReceipt)
-    return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 è la pesata dello scontrino %3. "
-                          "Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della bilancia "
-                          "dallo scontrino %3.")
-        .arg(number)
-        .arg(r.ticket)
-        .arg(r.other);
-  const QString what = r.why == Why::Gone ? QStringLiteral("non c'è più")
-                                          : QStringLiteral("è ancora la pesata di un altro cliente");
-  return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 %3. Riga non inserita: pesare di "
-                        "nuovo la merce, oppure eliminare la riga della bilancia dallo scontrino.")
-      .arg(number)
-      .arg(r.ticket)
-      .arg(what);
+  using Holds = tilltransfer::LineRefusal::Holds;
+  const QString head = QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 ").arg(number).arg(r.ticket);
+  const QString weighAgain = QStringLiteral("Riga non inserita: pesare di nuovo la merce.");
+  if (r.why == Why::OtherPreReceipt) {
+    // Deleting the other's line is offered only where that line holds it.
+    if (r.holds == Holds::Till)
+      return head + QStringLiteral("è la pesata dello scontrino %1, già in cassa: il file non si è potuto cancellare "
+                                   "e va cancellato a mano. ")
+                        .arg(r.other) +
+             weighAgain;
+    if (r.holds == Holds::Sending)
+      return head + QStringLiteral("è la pesata letta da un invio dello scontrino %1. ").arg(r.other) + weighAgain;
+    return head + QStringLiteral("è la pesata dello scontrino %1. Riga non inserita: pesare di nuovo la merce, "
+                                 "oppure eliminare la riga della bilancia dallo scontrino %1.")
+                      .arg(r.other);
+  }
+  // Whose goods stand there now nobody can tell; deleting the line would let
+  // them go unpaid.
+  const QString what = r.why == Why::Gone
+                           ? QStringLiteral("non c'è più")
+                           : QStringLiteral("è cambiato dopo che la riga della bilancia è stata scritta");
+  return head + what + QStringLiteral(". ") + weighAgain;
 }
 
 // What staff held on the screen when the question came, for "SI" to try again.

@@ -196,16 +196,23 @@ std::optional<Sending> pending(db::Database& d, qint16 number) {
 // The pre-receipt other than `number` whose weighing `content` under `path`
 // is: tied to its scale line, or read by a sending of it (on its way, or
 // ended before a till took it); 0 when none.
-qint16 weighingOf(db::Database& d, qint16 number, const QString& path, const QString& content) {
-  if (const qint16 other = weighing::tiedElsewhere(d, number, path, content)) return other;
-  if (!d.hasTable(kSending)) return 0;
+struct Holder {
+  qint16 number = 0;
+  LineRefusal::Holds holds = LineRefusal::Holds::Line;
+  explicit operator bool() const { return number != 0; }
+};
+
+Holder weighingOf(db::Database& d, qint16 number, const QString& path, const QString& content) {
+  if (const weighing::Holder h = weighing::tiedElsewhere(d, number, path, content); h.number)
+    return {h.number, h.charged ? LineRefusal::Holds::Till : LineRefusal::Holds::Line};
+  if (!d.hasTable(kSending)) return {};
   db::Recordset rs = d.query(QStringLiteral("SELECT oper, biglietti FROM scontrini_invio WHERE oper <> ? AND "
                                             "coalesce(biglietti, '') <> '' ORDER BY oper"),
                              {db::Value(qlonglong(number))});
   for (const auto& row : rs.rows())
     for (const Ticket& t : ticketsListed(row[1].toString()))
-      if (t.path == path && t.fingerprint == content) return qint16(row[0].toLongLong());
-  return 0;
+      if (t.path == path && t.fingerprint == content) return {qint16(row[0].toLongLong()), LineRefusal::Holds::Sending};
+  return {};
 }
 
 // The tickets of pre-receipt `number`'s sending, as `tickets` has them now;
@@ -638,7 +645,11 @@ LineRefusal lineWritten(db::Database& data, qint16 number, const QString& eanrig
     return {};
   }
   if (tie->refuses(*now)) return refusal(LineRefusal::Why::NotWeighedAgain);
-  if (const qint16 other = weighingOf(data, number, path, *now)) return refusal(LineRefusal::Why::OtherPreReceipt, other);
+  if (const Holder other = weighingOf(data, number, path, *now)) {
+    LineRefusal r = refusal(LineRefusal::Why::OtherPreReceipt, other.number);
+    r.holds = other.holds;
+    return r;
+  }
   tie->content = *now;
   weighing::keep(data, *tie);
   return {};
@@ -780,10 +791,21 @@ std::optional<Outcome> price(db::Database& data, const Request& r, const std::op
     };
     // Found gone or replaced before: it goes only once weighed again.
     if (tie && !tie->content) return changed();
-    const bool weighed = tie && tie->weighed();
-    // Written with no ticket under its name: a ticket there now is another
-    // basket's, and the line goes as the bare scale article.
-    const bool bare = tie && !weighed;
+    bool weighed = tie && tie->weighed();
+    // Written before the scales wrote its ticket: it goes with the weighing
+    // standing now unless another pre-receipt holds that one, and from then
+    // on that is its weighing. With none, or another's, it goes as the bare
+    // scale article.
+    bool bare = tie && !weighed;
+    if (bare) {
+      if (const std::optional<QString> now = weighing::standing(ticket);
+          now && !tie->refuses(*now) && !weighingOf(data, r.number, ticket, *now)) {
+        tie->content = *now;
+        weighing::keep(data, *tie);
+        bare = false;
+        weighed = true;
+      }
+    }
     const Ticket* before = nullptr;
     if (isScale && earlier)
       for (const Ticket& t : earlier->tickets)

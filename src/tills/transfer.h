@@ -150,12 +150,19 @@ bool held(db::Database& data, qint16 number);
 struct LineRefusal {
   enum class Why {
     None,
-    NotWeighedAgain,  // what stands under the ticket's name is another customer's: weigh again
+    // What stands under the ticket's name is not the weighing the line was
+    // written with, nor a new one: the name changed after the line was
+    // written, or stands as it was found then. Whose it is, nobody can tell.
+    NotWeighedAgain,
     Gone,             // the weighing asked for is not there: weigh again
     OtherPreReceipt,  // the weighing is another pre-receipt's (`other`)
   } why = Why::None;
   QString ticket;  // the ticket's file name
   qint16 other = 0;
+  // OtherPreReceipt: what says the weighing is `other`'s: its open line, a
+  // sending of it that read the ticket, or a till that took it with the
+  // ticket left standing.
+  enum class Holds { Line, Sending, Till } holds = Holds::Line;
   explicit operator bool() const { return why != Why::None; }
 };
 

@@ -87,12 +87,15 @@ void forgetCharged(db::Database& data, const QString& path, const std::optional<
                  {db::Value(path), now ? db::Value(*now) : db::Value()});
 }
 
-qint16 tiedElsewhere(db::Database& data, qint16 number, const QString& path, const QString& content) {
-  if (!data.hasTable(kTable)) return 0;
-  return qint16(data.scalar(QStringLiteral("SELECT oper FROM scontrini_pesate WHERE biglietto = ? AND impronta = ? "
-                                           "AND (oper <> ? OR addebitata = 1) ORDER BY oper LIMIT 1"),
-                            {db::Value(path), db::Value(content), db::Value(qlonglong(number))})
-                    .toLongLong());
+Holder tiedElsewhere(db::Database& data, qint16 number, const QString& path, const QString& content) {
+  if (!data.hasTable(kTable)) return {};
+  // An open line's tie first: its pre-receipt can still be changed.
+  db::Recordset rs = data.query(QStringLiteral("SELECT oper, addebitata FROM scontrini_pesate WHERE biglietto = ? AND "
+                                               "impronta = ? AND (oper <> ? OR addebitata = 1) ORDER BY addebitata, "
+                                               "oper LIMIT 1"),
+                                {db::Value(path), db::Value(content), db::Value(qlonglong(number))});
+  if (rs.eof()) return {};
+  return {qint16(rs["oper"].toLongLong()), rs["addebitata"].toLongLong() != 0};
 }
 
 std::optional<QString> standing(const QString& path) {

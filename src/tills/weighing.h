@@ -57,8 +57,13 @@ void keepCharged(db::Database& data, qint16 number, const QString& path, const Q
 void forgetCharged(db::Database& data, const QString& path, const std::optional<QString>& now);
 
 // The pre-receipt other than `number` that weighing `content` under `path`
-// is tied to, or any that was charged it; 0 when none.
-qint16 tiedElsewhere(db::Database& data, qint16 number, const QString& path, const QString& content);
+// is tied to, or any that was charged it (`charged`: a till holds it); a
+// number of 0 when none.
+struct Holder {
+  qint16 number = 0;
+  bool charged = false;
+};
+Holder tiedElsewhere(db::Database& data, qint16 number, const QString& path, const QString& content);
 
 // The file under `path` now, by content; nullopt when no ticket stands there.
 std::optional<QString> standing(const QString& path);

@@ -526,9 +526,8 @@ TEST_F(Entry, AScaleLineRefusedForItsRewrittenTicketGoesOnceWeighedAgainOrDelete
       scan();
       EXPECT_EQ(drive.msg.count(), 1u);
       EXPECT_EQ(drive.msg.lastText(),
-                QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è ancora la pesata di un "
-                        "altro cliente. Riga non inserita: pesare di nuovo la merce, oppure eliminare la riga della "
-                        "bilancia dallo scontrino.")
+                QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è cambiato dopo che la "
+                        "riga della bilancia è stata scritta. Riga non inserita: pesare di nuovo la merce.")
                     .arg(oper));
       EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
       EXPECT_DOUBLE_EQ(scaleQuantity(), 1);

@@ -548,9 +548,9 @@ TEST_F(View, ATicketRewrittenSinceTheFirstSendingIsNamedWithWhatToDo) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(drive.msg.count(), 1u);
     EXPECT_EQ(drive.msg.lastText(),
-              QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat non è più quello letto al primo "
-                      "invio (è di un altro cliente, o non c'è più). Scontrino non trasferito: in cassa non è stato "
-                      "scritto nulla. La riga della bilancia va pesata di nuovo, oppure eliminata dallo scontrino.")
+              QString("Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat non è più la pesata con cui la "
+                      "riga della bilancia è stata scritta o inviata (è cambiato, o non c'è più). Scontrino non "
+                      "trasferito: in cassa non è stato scritto nulla. La riga della bilancia va pesata di nuovo, oppure eliminata dallo scontrino.")
                   .arg(oper));
     EXPECT_EQ(drive.msg.lastStyle(), int(forms::vbCritical));
     EXPECT_EQ(TestDrive::count(till2, "movimentiT", "bnumer = ?", {oper}), 0);
