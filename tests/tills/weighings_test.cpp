@@ -117,42 +117,78 @@ struct Terminal {
 };
 
 // What the test knows from outside: which weighing stands under each name,
-// and what was written on each pre-receipt while which weighing stood.
+// what was written on each pre-receipt while which weighing stood, what each
+// sending read, and which tickets could not be deleted. Where a step leaves
+// more than one state possible (a write it can't see, a sending stopped
+// before its record), the model keeps every state possible, accepts what any
+// of them allows and keeps those the outcome agrees with.
+constexpr int kNone = -2;   // no line of the pre-receipt names the ticket
+constexpr int kAgain = -1;  // told to weigh again
+
+// The weighing a pre-receipt's scale line of one ticket goes with.
+struct Tie {
+  int w = kNone;         // 0: written while nothing stood under the name
+  std::set<int> found;   // told stands in place of its weighing (0: nothing)
+  auto operator<=>(const Tie&) const = default;
+};
+using Ties = std::set<Tie>;
+
+// The record a pre-receipt's sending leaves in the data database, as a set of
+// what it may be.
+enum Rec { kNoRec = 1, kLive = 2, kEnded = 4 };
+
 struct Model {
   int weighings = 0;
-  // What stood under each name, one entry a change (0: nothing), as seen
-  // between steps and at each step of a sending.
-  std::vector<int> history[2];
-  std::set<int> judged;       // weighings whose charge was found right
-  std::map<int, std::set<int>> tiedTo;  // weighing: the pre-receipts whose line was written with it
+  std::vector<int> under[2];           // the weighings written under each name
+  std::map<int, int> appearances;      // weighing: how often its bytes were written anew
+  std::map<int, std::multiset<int>> judged;  // weighing: the pre-receipts found rightly charged it
+  std::map<int, std::set<std::pair<int, int>>> tiedTo;  // weighing: (number, its pre-receipt) written with it
   struct PreReceipt {
+    int gen = 0;  // which of the pre-receipts typed under the number
     bool open = false;
     bool inTill = false;
-    std::set<QString> lines;  // codes
-    // Per ticket: the weighing its lines were written with (0: none stood),
-    // kAgain once told to weigh again; absent without a line.
-    std::map<int, int> tie;
-    // Per ticket: what it was told stands there instead of its own weighing,
-    // whatever is deleted and typed again under its number.
-    std::map<int, std::set<int>> notMine;
+    bool finished = false;  // in a till, its sending cleared
+    std::set<QString> lines;
+    Ties ties[2] = {{Tie{}}, {Tie{}}};
+    int rec = kNoRec;
+    std::map<int, int> reads;  // ticket: the weighing its sending read
+    bool readsSure = true;
   };
   std::map<int, PreReceipt> pr;  // by number
-  // The pre-receipts staff work on; once one is in a till, the next
-  // customer's takes a new number in its place.
+  std::map<int, int> retired;    // number: its pre-receipts a till took, deleted since
+  // A till took pre-receipt `n` with weighing `w` of ticket `t` left standing.
+  struct Mark {
+    int n, t, w;
+    bool sure;
+  };
+  std::vector<Mark> marks;
+  bool stuck = false;  // tickets can't be deleted
+  int gens = 0;
   int slot[kNumbers] = {1, 2, 3};
   int next = kNumbers + 1;
 };
-constexpr int kAgain = -1;
+
+const QString kWritten = "written", kHeld = "held", kAgainWhy = "weigh again", kGoneWhy = "gone";
+QString otherWhy(int q, tilltransfer::LineRefusal::Holds h) {
+  using H = tilltransfer::LineRefusal::Holds;
+  return QString("pre-receipt %1's %2").arg(q).arg(h == H::Line ? "line" : h == H::Sending ? "sending" : "till");
+}
 
 class Weighings : public TillsTest {
  protected:
+  using PreReceipt = Model::PreReceipt;
+  using Holds = tilltransfer::LineRefusal::Holds;
+
   void SetUp() override {
     db::Database::setBusyTimeout(kShortWait);
     for (const QString& p : kTillPaths) tills.push_back(till(tills.size() + 1, p));
     data()->insert("codean", {{"eanare", kWeighedEan}, {"codare", 10}, {"codbil", "000123"},
                               {"desart", "PROSCIUTTO CRUDO"}});
   }
-  void TearDown() override { db::Database::setBusyTimeout(saved); }
+  void TearDown() override {
+    scaleticket::setRemover(nullptr);
+    db::Database::setBusyTimeout(saved);
+  }
 
   void reset() {
     m = Model{};
@@ -167,6 +203,7 @@ class Weighings : public TillsTest {
     }
     for (const QString& n : kTicketNames) QFile::remove(ticketFile(n));
     modes[0] = modes[1] = Mode::Normal;
+    scaleticket::setRemover(nullptr);
   }
 
   void note(const QString& s) { log << QString(depth * 2, ' ') + s; }
@@ -177,72 +214,195 @@ class Weighings : public TillsTest {
                   << log.join('\n').toStdString();
   }
 
+  // ---- what the rules call for -------------------------------------------------
+
+  static bool mustHold(const PreReceipt& p) { return p.open && (p.inTill || p.rec == kLive); }
+  static bool mayHold(const PreReceipt& p) { return p.inTill || (p.rec & kLive); }
+  bool names(const PreReceipt& p, int ticket) const {
+    for (const QString& c : p.lines)
+      if (c.startsWith("99") && ticketOf(c) == ticket) return true;
+    return false;
+  }
+
+  // Who else may hold weighing `w` of `ticket` against pre-receipt `n`, and
+  // whether one surely does.
+  struct Holders {
+    std::set<QString> may;
+    bool sure = false;
+  };
+  Holders holders(int n, int ticket, int w) {
+    Holders h;
+    if (w <= 0) return h;
+    for (const auto& [q, p] : m.pr) {
+      if (q == n) continue;
+      if (p.open && !p.finished) {
+        size_t with = 0;
+        for (const Tie& t : p.ties[ticket]) with += t.w == w;
+        if (with) h.may.insert(otherWhy(q, Holds::Line));
+        // In a till, its sending may have been cleared unseen.
+        if (with && with == p.ties[ticket].size() && !p.inTill) h.sure = true;
+      }
+      const auto r = p.reads.find(ticket);
+      if ((p.rec & (kLive | kEnded)) && r != p.reads.end() && r->second == w) {
+        h.may.insert(otherWhy(q, Holds::Sending));
+        if (!(p.rec & kNoRec) && p.readsSure) h.sure = true;
+      }
+    }
+    for (const Model::Mark& k : m.marks)
+      if (k.t == ticket && k.w == w) {
+        h.may.insert(otherWhy(k.n, Holds::Till));
+        h.sure = h.sure || k.sure;
+      }
+    return h;
+  }
+
+  // What a scan of `ticket`'s code may come to with `now` standing, its line
+  // in state `t`.
+  static std::set<QString> allowed(const Tie& t, int now, const Holders& h) {
+    if (t.w > 0) return {now == t.w ? kWritten : now ? kAgainWhy : kGoneWhy};
+    if (!now) return {t.w == kAgain ? kGoneWhy : kWritten};
+    if (t.found.count(now)) return {kAgainWhy};
+    std::set<QString> out = h.may;
+    if (!h.sure) out.insert(kWritten);
+    return out;
+  }
+  // The state `t` goes to once a scan came to `why`.
+  static Tie after(Tie t, const QString& why, int now) {
+    if (why == kWritten) {
+      t.w = now;
+    } else if ((why == kAgainWhy || why == kGoneWhy) && t.w > 0) {
+      t.w = kAgain;
+      t.found.insert(now);
+    }
+    return t;
+  }
+  // The last line of the ticket went, or the pre-receipt: a weighing gone
+  // or replaced by then is noted; one still standing is simply let go.
+  static Ties released(const Ties& ties, int now) {
+    Ties out;
+    for (Tie t : ties) {
+      if (t.w > 0 && now != t.w) t.found.insert(now);
+      if (t.w == 0 || (t.w > 0 && t.found.empty())) t = Tie{};
+      else if (t.w > 0) t.w = kAgain;
+      out.insert(t);
+    }
+    return out;
+  }
+  // What a stop notes: every weighing gone or replaced.
+  static Ties stopped(const Ties& ties, int now, bool readThere) {
+    Ties out;
+    for (Tie t : ties) {
+      if (t.w > 0 && now != t.w) {
+        t.w = kAgain;
+        t.found.insert(now);
+      } else if (t.w == kNone && readThere) {
+        t.w = kAgain;
+        t.found.insert(now);
+      }
+      out.insert(t);
+    }
+    return out;
+  }
+
+  void normalize(PreReceipt& p) {
+    if (p.reads.empty() && (p.rec & kEnded)) p.rec = (p.rec & ~kEnded) | kNoRec;
+  }
+
+  // A till holds pre-receipt `n` and its sending is cleared: the tickets it
+  // read go, but those that could not be deleted stand as charged.
+  void finishing(int n, const int now[2]) {
+    PreReceipt& p = m.pr[n];
+    if (p.finished || !p.inTill) return;
+    p.finished = true;
+    if (m.stuck)
+      for (const auto& [t, w] : p.reads)
+        if (now[t] == w) m.marks.push_back({n, t, w, p.readsSure && p.rec == kLive});
+    p.ties[0] = p.ties[1] = {Tie{}};
+    p.rec = kNoRec;
+    p.reads.clear();
+    p.readsSure = true;
+  }
+
   // ---- the steps -----------------------------------------------------------------
 
-  QString refusalName(const tilltransfer::LineWrite& w) {
-    if (w.held) return "held";
+  QString outcome(const tilltransfer::LineWrite& w) {
+    if (w.held) return kHeld;
     using Why = tilltransfer::LineRefusal::Why;
     switch (w.refused.why) {
-      case Why::None: return "written";
-      case Why::NotWeighedAgain: return "refused: another customer's";
-      case Why::Gone: return "refused: gone";
-      case Why::OtherPreReceipt: return QString("refused: pre-receipt %1's").arg(w.refused.other);
+      case Why::None: return kWritten;
+      case Why::NotWeighedAgain: return kAgainWhy;
+      case Why::Gone: return kGoneWhy;
+      case Why::OtherPreReceipt: return otherWhy(w.refused.other, w.refused.holds);
     }
     return "?";
   }
 
-  void scan(Terminal& t, int n, const QString& code) {
+  void scan(Terminal& t, int n, const QString& code, bool nest) {
     const bool scale = code.startsWith("99");
     const int ticket = scale ? ticketOf(code) : -1;
     const int before = scale ? standing(ticket) : 0;
+    const bool othersFirst = pick(2) == 0;
     const tilltransfer::LineWrite w = tilltransfer::writeLine(t.data, qint16(n), code, [&] {
+      if (nest && othersFirst) inside(t, "inside the line's write");
       if (TestDrive::count(t.data, "scontrini", "oper = ? AND eanrig = ?", {n, code}) == 0)
         t.data->insert("scontrini", {{"oper", n}, {"eanrig", code}, {"codope", tills::kLine}, {"trx", "P"},
                                      {"descrizione", scale ? "ARTICOLO BILANCIA" : "OLIO"}, {"quantita", 1.0},
                                      {"colli", 1.0}, {"prezzo", scale ? 0.0 : 3.0}});
+      if (nest && !othersFirst) inside(t, "inside the line's write");
     });
+    const QString got = outcome(w);
     note(QString("%1: scan %2 on %3: %4%5")
              .arg(t.name, code)
              .arg(n)
-             .arg(refusalName(w))
+             .arg(got)
              .arg(scale ? QString(" (weighing %1 stands)").arg(before) : QString()));
-    Model::PreReceipt& p = m.pr[n];
-    if (w.written() && scale) {
-      const auto tie = p.tie.find(ticket);
-      // Whatever first stood in place of its weighing was noted as another
-      // customer's when the line's weighing was first found gone; only what
-      // has stood there alone since is surely that.
-      if (tie != p.tie.end() && tie->second > 0 && tie->second != before && aloneSince(ticket, tie->second) == before)
-        fail(QString("pre-receipt %1's line of weighing %2, gone from under its name, was written again with %3")
-                 .arg(n)
-                 .arg(tie->second)
-                 .arg(before));
-      if (tie != p.tie.end() && tie->second == kAgain && before == 0)
-        fail(QString("pre-receipt %1's line, told to weigh again, was written again with no weighing").arg(n));
-      if (p.notMine[ticket].count(before))
-        fail(QString("pre-receipt %1 took weighing %2, which it was told is another customer's").arg(n).arg(before));
-      for (const auto& [q, other] : m.pr) {
-        const auto held = other.tie.find(ticket);
-        if (q != n && before && other.open && !other.inTill && held != other.tie.end() && held->second == before)
-          fail(QString("weighing %1 written on pre-receipt %2 while pre-receipt %3 holds it").arg(before).arg(n).arg(q));
-      }
+    if (inWrite) return;  // nothing of it can have been committed
+    PreReceipt& p = m.pr[n];
+    if (got == kHeld) {
+      if (!mayHold(p))
+        return fail(QString("pre-receipt %1 is held, though no till has it and no sending of it is on its way").arg(n));
+      if (!p.inTill) p.rec = kLive;
+      return;
     }
-    if (w.written()) {
-      if (!p.open) fail(QString("a line was written on pre-receipt %1, which is not open").arg(n));
+    if (p.inTill) return fail(QString("pre-receipt %1 took a line while a till holds it").arg(n));
+    if (p.rec == kLive) return fail(QString("pre-receipt %1 took a line while a sending of it is on its way").arg(n));
+    if (!p.open && w.written()) return fail(QString("a line was written on pre-receipt %1, which is not open").arg(n));
+    p.rec &= ~kLive;
+    if (!scale) {
+      if (!w.written()) fail(QString("pre-receipt %1 refused an article that is no scale line").arg(n));
       p.lines.insert(code);
-      if (scale) {
-        p.tie[ticket] = before;
-        if (before) m.tiedTo[before].insert(n);
-      }
-    } else if (scale && (w.refused.why == tilltransfer::LineRefusal::Why::NotWeighedAgain ||
-                         w.refused.why == tilltransfer::LineRefusal::Why::Gone)) {
-      if (p.tie.count(ticket)) p.tie[ticket] = kAgain;
-      if (before && w.refused.why == tilltransfer::LineRefusal::Why::NotWeighedAgain) p.notMine[ticket].insert(before);
+      return;
+    }
+    const Holders h = holders(n, ticket, before);
+    std::set<QString> any;
+    Ties kept;
+    for (const Tie& tie : p.ties[ticket]) {
+      const std::set<QString> ok = allowed(tie, before, h);
+      any.insert(ok.begin(), ok.end());
+      if (ok.count(got)) kept.insert(after(tie, got, before));
+    }
+    if (kept.empty())
+      return fail(QString("pre-receipt %1's scan of %2 came to \"%3\"; the rules call for: %4")
+                      .arg(n)
+                      .arg(code, got, QStringList(any.begin(), any.end()).join(" or ")));
+    p.ties[ticket] = kept;
+    if (w.written()) {
+      p.lines.insert(code);
+      if (before) m.tiedTo[before].insert({n, p.gen});
+    }
+    // What stands now is no charged weighing but the very same.
+    std::erase_if(m.marks, [&](const Model::Mark& k) { return k.t == ticket && k.w != before; });
+    // An ended sending's ticket, scanned again, is forgotten.
+    if ((p.rec & kEnded) && p.reads.count(ticket)) {
+      if (got == kAgainWhy) p.readsSure = false;
+      else p.reads.erase(ticket);
+      normalize(p);
     }
   }
 
   void deleteLine(Terminal& t, int n, const QString& code) {
     bool held = false;
+    const int now[2] = {standing(0), standing(1)};
     {
       db::Transaction tx(t.data);
       held = tilltransfer::held(*t.data, qint16(n));
@@ -253,15 +413,24 @@ class Weighings : public TillsTest {
       tx.commit();
     }
     note(QString("%1: delete line %2 of %3%4").arg(t.name, code).arg(n).arg(held ? ": held" : ""));
-    if (held) return;
-    Model::PreReceipt& p = m.pr[n];
-    p.lines.erase(code);
-    if (code.startsWith("99")) {
-      const int ticket = ticketOf(code);
-      bool named = false;
-      for (const QString& c : p.lines) named = named || (c.startsWith("99") && ticketOf(c) == ticket);
-      if (!named) p.tie.erase(ticket);
+    if (inWrite) return;
+    PreReceipt& p = m.pr[n];
+    if (held) {
+      if (!mayHold(p))
+        fail(QString("pre-receipt %1 is held, though no till has it and no sending of it is on its way").arg(n));
+      if (!p.inTill) p.rec = kLive;
+      return;
     }
+    if (mustHold(p)) return fail(QString("a line of pre-receipt %1 was deleted while it is held").arg(n));
+    p.rec &= ~kLive;
+    p.lines.erase(code);
+    if (!code.startsWith("99")) return;
+    const int ticket = ticketOf(code);
+    if (p.rec & kEnded) {
+      p.reads.erase(ticket);
+      normalize(p);
+    }
+    if (!names(p, ticket)) p.ties[ticket] = released(p.ties[ticket], now[ticket]);
   }
 
   void erase(Terminal& t, int n, bool nested) {
@@ -269,60 +438,206 @@ class Weighings : public TillsTest {
     // terminal acting meanwhile.
     const bool cut = pick(4) == 0;
     note(QString("%1: delete pre-receipt %2%3").arg(t.name).arg(n).arg(cut ? ", switched off before its rows go" : ""));
+    int now[2] = {};
     const tilltransfer::Deletion d = tilltransfer::erase(t.data, qint16(n), t.opener(), [&] {
+      now[0] = standing(0);
+      now[1] = standing(1);
       if (cut) throw Cut{};
-      if (nested) other("inside the deletion");
+      if (nested) inside(t, "inside the deletion");
     });
     note(QString("  -> %1").arg(d.deleted ? "deleted" : "kept"));
-    if (!d.deleted) return;
-    Model::PreReceipt& p = m.pr[n];
-    p.open = false;
+    if (!d.deleted || inWrite) return;
+    PreReceipt& p = m.pr[n];
+    if (p.inTill) {
+      finishing(n, now);
+      ++m.retired[n];
+      p.ties[0] = p.ties[1] = {Tie{}};
+    } else {
+      for (int i = 0; i < 2; ++i) p.ties[i] = released(p.ties[i], now[i]);
+    }
+    p.open = p.inTill = p.finished = false;
     p.lines.clear();
-    p.tie.clear();
+    p.rec = kNoRec;
+    p.reads.clear();
+    p.readsSure = true;
   }
 
   void typeAgain(Terminal& t, int n) {
-    Model::PreReceipt& p = m.pr[n];
+    PreReceipt& p = m.pr[n];
     if (p.inTill) return;
     const bool opened = tills::openHeader(*t.data, qint16(n), "CLIENTE");
     note(QString("%1: pre-receipt %2 typed%3").arg(t.name).arg(n).arg(opened ? "" : ": already there"));
-    if (opened) p.open = true;
+    if (opened && !p.open && !inWrite) {
+      p.open = true;
+      p.gen = ++m.gens;
+    }
   }
 
-  void told(int n, const QString& ticketName) {
-    for (int i = 0; i < 2; ++i)
-      if (kTicketNames[i] == ticketName && m.pr[n].tie.count(i)) m.pr[n].tie[i] = kAgain;
+  // A sending of `n` read the tickets, `now` standing, and found `ticket`
+  // changed; `stop`: what stands is noted for every ticket (a sending of it
+  // recorded before was ended); `priced`: its rows were read for a till.
+  void toldChanged(int n, const QString& name, const int now[2], bool priced, int stop) {
+    PreReceipt& p = m.pr[n];
+    const int ticket = name == kTicketNames[1] ? 1 : 0;
+    bool cause = false;
+    for (const Tie& t : p.ties[ticket]) cause = cause || t.w == kAgain || (t.w > 0 && t.w != now[ticket]);
+    const auto r = p.reads.find(ticket);
+    cause = cause || ((p.rec & (kLive | kEnded)) && r != p.reads.end() && r->second != now[ticket]);
+    if (!cause)
+      return fail(QString("pre-receipt %1 was told to weigh %2 again, though its weighing stands").arg(n).arg(name));
+    if (priced) {
+      Ties broken;
+      for (Tie t : p.ties[ticket]) {
+        if (t.w > 0 && t.w != now[ticket]) {
+          t.w = kAgain;
+          t.found.insert(now[ticket]);
+        }
+        broken.insert(t);
+      }
+      p.ties[ticket] = broken;
+      // A line read before its ticket, priced ahead of the changed one,
+      // may have been tied to what stood then.
+      maybeTaken(n, 1 - ticket, now, false);
+    }
+    if (stop == 0) return;
+    for (int i = 0; i < 2; ++i) {
+      const Ties s = stopped(p.ties[i], now[i], p.reads.count(i) && p.reads[i] != now[i]);
+      if (stop == 2) p.ties[i] = s;
+      else p.ties[i].insert(s.begin(), s.end());
+    }
+    if (p.rec & kLive) p.rec = (p.rec & ~kLive) | kEnded;
+    normalize(p);
+  }
+
+  // A line of `ticket` written with nothing under its name, priced with
+  // `now` standing, is tied to it unless another pre-receipt holds it;
+  // `sure`: the pricing was committed.
+  void maybeTaken(int n, int ticket, const int now[2], bool sure) {
+    PreReceipt& p = m.pr[n];
+    const int x = now[ticket];
+    if (!names(p, ticket) || !x) return;
+    const Holders h = holders(n, ticket, x);
+    if (h.sure) return;
+    Ties out;
+    for (const Tie& t : p.ties[ticket]) {
+      if (t.w != 0 && t.w != kNone) {
+        out.insert(t);
+        continue;
+      }
+      if (!sure || !h.may.empty()) out.insert(t);
+      out.insert({x, t.found});
+      m.tiedTo[x].insert({n, p.gen});
+    }
+    p.ties[ticket] = out;
+  }
+
+  // The sending of `n` is recorded: its rows were priced with `now` standing.
+  void recorded(int n, const int now[2]) {
+    PreReceipt& p = m.pr[n];
+    p.reads.clear();
+    p.readsSure = true;
+    for (int i = 0; i < 2; ++i) {
+      if (!names(p, i)) continue;
+      maybeTaken(n, i, now, true);
+      Ties fits;
+      for (const Tie& t : p.ties[i])
+        if (t.w != kAgain && (t.w <= 0 || t.w == now[i])) fits.insert(t);
+      if (fits.empty())
+        return fail(QString("pre-receipt %1 was sent though its line of %2 was told to weigh again, or its weighing "
+                            "was gone")
+                        .arg(n)
+                        .arg(kTicketNames[i]));
+      p.ties[i] = fits;
+      bool read = false, bare = false;
+      for (const Tie& t : fits) (t.w > 0 ? read : bare) = true;
+      if (read) p.reads[i] = now[i];
+      if (read && bare) p.readsSure = false;
+    }
+    p.rec = kLive;
   }
 
   void send(Terminal& t, int n, int till, std::optional<Step> cut, bool nested) {
     tilltransfer::Request r = t.request(n, till);
+    bool settled = false, marking = false;
+    int atPrice[2] = {}, atMarking[2] = {};
+    const bool before = (m.pr[n].rec & (kLive | kEnded)) != 0;
+    const bool surely = !(m.pr[n].rec & kNoRec);
     r.at = [&](Step s) {
       if (s != Step::InTill) check();
+      if (s == Step::Recorded && !inWrite) recorded(n, atPrice);
+      if (s == Step::Marking) {
+        marking = true;
+        atMarking[0] = standing(0);
+        atMarking[1] = standing(1);
+      }
+      if (s == Step::Marked && !inWrite) finishing(n, marking ? atMarking : atPrice);
       if (cut && s == *cut) throw Cut{};
-      if (nested && s != Step::InTill) other(QString("at step %1").arg(int(s)));
+      if (nested && s != Step::InTill) other(t, QString("at step %1").arg(int(s)));
+      if (s == Step::Settled) {
+        settled = true;
+        atPrice[0] = standing(0);
+        atPrice[1] = standing(1);
+      }
     };
     QString what = QString("%1: send %2 to till %3%4").arg(t.name).arg(n).arg(till + 1).arg(modeName(modes[till]));
     if (cut) what += QString(", cut at step %1").arg(int(*cut));
     note(what);
     ++depth;
+    std::optional<Outcome> o;
+    bool switchedOff = false;
     try {
       const tilltransfer::Result res = tilltransfer::transfer(t.data, r);
       --depth;
       note(QString("  -> %1 %2").arg(outcomeName(res.outcome), res.detail));
-      if (res.outcome == Outcome::TicketChanged) told(n, res.detail);
+      o = res.outcome;
+      if (res.outcome == Outcome::TicketChanged && !inWrite) {
+        check();
+        toldChanged(n, res.detail, atPrice, true, before ? (surely ? 2 : 1) : 0);
+        return;
+      }
     } catch (const Cut&) {
       --depth;
       note("  -> switched off");
+      switchedOff = true;
     } catch (const db::Error& e) {
       --depth;
       note("  -> failed: " + e.text());
     }
+    if (inWrite) return;
+    check();
+    PreReceipt& p = m.pr[n];
+    const int now[2] = {standing(0), standing(1)};
+    if (o == Outcome::Transferred || o == Outcome::Completed) return finishing(n, marking ? atMarking : now);
+    if (switchedOff && *cut != Step::Settled) return;  // the record stands as the step left it
+    // Settled before it, or given up: maybe ended; still on its way when its
+    // till can't be asked.
+    p.rec |= kNoRec | kEnded;
+    if (!o || o == Outcome::Unverified || o == Outcome::NotMarked || o == Outcome::Lost) p.rec |= kLive;
+    normalize(p);
+    // A change found in pricing may have been kept though the stop then
+    // found the till unreachable.
+    if (settled && o == Outcome::Unverified)
+      for (int i = 0; i < 2; ++i) {
+        if (!names(p, i)) continue;
+        const Ties s = stopped(p.ties[i], atPrice[i], false);
+        p.ties[i].insert(s.begin(), s.end());
+        maybeTaken(n, i, atPrice, false);
+      }
   }
 
   void complete(Terminal& t, int n) {
+    const int now[2] = {standing(0), standing(1)};
     const tilltransfer::Result res = tilltransfer::complete(t.data, qint16(n), t.opener());
     note(QString("%1: view of %2 opened: %3 %4").arg(t.name).arg(n).arg(outcomeName(res.outcome), res.detail));
-    if (res.outcome == Outcome::TicketChanged) told(n, res.detail);
+    if (inWrite) return;
+    check();
+    PreReceipt& p = m.pr[n];
+    if (res.outcome == Outcome::Completed) return finishing(n, now);
+    if (res.outcome == Outcome::TicketChanged) return toldChanged(n, res.detail, now, false, 2);
+    if (res.outcome == Outcome::NoRows && (p.rec & kLive)) {
+      p.rec |= kNoRec | kEnded;
+      normalize(p);
+    }
   }
 
   // The weighing whose ticket stands under the name now; 0: none.
@@ -341,6 +656,8 @@ class Weighings : public TillsTest {
     if (how == 0) {
       const int w = ++m.weighings;
       writeTicket(kTicketNames[ticket], bytesOf(w));
+      m.under[ticket].push_back(w);
+      m.appearances[w] = 1;
       note(QString("scales: weighing %1 under %2").arg(w).arg(kTicketNames[ticket]));
     } else if (how == 1 && now) {
       // The same bytes saved again, later.
@@ -349,6 +666,13 @@ class Weighings : public TillsTest {
       if (f.open(QIODevice::ReadWrite))
         f.setFileTime(QDateTime::currentDateTime().addSecs(60 + int(rng() % 600)), QFileDevice::FileModificationTime);
       note(QString("scales: weighing %1 saved again").arg(now));
+    } else if (how == 3 && !m.under[ticket].empty()) {
+      // Goods weighed alike: the bytes of an earlier weighing, anew.
+      const int w = m.under[ticket][size_t(pick(int(m.under[ticket].size())))];
+      if (w == now) return;
+      writeTicket(kTicketNames[ticket], bytesOf(w));
+      ++m.appearances[w];
+      note(QString("scales: weighing %1 under %2 again, weighed alike").arg(w).arg(kTicketNames[ticket]));
     } else if (now) {
       QFile::remove(file);
       note(QString("%1 removed").arg(kTicketNames[ticket]));
@@ -357,23 +681,31 @@ class Weighings : public TillsTest {
 
   int pick(int n) { return int(rng() % unsigned(n)); }
 
-  // One step drawn at random; `nested`: inside another terminal's sending.
-  void randomStep(Terminal& t, bool nestedSend) {
+  // One step drawn at random; `nested`: another terminal may act inside it.
+  void randomStep(Terminal& t, bool nested) {
     const int k = pick(kNumbers);
     if (m.pr[m.slot[k]].inTill) {
+      const int n = m.slot[k];
+      // The back office deletes it and the number is typed again, or the
+      // next customer takes a new number.
+      if (pick(2) == 0) {
+        erase(t, n, nested);
+        if (!m.pr[n].inTill && pick(2) == 0) typeAgain(t, n);
+        return;
+      }
       m.slot[k] = m.next++;
       return typeAgain(t, m.slot[k]);
     }
     const int n = m.slot[k];
-    Model::PreReceipt& p = m.pr[n];
+    const PreReceipt& p = m.pr[n];
     // Sent files appear on their own: the scales' own pace.
     if (standing(0) == 0 && pick(3) == 0) return scales(0, 0);
-    switch (pick(13)) {
+    switch (pick(14)) {
       case 0:
       case 1:
       case 2:
         if (!p.open) return typeAgain(t, n);
-        return scan(t, n, kScaleCodes[pick(3)]);
+        return scan(t, n, kScaleCodes[pick(3)], nested);
       case 12: {
         // The line refused or stopped deleted and scanned again at once.
         std::vector<QString> scale;
@@ -382,64 +714,64 @@ class Weighings : public TillsTest {
         if (scale.empty()) return scales(pick(2), 0);
         const QString code = scale[size_t(pick(int(scale.size())))];
         deleteLine(t, n, code);
-        return scan(t, n, code);
+        return scan(t, n, code, nested);
+      }
+      case 13: {
+        // The label read before the scales wrote its ticket.
+        if (!p.open) return typeAgain(t, n);
+        const int ticket = pick(2);
+        scales(ticket, 2);
+        scan(t, n, kScaleCodes[ticket == 1 ? 2 : pick(2)], nested);
+        return scales(ticket, 0);
       }
       case 3:
         if (!p.open) return typeAgain(t, n);
-        return scan(t, n, kOil);
+        return scan(t, n, kOil, nested);
       case 4:
-        if (p.lines.empty()) return p.open ? scan(t, n, kScaleCodes[pick(3)]) : typeAgain(t, n);
+        if (p.lines.empty()) return p.open ? scan(t, n, kScaleCodes[pick(3)], nested) : typeAgain(t, n);
         return deleteLine(t, n, *std::next(p.lines.begin(), pick(int(p.lines.size()))));
       case 5:
-        return pick(3) == 0 ? erase(t, n, nestedSend) : typeAgain(t, n);
+        return pick(3) == 0 ? erase(t, n, nested) : typeAgain(t, n);
       case 6:
       case 7: {
         const std::optional<Step> cut =
             pick(3) == 0 ? std::optional<Step>(Step(pick(6))) : std::nullopt;
-        return send(t, n, pick(2), cut, nestedSend && pick(2) == 0);
+        return send(t, n, pick(2), cut, nested && pick(2) == 0);
       }
       case 8:
         return complete(t, n);
       default:
-        return scales(pick(2), pick(3));
+        return scales(pick(2), pick(4));
     }
   }
 
-  // Another terminal acts while a sending stands at step `s`.
-  void other(const QString& where) {
+  // The other terminal acts while `self` stands half-way.
+  void other(Terminal& self, const QString& where) {
     if (pick(3) != 0) return;
     note(QString("  (%1)").arg(where));
     ++depth;
     try {
-      randomStep(b, false);
+      randomStep(&self == &a ? b : a, false);
     } catch (const db::Error& e) {
       note("  failed: " + e.text());
     } catch (const Cut&) {
     }
     --depth;
   }
-
-  // ---- the rules ---------------------------------------------------------------
-
-  void seen() {
-    for (int t = 0; t < 2; ++t)
-      if (m.history[t].empty() || m.history[t].back() != standing(t)) m.history[t].push_back(standing(t));
+  // The same inside `self`'s write of the data database: nothing the other
+  // terminal writes there can be committed.
+  void inside(Terminal& self, const QString& where) {
+    ++inWrite;
+    other(self, where);
+    --inWrite;
   }
-  // What alone has stood under the name since weighing `w` left it; -1 when
-  // more than one thing has, or `w` still stands.
-  int aloneSince(int ticket, int w) {
-    seen();
-    const std::vector<int>& h = m.history[ticket];
-    const auto last = std::find(h.rbegin(), h.rend(), w);
-    if (last == h.rend() || last == h.rbegin()) return -1;
-    return last - h.rbegin() == 1 ? h.back() : -1;
-  }
+
+  // ---- the rules on money ----------------------------------------------------------
 
   void check() {
     if (failed) return;
-    seen();
     std::map<int, int> copies;
-    std::map<int, std::vector<std::pair<int, int>>> charged;  // weighing: (pre-receipt, till)
+    std::map<int, std::vector<int>> charged;  // weighing: the pre-receipts charged it
     for (int t = 0; t < 2; ++t) {
       auto c = db::Database::openSeparate(kTillPaths[t]);
       db::Recordset rs = c->query("SELECT bnumer, tiporecord, eanrig, prezzo FROM movimentiT");
@@ -448,36 +780,44 @@ class Weighings : public TillsTest {
         if (row[1].toLongLong() == tills::kHeader) ++copies[n];
         if (row[2].toString() != kWeighedEan) continue;
         for (int w = 1; w <= m.weighings; ++w)
-          if (qAbs(row[3].toDouble() - amountOf(w)) < 0.001) charged[w].push_back({n, t + 1});
+          if (qAbs(row[3].toDouble() - amountOf(w)) < 0.001) charged[w].push_back(n);
       }
     }
+    std::map<int, std::set<int>> fresh;  // pre-receipt: the weighings first seen charged to it now
     for (const auto& [w, to] : charged) {
-      if (to.size() > 1) return fail(QString("weighing %1 charged %2 times").arg(w).arg(to.size()));
-      if (m.judged.count(w)) continue;
-      const int n = to[0].first;
-      if (!m.tiedTo[w].count(n))
-        return fail(QString("weighing %1 charged to pre-receipt %2, whose line was never written with it")
-                        .arg(w)
-                        .arg(n));
-      m.judged.insert(w);
+      if (int(to.size()) > m.appearances[w])
+        return fail(QString("weighing %1 charged %2 times").arg(w).arg(to.size()));
+      std::multiset<int> seen = m.judged[w];
+      for (int n : to) {
+        if (const auto it = seen.find(n); it != seen.end()) {
+          seen.erase(it);
+          continue;
+        }
+        if (!m.tiedTo[w].count({n, m.pr[n].gen}))
+          return fail(QString("weighing %1 charged to pre-receipt %2, whose line was never written with it")
+                          .arg(w)
+                          .arg(n));
+        m.judged[w].insert(n);
+        fresh[n].insert(w);
+      }
     }
     for (auto& [n, p] : m.pr) {
-      if (copies[n] > 1) return fail(QString("pre-receipt %1 is in the tills %2 times").arg(n).arg(copies[n]));
-      if (copies[n] == 0 || p.inTill) continue;
+      if (copies[n] > m.retired[n] + 1)
+        return fail(QString("pre-receipt %1 is in the tills %2 times").arg(n).arg(copies[n] - m.retired[n]));
+      if (copies[n] == m.retired[n] || p.inTill) continue;
+      if (!p.open) return fail(QString("pre-receipt %1 reached a till after it was deleted").arg(n));
       p.inTill = true;
-      p.notMine.clear();
-      for (const auto& [ticket, w] : p.tie) {
-        if (w == kAgain)
-          return fail(QString("pre-receipt %1 went without the new weighing of %2 it was told to make")
+      for (int i = 0; i < 2; ++i) {
+        if (!names(p, i)) continue;
+        Ties fits;
+        for (const Tie& t : p.ties[i])
+          if (t.w == 0 || t.w == kNone || (t.w > 0 && fresh[n].count(t.w))) fits.insert(t);
+        if (fits.empty())
+          return fail(QString("pre-receipt %1 went without its weighing of %2, or without the new weighing it was "
+                              "told to make")
                           .arg(n)
-                          .arg(kTicketNames[ticket]));
-        if (w == 0) continue;
-        bool mine = false;
-        for (const auto& c : charged[w]) mine = mine || c.first == n;
-        if (!mine)
-          return fail(QString("pre-receipt %1 went without weighing %2, which its line was written with")
-                          .arg(n)
-                          .arg(w));
+                          .arg(kTicketNames[i]));
+        p.ties[i] = fits;
       }
     }
   }
@@ -502,11 +842,11 @@ class Weighings : public TillsTest {
         sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         holders.push_back(h);
       }
-      // Now and then a ticket the program read can't be deleted.
-      const bool stuck = pick(6) == 0;
-      if (stuck) {
-        scaleticket::setRemover(&cannotDelete);
-        note("(no ticket can be deleted)");
+      // For a while, no ticket the program read can be deleted.
+      if (m.stuck ? pick(4) == 0 : pick(8) == 0) {
+        m.stuck = !m.stuck;
+        scaleticket::setRemover(m.stuck ? &cannotDelete : nullptr);
+        note(m.stuck ? "(no ticket can be deleted from now on)" : "(tickets can be deleted again)");
       }
       try {
         randomStep(pick(4) == 0 ? b : a, true);
@@ -514,7 +854,6 @@ class Weighings : public TillsTest {
         note("failed: " + e.text());
       } catch (const Cut&) {
       }
-      scaleticket::setRemover(nullptr);
       for (sqlite3* h : holders) {
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(h);
@@ -533,6 +872,7 @@ class Weighings : public TillsTest {
   bool failed = false;
   unsigned seed = 0;
   int depth = 0;
+  int inWrite = 0;
   std::mt19937 rng;
 };
 
