@@ -564,6 +564,11 @@ class Weighings : public TillsTest {
     const bool surely = !(m.pr[n].rec & kNoRec);
     r.at = [&](Step s) {
       if (s != Step::InTill) check();
+      // An earlier sending bound for another till was ended there.
+      if (s == Step::Settled && !inWrite && (m.pr[n].rec & kLive)) {
+        m.pr[n].rec |= kNoRec | kEnded;
+        normalize(m.pr[n]);
+      }
       if (s == Step::Recorded && !inWrite) recorded(n, atPrice);
       if (s == Step::Marking) {
         marking = true;
