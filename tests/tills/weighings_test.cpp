@@ -556,7 +556,7 @@ class Weighings : public TillsTest {
     p.rec = kLive;
   }
 
-  void send(Terminal& t, int n, int till, std::optional<Step> cut, bool nested) {
+  std::optional<Outcome> send(Terminal& t, int n, int till, std::optional<Step> cut, bool nested) {
     tilltransfer::Request r = t.request(n, till);
     bool settled = false, marking = false;
     int atPrice[2] = {}, atMarking[2] = {};
@@ -598,7 +598,7 @@ class Weighings : public TillsTest {
       if (res.outcome == Outcome::TicketChanged && !inWrite) {
         check();
         toldChanged(n, res.detail, atPrice, true, before ? (surely ? 2 : 1) : 0);
-        return;
+        return o;
       }
     } catch (const Cut&) {
       --depth;
@@ -608,12 +608,15 @@ class Weighings : public TillsTest {
       --depth;
       note("  -> failed: " + e.text());
     }
-    if (inWrite) return;
+    if (inWrite) return o;
     check();
     PreReceipt& p = m.pr[n];
     const int now[2] = {standing(0), standing(1)};
-    if (o == Outcome::Transferred || o == Outcome::Completed) return finishing(n, marking ? atMarking : now);
-    if (switchedOff && *cut != Step::Settled) return;  // the record stands as the step left it
+    if (o == Outcome::Transferred || o == Outcome::Completed) {
+      finishing(n, marking ? atMarking : now);
+      return o;
+    }
+    if (switchedOff && *cut != Step::Settled) return o;  // the record stands as the step left it
     // Settled before it, or given up: maybe ended; still on its way when its
     // till can't be asked.
     p.rec |= kNoRec | kEnded;
@@ -628,20 +631,37 @@ class Weighings : public TillsTest {
         p.ties[i].insert(s.begin(), s.end());
         maybeTaken(n, i, atPrice, false);
       }
+    return o;
   }
 
-  void complete(Terminal& t, int n) {
+  Outcome complete(Terminal& t, int n) {
     const int now[2] = {standing(0), standing(1)};
     const tilltransfer::Result res = tilltransfer::complete(t.data, qint16(n), t.opener());
     note(QString("%1: view of %2 opened: %3 %4").arg(t.name).arg(n).arg(outcomeName(res.outcome), res.detail));
-    if (inWrite) return;
+    if (inWrite) return res.outcome;
     check();
     PreReceipt& p = m.pr[n];
-    if (res.outcome == Outcome::Completed) return finishing(n, now);
-    if (res.outcome == Outcome::TicketChanged) return toldChanged(n, res.detail, now, false, 2);
+    if (res.outcome == Outcome::Completed) finishing(n, now);
+    if (res.outcome == Outcome::TicketChanged) toldChanged(n, res.detail, now, false, 2);
     if (res.outcome == Outcome::NoRows && (p.rec & kLive)) {
       p.rec |= kNoRec | kEnded;
       normalize(p);
+    }
+    return res.outcome;
+  }
+
+  // Told a ticket changed, the clerk has the basket weighed again and reads
+  // its labels anew.
+  void weighAgain(Terminal& t, int n, bool nested) {
+    note(QString("%1: the goods of %2 weighed again").arg(t.name).arg(n));
+    const std::set<QString> lines = m.pr[n].lines;
+    for (int i = 0; i < 2 && !failed; ++i) {
+      for (const QString& code : lines)
+        if (code.startsWith("99") && ticketOf(code) == i) {
+          scales(i, 0);
+          scan(t, n, code, nested);
+          break;
+        }
     }
   }
 
@@ -741,10 +761,13 @@ class Weighings : public TillsTest {
       case 7: {
         const std::optional<Step> cut =
             pick(3) == 0 ? std::optional<Step>(Step(pick(6))) : std::nullopt;
-        return send(t, n, pick(2), cut, nested && pick(2) == 0);
+        if (send(t, n, pick(2), cut, nested && pick(2) == 0) == Outcome::TicketChanged && pick(2) == 0)
+          weighAgain(t, n, nested);
+        return;
       }
       case 8:
-        return complete(t, n);
+        if (complete(t, n) == Outcome::TicketChanged && pick(2) == 0) weighAgain(t, n, nested);
+        return;
       default:
         return scales(pick(2), pick(4));
     }
