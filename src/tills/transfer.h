@@ -31,7 +31,9 @@
 // every later sending reads under those names only the very files read: a
 // ticket rewritten or gone since is refused until its line is weighed and
 // written again, or deleted. Such a record holds no line. Beyond all this, a
-// scale line goes only with the weighing it was written with (weighing.h).
+// scale line goes only with the weighing it was written with, or, read before
+// its ticket was written, with the one standing at the sending that no other
+// pre-receipt holds (weighing.h).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

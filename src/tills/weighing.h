@@ -7,7 +7,9 @@
 // pre-receipt and ticket name), in the write of the line. A sending charges
 // a line only with that very weighing; once it is found gone, or another
 // file stands in its place, the line goes only after a new weighing is
-// written with it, never with what was found there instead.
+// written with it, never with what was found there instead. A line written
+// before its ticket takes, at the sending, the weighing standing then that
+// nobody else holds.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "base/numfmt.h"
 #include "stock/velto05.h"
 #include "stock/velto05er.h"
+#include "tills/scaleticket.h"
 #include "tills/sco02.h"
 #include "support/posting_rows.h"
 #include "tills_fixture.h"
@@ -626,6 +627,70 @@ TEST_F(Entry, AWeighingAnotherPreReceiptHoldsIsRefusedNamingIt) {
     scanOnOther();
     EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
     EXPECT_EQ(lineCount(other), 1);
+    testing_support::unloadAllForms();
+  }
+}
+
+namespace {
+bool cannotDelete(const QString&) { return false; }
+}  // namespace
+
+// A refusal names another pre-receipt only as what says the weighing is its
+// own: a sending of it that read the ticket, or a till that took it with the
+// ticket left standing, where deleting its line is no way out.
+TEST_F(Entry, ARefusalSaysHowAnotherPreReceiptHoldsTheWeighing) {
+  using tilltransfer::Step;
+  enum class Holder { ItsSending, ItsTill };
+  const struct {
+    const char* what;
+    Holder holder;
+    const char* says;
+  } cases[] = {
+      {"a sending of it read the ticket", Holder::ItsSending,
+       "Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è la pesata letta da un invio dello "
+       "scontrino %2. Riga non inserita: pesare di nuovo la merce."},
+      {"a till took it and the ticket could not be deleted", Holder::ItsTill,
+       "Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è la pesata dello scontrino %2, già in "
+       "cassa: il file non si è potuto cancellare e va cancellato a mano. Riga non inserita: pesare di nuovo la "
+       "merce."},
+  };
+  const QString path = "C:\\casse\\cassa2.mdb";
+  auto till = this->till(2, path);
+  int holder = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++holder;
+    const int other = holder + 20;
+    writeTicket("sco10420.dat", ticketLine("000123", QString::number(1300 + holder).rightJustified(8, '0'), "00001"));
+    Modulo1.numope = qint16(holder);
+    if (c.holder == Holder::ItsSending) {
+      // A line written by a version that tied no weighing to it: only its
+      // sending says whose the weighing is.
+      preReceiptRow(holder, "9900420000008", 2, 0, 1);
+    } else {
+      enter(open(), "9900420000008", "1");
+    }
+    ASSERT_EQ(lineCount(holder), 1);
+    testing_support::unloadAllForms();
+    testing::internal::CaptureStderr();
+    if (c.holder == Holder::ItsSending) {
+      EXPECT_THROW(sendFromAnotherTerminal(holder, 2, path,
+                                           [](Step at) {
+                                             if (at == Step::Recorded) throw db::Error("stopped");
+                                           }),
+                   db::Error);
+    } else {
+      scaleticket::setRemover(&cannotDelete);
+      EXPECT_EQ(sendFromAnotherTerminal(holder, 2, path).outcome, tilltransfer::Outcome::Transferred);
+      scaleticket::setRemover(nullptr);
+    }
+    testing::internal::GetCapturedStderr();
+
+    Modulo1.numope = qint16(other);
+    drive.msg.clear();
+    enter(open(), "9900420000008", "1");
+    EXPECT_EQ(drive.msg.lastText(), QString(c.says).arg(other).arg(holder));
+    EXPECT_EQ(lineCount(other), 0);
     testing_support::unloadAllForms();
   }
 }

@@ -2725,3 +2725,282 @@ TEST_F(Transfer, AStopNotesOnlyTheTicketsFoundChangedAndOnlyWhatItFirstFound) {
   EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 320 AND prezzo = 9.9"), 1);
   EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = 3.8 OR prezzo = 12.5"), 0);
 }
+
+// A scale line read before the scales wrote its ticket goes with the weighing
+// that stands under the name at the sending, unless another pre-receipt holds
+// it; with none there it goes as the bare scale article.
+TEST_F(Transfer, AScaleLineReadBeforeItsWeighingGoesWithIt) {
+  enum class Then { Weighed, WeighedAndReadByAnother, NeverWeighed, WeighedAndSentCutShort };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {
+      {"the scales wrote its weighing before the sending", Then::Weighed},
+      {"another pre-receipt's line was written with that weighing first", Then::WeighedAndReadByAnother},
+      {"no weighing ever came", Then::NeverWeighed},
+      {"its sending was cut short, then another read the label", Then::WeighedAndSentCutShort},
+  };
+  const QByteArray weighing = ticketLine("000123", "00003010", "00001");
+  int a = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    a += 2;
+    const int b = a + 1;
+    header(a);
+    header(b);
+    QFile::remove(ticketFile(kTicket));
+    ASSERT_FALSE(writeScaleLine(data(), a, kScaleCode));
+    testing::internal::CaptureStderr();
+    switch (c.then) {
+      case Then::Weighed:
+        writeTicket(kTicket, weighing);
+        break;
+      case Then::WeighedAndReadByAnother:
+        writeTicket(kTicket, weighing);
+        ASSERT_FALSE(writeScaleLine(data(), b, kScaleCode));
+        break;
+      case Then::NeverWeighed:
+        break;
+      case Then::WeighedAndSentCutShort: {
+        writeTicket(kTicket, weighing);
+        stoppedAfterRecord(a);
+        const tilltransfer::LineRefusal r = writeScaleLine(data(), b, kScaleCode);
+        EXPECT_EQ(r.why, tilltransfer::LineRefusal::Why::OtherPreReceipt);
+        EXPECT_EQ(r.other, a);
+        break;
+      }
+    }
+    EXPECT_EQ(send(a).outcome, Outcome::Transferred);
+    if (c.then == Then::WeighedAndReadByAnother) {
+      EXPECT_EQ(send(b).outcome, Outcome::Transferred);
+    }
+    testing::internal::GetCapturedStderr();
+    const bool charged = c.then == Then::Weighed || c.then == Then::WeighedAndSentCutShort;
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 30.1", {a}), charged ? 1 : 0);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND tiporecord = 2 AND prezzo = 0", {a}),
+              charged ? 0 : 1);
+    // The weighing charged once, to one customer.
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = 30.1"), c.then == Then::NeverWeighed ? 0 : 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 30.1", {b}),
+              c.then == Then::WeighedAndReadByAnother ? 1 : 0);
+    tillDb->execute("DELETE FROM movimentiT");
+  }
+}
+
+// A weighing charged to a pre-receipt whose ticket could not be deleted is
+// charged to nobody else while it stands, whatever happens to that
+// pre-receipt and its number; once the scales have written something else
+// under the name, the same bytes weighed again are a new weighing.
+TEST_F(Transfer, AWeighingChargedWithItsTicketLeftStandingIsNeverChargedAgain) {
+  enum class Then { NumberGivenAgain, ReadOnAnother, CutThenDeletedElsewhere, WeighedAlikeLater };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {
+      {"deleted as the back office does, its number given to the next customer", Then::NumberGivenAgain},
+      {"another pre-receipt reads the label", Then::ReadOnAnother},
+      {"the sending cut once the till took it, then deleted from another terminal", Then::CutThenDeletedElsewhere},
+      {"the file removed by hand, another weighing, then goods weighed alike", Then::WeighedAlikeLater},
+  };
+  using Why = tilltransfer::LineRefusal::Why;
+  using Holds = tilltransfer::LineRefusal::Holds;
+  int a = 520;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    a += 3;
+    // A weighing of its own: the same bytes left standing are the last case's.
+    const QByteArray w = ticketLine("000123", QString::number(a * 10).rightJustified(8, '0'), "00001");
+    const int b = a + 1;
+    header(a);
+    row(a, "8000000000035", 2, 1.0, 3.0, "OLIO");
+    writeTicket(kTicket, w);
+    ASSERT_FALSE(writeScaleLine(data(), a, kScaleCode));
+    scaleticket::setRemover(&cannotDelete);
+    testing::internal::CaptureStderr();
+    if (c.then == Then::CutThenDeletedElsewhere) {
+      tilltransfer::Request r = request(a, 1, kTillPath);
+      r.at = [](Step s) {
+        if (s == Step::TillWritten) throw SwitchedOff{};
+      };
+      EXPECT_THROW(tilltransfer::transfer(data(), r), SwitchedOff);
+      SecondTerminal other;
+      const tilltransfer::Deletion d = other.erase(a);
+      EXPECT_TRUE(d.deleted);
+      EXPECT_EQ(d.undeleted, QStringList{kTicket});
+    } else {
+      const tilltransfer::Result r = send(a);
+      EXPECT_EQ(r.outcome, Outcome::Transferred);
+      EXPECT_EQ(r.undeleted, QStringList{kTicket});
+    }
+    scaleticket::setRemover(nullptr);
+    ASSERT_TRUE(QFile::exists(ticketFile(kTicket)));
+    // The back office deletes a pre-receipt a till holds.
+    if (c.then != Then::CutThenDeletedElsewhere) {
+      ASSERT_TRUE(tilltransfer::erase(data(), qint16(a)).deleted);
+    }
+
+    int reader = b;
+    if (c.then == Then::NumberGivenAgain) reader = a;
+    if (c.then == Then::WeighedAlikeLater) {
+      QFile::remove(ticketFile(kTicket));
+      writeTicket(kTicket, ticketLine("000123", "00000444", "00001"));
+      header(a + 2);
+      ASSERT_FALSE(writeScaleLine(data(), a + 2, kScaleCode));
+      EXPECT_EQ(send(a + 2).outcome, Outcome::Transferred);
+      writeTicket(kTicket, w);
+    }
+    header(reader);
+    const tilltransfer::LineRefusal r = writeScaleLine(data(), reader, kScaleCode);
+    if (c.then == Then::WeighedAlikeLater) {
+      EXPECT_FALSE(r) << int(r.why);
+    } else {
+      EXPECT_EQ(r.why, Why::OtherPreReceipt);
+      EXPECT_EQ(r.other, a);
+      EXPECT_EQ(r.holds, Holds::Till);
+    }
+    EXPECT_EQ(send(reader).outcome, Outcome::Transferred);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo = ?", {a / 10.0}), c.then == Then::WeighedAlikeLater ? 2 : 1);
+    tillDb->execute("DELETE FROM movimentiT");
+    QFile::remove(ticketFile(kTicket));
+  }
+}
+
+// Once the program found a line's weighing gone or replaced, the first new
+// weighing the scales write is taken when the label is read again, however
+// the finding was made; and a line read before any weighing is never told to
+// weigh again by a finding on another ticket.
+TEST_F(Transfer, ANewWeighingWrittenAfterWhatWasFoundIsTaken) {
+  enum class Found { ByTheRescan, GoneByAPress, ReplacedByAPress, ByAStopOnBothTickets, BesideALineReadFirst };
+  const struct {
+    const char* what;
+    Found found;
+  } cases[] = {
+      {"the label read again found another file", Found::ByTheRescan},
+      {"a press found the weighing gone", Found::GoneByAPress},
+      {"a press found another file", Found::ReplacedByAPress},
+      {"the stop of a sending found both tickets replaced", Found::ByAStopOnBothTickets},
+      {"a stop found one ticket replaced beside a line read before its weighing", Found::BesideALineReadFirst},
+  };
+  using Why = tilltransfer::LineRefusal::Why;
+  const QString otherCode = "9900120000000";
+  const QString otherTicket = "sco10120.dat";
+  const auto weighing = [](int cents) { return ticketLine("000123", QString::number(cents).rightJustified(8, '0'), "00001"); };
+  int a = 540;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++a;
+    header(a);
+    const bool two = c.found == Found::ByAStopOnBothTickets || c.found == Found::BesideALineReadFirst;
+    QFile::remove(ticketFile(otherTicket));
+    writeTicket(kTicket, weighing(1111));
+    ASSERT_FALSE(writeScaleLine(data(), a, kScaleCode));
+    if (c.found == Found::ByAStopOnBothTickets) writeTicket(otherTicket, weighing(2222));
+    if (two) {
+      ASSERT_FALSE(writeScaleLine(data(), a, otherCode));
+    }
+    testing::internal::CaptureStderr();
+    switch (c.found) {
+      case Found::ByTheRescan:
+        writeTicket(kTicket, weighing(3333));
+        EXPECT_EQ(writeScaleLine(data(), a, kScaleCode).why, Why::NotWeighedAgain);
+        break;
+      case Found::GoneByAPress:
+        QFile::remove(ticketFile(kTicket));
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        break;
+      case Found::ReplacedByAPress:
+        writeTicket(kTicket, weighing(3333));
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        break;
+      case Found::ByAStopOnBothTickets:
+      case Found::BesideALineReadFirst:
+        stoppedAfterRecord(a);
+        writeTicket(kTicket, weighing(3333));
+        if (c.found == Found::ByAStopOnBothTickets) writeTicket(otherTicket, weighing(4444));
+        EXPECT_EQ(send(a).outcome, Outcome::TicketChanged);
+        break;
+    }
+    // The customer's goods weighed again.
+    writeTicket(kTicket, weighing(5555));
+    EXPECT_FALSE(writeScaleLine(data(), a, kScaleCode));
+    if (c.found == Found::ByAStopOnBothTickets) {
+      writeTicket(otherTicket, weighing(6666));
+      EXPECT_FALSE(writeScaleLine(data(), a, otherCode));
+    }
+    EXPECT_EQ(send(a).outcome, Outcome::Transferred);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 55.55", {a}), 1);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 66.66", {a}),
+              c.found == Found::ByAStopOnBothTickets ? 1 : 0);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND tiporecord = 2 AND prezzo = 0", {a}),
+              c.found == Found::BesideALineReadFirst ? 1 : 0);
+    EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "prezzo IN (11.11, 22.22, 33.33, 44.44)"), 0);
+  }
+}
+
+// A line deleted lets its weighing go, even one taken after a finding: the
+// next pre-receipt reading the label is charged it.
+TEST_F(Transfer, AWeighingItsLineLetGoIsTakenByTheNextPreReceipt) {
+  header(560);
+  header(561);
+  writeTicket(kTicket, ticketLine("000123", "00001111", "00001"));
+  ASSERT_FALSE(writeScaleLine(data(), 560, kScaleCode));
+  writeTicket(kTicket, ticketLine("000123", "00002222", "00001"));
+  ASSERT_EQ(writeScaleLine(data(), 560, kScaleCode).why, tilltransfer::LineRefusal::Why::NotWeighedAgain);
+  writeTicket(kTicket, ticketLine("000123", "00003333", "00001"));
+  ASSERT_FALSE(writeScaleLine(data(), 560, kScaleCode));
+  deleteScaleLine(data(), 560, kScaleCode);
+  EXPECT_FALSE(writeScaleLine(data(), 561, kScaleCode));
+  EXPECT_EQ(send(561).outcome, Outcome::Transferred);
+  EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = 561 AND prezzo = 33.33"), 1);
+}
+
+// Another terminal acting inside a line's write (pressing a till, sending,
+// deleting the pre-receipt) comes wholly before or after it: the line never
+// lands open on a pre-receipt a till holds, nor outlives its deletion.
+TEST_F(Transfer, AnotherTerminalActingInsideALinesWriteComesBeforeOrAfterIt) {
+  enum class Act { Press, Delete };
+  const struct {
+    const char* what;
+    Act act;
+  } cases[] = {{"a till pressed", Act::Press}, {"the pre-receipt deleted", Act::Delete}};
+  int a = 570;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++a;
+    header(a);
+    row(a, "8000000000035", 2, 1.0, 3.0, "OLIO");
+    writeTicket(kTicket, ticketLine("000123", "00001250", "00001"));
+    SecondTerminal other;
+    testing::internal::CaptureStderr();
+    const tilltransfer::LineWrite w = tilltransfer::writeLine(data(), qint16(a), kScaleCode, [&] {
+      try {
+        if (c.act == Act::Press) other.send(a, 1);
+        else other.erase(a);
+      } catch (const db::Error&) {
+      }
+      data()->insert("scontrini", {{"oper", a}, {"eanrig", kScaleCode}, {"codope", 2}, {"trx", "P"},
+                                   {"descrizione", "ARTICOLO BILANCIA"}, {"quantita", 1.0}, {"colli", 1.0},
+                                   {"prezzo", 0.0}});
+    });
+    EXPECT_TRUE(w.written());
+    // Whatever the other terminal managed, it came before or after the line.
+    const int rows = TestDrive::count(data(), "scontrini", "oper = ?", {a});
+    if (marked(a) > 0) {
+      EXPECT_EQ(open(a), 0);
+    }
+    if (c.act == Act::Delete && rows > 0) {
+      EXPECT_EQ(rows, 3);
+    }
+    // Now that the line's write is over, the other terminal goes through.
+    if (c.act == Act::Press) {
+      EXPECT_EQ(other.send(a, 1).outcome, Outcome::Transferred);
+      EXPECT_EQ(TestDrive::count(tillDb, "movimentiT", "bnumer = ? AND prezzo = 12.5", {a}), 1);
+    } else {
+      EXPECT_TRUE(other.erase(a).deleted);
+      EXPECT_EQ(TestDrive::count(data(), "scontrini", "oper = ?", {a}), 0);
+    }
+    testing::internal::GetCapturedStderr();
+  }
+}
