@@ -482,7 +482,7 @@ class Weighings : public TillsTest {
     bool cause = false;
     for (const Tie& t : p.ties[ticket]) cause = cause || t.w == kAgain || (t.w > 0 && t.w != now[ticket]);
     const auto r = p.reads.find(ticket);
-    cause = cause || ((p.rec & (kLive | kEnded)) && r != p.reads.end() && r->second != now[ticket]);
+    cause = cause || ((p.rec & (kLive | kEnded)) && (!p.readsSure || (r != p.reads.end() && r->second != now[ticket])));
     if (!cause)
       return fail(QString("pre-receipt %1 was told to weigh %2 again, though its weighing stands").arg(n).arg(name));
     if (priced) {
@@ -556,7 +556,8 @@ class Weighings : public TillsTest {
     p.rec = kLive;
   }
 
-  std::optional<Outcome> send(Terminal& t, int n, int till, std::optional<Step> cut, bool nested) {
+  // What the sending came to; NoRows when it was switched off or failed.
+  tilltransfer::Result send(Terminal& t, int n, int till, std::optional<Step> cut, bool nested) {
     tilltransfer::Request r = t.request(n, till);
     bool settled = false, marking = false;
     int atPrice[2] = {}, atMarking[2] = {};
@@ -590,15 +591,16 @@ class Weighings : public TillsTest {
     ++depth;
     std::optional<Outcome> o;
     bool switchedOff = false;
+    tilltransfer::Result res;
     try {
-      const tilltransfer::Result res = tilltransfer::transfer(t.data, r);
+      res = tilltransfer::transfer(t.data, r);
       --depth;
       note(QString("  -> %1 %2").arg(outcomeName(res.outcome), res.detail));
       o = res.outcome;
       if (res.outcome == Outcome::TicketChanged && !inWrite) {
         check();
         toldChanged(n, res.detail, atPrice, true, before ? (surely ? 2 : 1) : 0);
-        return o;
+        return res;
       }
     } catch (const Cut&) {
       --depth;
@@ -608,15 +610,15 @@ class Weighings : public TillsTest {
       --depth;
       note("  -> failed: " + e.text());
     }
-    if (inWrite) return o;
+    if (inWrite) return res;
     check();
     PreReceipt& p = m.pr[n];
     const int now[2] = {standing(0), standing(1)};
     if (o == Outcome::Transferred || o == Outcome::Completed) {
       finishing(n, marking ? atMarking : now);
-      return o;
+      return res;
     }
-    if (switchedOff && *cut != Step::Settled) return o;  // the record stands as the step left it
+    if (switchedOff && *cut != Step::Settled) return res;  // the record stands as the step left it
     // Settled before it, or given up: maybe ended; still on its way when its
     // till can't be asked.
     p.rec |= kNoRec | kEnded;
@@ -631,14 +633,14 @@ class Weighings : public TillsTest {
         p.ties[i].insert(s.begin(), s.end());
         maybeTaken(n, i, atPrice, false);
       }
-    return o;
+    return res;
   }
 
-  Outcome complete(Terminal& t, int n) {
+  tilltransfer::Result complete(Terminal& t, int n) {
     const int now[2] = {standing(0), standing(1)};
     const tilltransfer::Result res = tilltransfer::complete(t.data, qint16(n), t.opener());
     note(QString("%1: view of %2 opened: %3 %4").arg(t.name).arg(n).arg(outcomeName(res.outcome), res.detail));
-    if (inWrite) return res.outcome;
+    if (inWrite) return res;
     check();
     PreReceipt& p = m.pr[n];
     if (res.outcome == Outcome::Completed) finishing(n, now);
@@ -647,18 +649,18 @@ class Weighings : public TillsTest {
       p.rec |= kNoRec | kEnded;
       normalize(p);
     }
-    return res.outcome;
+    return res;
   }
 
-  // Told a ticket changed, the clerk has the basket weighed again and reads
-  // its labels anew.
-  void weighAgain(Terminal& t, int n, bool nested) {
+  // Told ticket `named` changed, the clerk has its goods weighed again, and
+  // maybe others, and reads the pre-receipt's labels anew.
+  void weighAgain(Terminal& t, int n, const QString& named, bool nested) {
     note(QString("%1: the goods of %2 weighed again").arg(t.name).arg(n));
     const std::set<QString> lines = m.pr[n].lines;
     for (int i = 0; i < 2 && !failed; ++i) {
       for (const QString& code : lines)
         if (code.startsWith("99") && ticketOf(code) == i) {
-          scales(i, 0);
+          if (kTicketNames[i] == named || pick(2) == 0) scales(i, 0);
           scan(t, n, code, nested);
           break;
         }
@@ -692,8 +694,9 @@ class Weighings : public TillsTest {
         f.setFileTime(QDateTime::currentDateTime().addSecs(60 + int(rng() % 600)), QFileDevice::FileModificationTime);
       note(QString("scales: weighing %1 saved again").arg(now));
     } else if (how == 3 && !m.under[ticket].empty()) {
-      // Goods weighed alike: the bytes of an earlier weighing, anew.
-      const int w = m.under[ticket][size_t(pick(int(m.under[ticket].size())))];
+      // Goods weighed alike: the bytes of a recent weighing, anew.
+      const std::vector<int>& u = m.under[ticket];
+      const int w = u[u.size() - 1 - size_t(pick(int(std::min<size_t>(u.size(), 3))))];
       if (w == now) return;
       writeTicket(kTicketNames[ticket], bytesOf(w));
       ++m.appearances[w];
@@ -761,13 +764,15 @@ class Weighings : public TillsTest {
       case 7: {
         const std::optional<Step> cut =
             pick(3) == 0 ? std::optional<Step>(Step(pick(6))) : std::nullopt;
-        if (send(t, n, pick(2), cut, nested && pick(2) == 0) == Outcome::TicketChanged && pick(2) == 0)
-          weighAgain(t, n, nested);
+        const tilltransfer::Result res = send(t, n, pick(2), cut, nested && pick(2) == 0);
+        if (res.outcome == Outcome::TicketChanged && pick(2) == 0) weighAgain(t, n, res.detail, nested);
         return;
       }
-      case 8:
-        if (complete(t, n) == Outcome::TicketChanged && pick(2) == 0) weighAgain(t, n, nested);
+      case 8: {
+        const tilltransfer::Result res = complete(t, n);
+        if (res.outcome == Outcome::TicketChanged && pick(2) == 0) weighAgain(t, n, res.detail, nested);
         return;
+      }
       default:
         return scales(pick(2), pick(4));
     }
