@@ -39,7 +39,7 @@ int ticketOf(const QString& code) { return code == kScaleCodes[2] ? 1 : 0; }
 const QString kWeighedEan = "8000000000011";
 const QString kOil = "8000000000035";
 constexpr int kNumbers = 3;
-constexpr int kShortWait = 20;
+constexpr int kShortWait = 2;
 
 // The amount of weighing `w`: no two weighings charge the same.
 double amountOf(int w) { return (1000 + w) / 100.0; }
