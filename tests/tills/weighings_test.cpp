@@ -356,7 +356,7 @@ class Weighings : public TillsTest {
              .arg(n)
              .arg(got)
              .arg(scale ? QString(" (weighing %1 stands)").arg(before) : QString()));
-    if (inWrite) return;  // nothing of it can have been committed
+    if (inWrite) return landed("a scan");
     PreReceipt& p = m.pr[n];
     if (got == kHeld) {
       if (!mayHold(p))
@@ -413,7 +413,7 @@ class Weighings : public TillsTest {
       tx.commit();
     }
     note(QString("%1: delete line %2 of %3%4").arg(t.name, code).arg(n).arg(held ? ": held" : ""));
-    if (inWrite) return;
+    if (inWrite) return landed("a line's deletion");
     PreReceipt& p = m.pr[n];
     if (held) {
       if (!mayHold(p))
@@ -446,7 +446,8 @@ class Weighings : public TillsTest {
       if (nested) inside(t, "inside the deletion");
     });
     note(QString("  -> %1").arg(d.deleted ? "deleted" : "kept"));
-    if (!d.deleted || inWrite) return;
+    if (!d.deleted) return;
+    if (inWrite) return landed("a deletion");
     PreReceipt& p = m.pr[n];
     if (p.inTill) {
       finishing(n, now);
@@ -467,7 +468,8 @@ class Weighings : public TillsTest {
     if (p.inTill) return;
     const bool opened = tills::openHeader(*t.data, qint16(n), "CLIENTE");
     note(QString("%1: pre-receipt %2 typed%3").arg(t.name).arg(n).arg(opened ? "" : ": already there"));
-    if (opened && !p.open && !inWrite) {
+    if (inWrite) return landed("a new pre-receipt");
+    if (opened && !p.open) {
       p.open = true;
       p.gen = ++m.gens;
     }
@@ -570,7 +572,7 @@ class Weighings : public TillsTest {
         m.pr[n].rec |= kNoRec | kEnded;
         normalize(m.pr[n]);
       }
-      if (s == Step::Recorded && !inWrite) recorded(n, atPrice);
+      if (s == Step::Recorded) inWrite ? landed("a sending's record") : recorded(n, atPrice);
       if (s == Step::Marking) {
         marking = true;
         atMarking[0] = standing(0);
@@ -640,7 +642,10 @@ class Weighings : public TillsTest {
     const int now[2] = {standing(0), standing(1)};
     const tilltransfer::Result res = tilltransfer::complete(t.data, qint16(n), t.opener());
     note(QString("%1: view of %2 opened: %3 %4").arg(t.name).arg(n).arg(outcomeName(res.outcome), res.detail));
-    if (inWrite) return res;
+    if (inWrite) {
+      if (res.outcome == Outcome::Completed) landed("a sending's marks");
+      return res;
+    }
     check();
     PreReceipt& p = m.pr[n];
     if (res.outcome == Outcome::Completed) finishing(n, now);
@@ -792,7 +797,10 @@ class Weighings : public TillsTest {
     --depth;
   }
   // The same inside `self`'s write of the data database: nothing the other
-  // terminal writes there can be committed.
+  // terminal writes there can be committed, and the model takes none of it.
+  void landed(const QString& what) {
+    fail(what + " of the other terminal was written inside a write of the data database");
+  }
   void inside(Terminal& self, const QString& where) {
     ++inWrite;
     other(self, where);
