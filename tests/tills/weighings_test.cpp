@@ -1,10 +1,18 @@
-// Random sequences of what staff, the scales and the tills do to a few
-// pre-receipts that share scale tickets' names, from two terminals, with
-// programs stopped half-way; after every step the money is checked: a
-// weighing is charged at most once, and only to a pre-receipt whose scale
-// line was written while it stood under its name; a pre-receipt reaches one
-// till once, with every weighing its lines were written with and none it was
-// told to weigh again.
+// Random sequences of what staff, the scales, the back office and the tills
+// do to a few pre-receipts that share scale tickets' names, from two
+// terminals, with programs stopped half-way and the other terminal acting
+// inside a sending, a deletion or a line's write. After every step the money
+// is checked: a weighing is charged at most once, and only to a pre-receipt
+// whose scale line was written while it stood under its name (or, read before
+// its ticket, that stood at the sending with nobody holding it); a
+// pre-receipt reaches one till once, with every weighing its lines were
+// written with and none it was told to weigh again. Every scan is judged
+// too: it is written unless a rule calls for a refusal, and a refusal names
+// a reason a rule gives: a till holds the pre-receipt or a sending of it is
+// on its way; the line's weighing is gone or replaced; what stands is what
+// the pre-receipt was told stands instead; another pre-receipt's line or
+// sending holds the weighing, or a till took it and its ticket could not be
+// deleted.
 //
 // SHOPFLOOR_RANDOM_SEEDS=n runs n sequences (seeds 1 to n) instead of the usual
 // few; SHOPFLOOR_RANDOM_SEED=s runs seed s alone. A failing seed prints its steps.
@@ -109,6 +117,7 @@ struct Terminal {
         default: {
           auto c = db::Database::openSeparate(path);
           sqlite3_busy_timeout(c->handle(), kShortWait);
+          c->execute("PRAGMA synchronous = OFF");  // no power goes off here
           return c;
         }
       }
@@ -921,11 +930,12 @@ TEST_F(Weighings, AWeighingIsChargedOnceAndOnlyToThePreReceiptItWasWrittenOn) {
   a.data = data();
   b.data = db::Database::openSeparate(TestDrive::dataPath);
   sqlite3_busy_timeout(b.data->handle(), kShortWait);
+  for (const auto& d : {a.data, b.data}) d->execute("PRAGMA synchronous = OFF");
   std::vector<unsigned> seeds;
   if (const QByteArray one = qgetenv("SHOPFLOOR_RANDOM_SEED"); !one.isEmpty()) {
     seeds.push_back(one.toUInt());
   } else {
-    const int count = qEnvironmentVariableIsSet("SHOPFLOOR_RANDOM_SEEDS") ? qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS") : 100;
+    const int count = qEnvironmentVariableIsSet("SHOPFLOOR_RANDOM_SEEDS") ? qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS") : 300;
     for (int s = 1; s <= count; ++s) seeds.push_back(unsigned(s));
   }
   testing::internal::CaptureStderr();  // the failures the tills report
