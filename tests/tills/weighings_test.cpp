@@ -313,6 +313,18 @@ class Weighings : public TillsTest {
     return out;
   }
 
+  // Keeps the states of `p`'s line of `ticket` that agree with what was
+  // seen; false when none does.
+  template <class Fits>
+  static bool narrow(PreReceipt& p, int ticket, Fits fits) {
+    Ties kept;
+    for (const Tie& t : p.ties[ticket])
+      if (fits(t)) kept.insert(t);
+    if (kept.empty()) return false;
+    p.ties[ticket] = kept;
+    return true;
+  }
+
   void normalize(PreReceipt& p) {
     if (p.reads.empty() && (p.rec & kEnded)) p.rec = (p.rec & ~kEnded) | kNoRec;
   }
@@ -550,17 +562,13 @@ class Weighings : public TillsTest {
     for (int i = 0; i < 2; ++i) {
       if (!names(p, i)) continue;
       maybeTaken(n, i, now, true);
-      Ties fits;
-      for (const Tie& t : p.ties[i])
-        if (t.w != kAgain && (t.w <= 0 || t.w == now[i])) fits.insert(t);
-      if (fits.empty())
+      if (!narrow(p, i, [&](const Tie& t) { return t.w != kAgain && (t.w <= 0 || t.w == now[i]); }))
         return fail(QString("pre-receipt %1 was sent though its line of %2 was told to weigh again, or its weighing "
                             "was gone")
                         .arg(n)
                         .arg(kTicketNames[i]));
-      p.ties[i] = fits;
       bool read = false, bare = false;
-      for (const Tie& t : fits) (t.w > 0 ? read : bare) = true;
+      for (const Tie& t : p.ties[i]) (t.w > 0 ? read : bare) = true;
       if (read) p.reads[i] = now[i];
       if (read && bare) p.readsSure = false;
     }
@@ -859,15 +867,11 @@ class Weighings : public TillsTest {
       p.inTill = true;
       for (int i = 0; i < 2; ++i) {
         if (!names(p, i)) continue;
-        Ties fits;
-        for (const Tie& t : p.ties[i])
-          if (t.w == 0 || t.w == kNone || (t.w > 0 && fresh[n].count(t.w))) fits.insert(t);
-        if (fits.empty())
+        if (!narrow(p, i, [&](const Tie& t) { return t.w == 0 || t.w == kNone || (t.w > 0 && fresh[n].count(t.w)); }))
           return fail(QString("pre-receipt %1 went without its weighing of %2, or without the new weighing it was "
                               "told to make")
                           .arg(n)
                           .arg(kTicketNames[i]));
-        p.ties[i] = fits;
       }
     }
   }
