@@ -33,6 +33,7 @@ const QString kMarginBelow = "ATTENZIONE!!! Il margine deve essere maggiore del 
 const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
 const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
 const QString kBadCost = "Il costo base non contiene dati validi !!!";
+const QString kBadPrice = "Il prezzo al pubblico non contiene dati validi !!!";
 const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
@@ -898,6 +899,11 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       {"200: cents", "200", false, false, {}, twoEuros},
       {"2,00 on the keypad", "2,00", true, false, {}, twoEuros},
       {"200 on the keypad: cents", "200", true, false, {}, twoEuros},
+      {"1000: cents", "1000", false, false, {}, all(stores(10.0, 89.2, 825.93))},
+      // A number the box would not show back is no price, as it is no cost.
+      {"1e3", "1e3", false, false, {}, all(refused(kBadPrice, "nuovopvw"))},
+      {"1e2: an exponent below the cost", "1e2", false, false, {}, all(refused(kBadPrice, "nuovopvw"))},
+      {"2,5E2", "2,5E2", false, false, {}, all(refused(kBadPrice, "nuovopvw"))},
       {"1,52 with rounding: INVIO alone rounds", "1,52", true, true, {},
        {{stores(1.5, 28.95, 40.74), stores(1.52, 28.95, 40.74), stores(1.52, 28.95, 40.74)}}},
       {"20,00: a markup over 1000 %", "20,00", false, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
@@ -922,6 +928,9 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
        all(stores(22.01, 90.91, 1000.5))},
       {"0,10 on a cost of 1,10: a margin of -1000 %", "0,10", false, false, "1,10",
        all(refused(kPriceMargin, "nuovopvw"))},
+      // INVIO's 0,10 keeps the margin of the 0,11 typed, inside the bound.
+      {"0,11 on a cost of 1,10 with rounding: a margin of -900 %", "0,11", true, true, "1,10",
+       {{stores(0.1, -900, -90), stores(0.11, -900, -90), stores(0.11, -900, -90)}}},
       // The price typed, not the one its markup to the hundredth gives back.
       {"1.999,99 on a cost of 999,00", "1.999,99", false, false, "999,00", all(stores(1999.99, 50.05, 100.2))},
   };
@@ -1006,6 +1015,13 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          keys(s, "30");
        },
        kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 22.86, 30.0), stores(1.4, 22.86, 30.0)}}},
+      // The price box's number is read one way for a proposal as for a commit.
+      {"1e3 typed in the price box, then markup 40",
+       [](velto08b* s) {
+         tapAndType(s->nuovopvw, "1e3");
+         tapAndType(s->ricaw, "40");
+       },
+       kBadPrice, "1e3", {{refused(kBadPrice, "nuovopvw"), refused(kBadPrice, "nuovopvw"), refused(kBadPrice, "nuovopvw")}}},
       {"margin 150 with the price box emptied, Enter in its box",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -1237,23 +1253,44 @@ TEST_F(PriceChange, AnUntouchedCommitDuringAPromotionStoresTheMarginOfTheCostSho
 }
 
 // The article's own price, committed untouched, is judged as any other: a
-// markup over 1000 % on the cost shown is refused, whatever markup it keeps.
+// markup over 1000 % on the cost shown is refused, whatever markup it keeps;
+// and the markup it keeps is one the screen takes on that cost, or else the
+// price's own. Cost 1,08.
 TEST_F(PriceChange, AnUntouchedPriceIsJudgedOnTheCostShown) {
   const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
-  for (int path : {Invio, Conferma, Enter}) {
-    SCOPED_TRACE(pathName(path));
-    emptyTables();
-    article(5, "ZAFFERANO", {kB1}, 1.08, "60", 20.0);
-    data()->execute("UPDATE listi01 SET ricart = 30 WHERE codart = 5");
-    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 5}});
-    velto08b* s = open();
-    scan(s, kB1);
-    ASSERT_EQ(s->nuovopvw->text(), "20,00");
-    ASSERT_EQ(s->ricaw->text(), "30,00");
-    const End refusal = refused(kPriceMarkup, "nuovopvw");
-    expectEnd(s, path, {{refusal, refusal, refusal}}, 5);
-    s->unload();
-  }
+  const QString kMarkupZero = "ATTENZIONE ! Ricarica = 0 ";
+  const End refusal = refused(kPriceMarkup, "nuovopvw");
+  const End ownMarkup = stores(1.39, 22.3, 28.7);
+  const struct {
+    const char* what;
+    double przpub, ricart;
+    bool markupEmptied;
+    std::array<End, 3> end;  // INVIO, Conferma, Enter
+  } cases[] = {
+      {"20,00 with a markup of 30", 20.0, 30, false, {{refusal, refusal, refusal}}},
+      // INVIO works the markup out of the price; the others take the box's.
+      {"1,39 with a markup of 1500 shown", 1.39, 1500, false,
+       {{ownMarkup, refused(kMarkupAbove1000, "ricaw"), refused(kMarkupAbove1000, "ricaw")}}},
+      {"1,39 with a markup of 1500, its box emptied", 1.39, 1500, true,
+       {{ownMarkup, refused(kMarkupZero, "ricaw"), ownMarkup}}},
+      {"1,39 with a markup of 30, its box emptied", 1.39, 30, true,
+       {{ownMarkup, refused(kMarkupZero, "ricaw"), stores(1.39, 22.3, 30)}}},
+  };
+  for (const auto& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
+      emptyTables();
+      article(5, "ZAFFERANO", {kB1}, 1.08, "60", c.przpub);
+      data()->execute("UPDATE listi01 SET ricart = ? WHERE codart = 5", {c.ricart});
+      drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 5}});
+      velto08b* s = open();
+      scan(s, kB1);
+      ASSERT_EQ(s->nuovopvw->text(), num::format(c.przpub, "##,##0.00"));
+      ASSERT_EQ(s->ricaw->text(), num::format(c.ricart, "##0.00"));
+      if (c.markupEmptied) erase(s->ricaw);
+      expectEnd(s, path, c.end, 5);
+      s->unload();
+    }
 }
 
 // A lookup starts from an empty margin box: an article without a price shows
@@ -1342,7 +1379,7 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
        "eanw"},
       {"price -1,99", [](velto08b* s) { tapAndType(s->nuovopvw, "-1,99"); }, kPriceRange, "nuovopvw"},
       {"price -0,05", [](velto08b* s) { tapAndType(s->nuovopvw, "-0,05"); }, kPriceRange, "nuovopvw"},
-      {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kPriceRange, "nuovopvw"},
+      {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kBadPrice, "nuovopvw"},
       {"price 100.000,00", [](velto08b* s) { tapAndType(s->nuovopvw, "100.000,00"); }, kPriceRange, "nuovopvw"},
       // 0,00 once formatted: no price.
       {"price 0,004", [](velto08b* s) { tapAndType(s->nuovopvw, "0,004"); },
