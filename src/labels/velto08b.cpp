@@ -590,8 +590,12 @@ void velto08b::commit(Path path) {
   QStringList texts;
   for (auto* b : boxes) texts << b->text();
   wrote_ = false;
+  if (!fromTypedPrice()) return;
+  // A refusal of the price proposed may empty its box, which leaves no mark
+  // of what proposed it.
+  const bool proposed = v_.from == Linked::From::Invio;
   commitAs(path);
-  if (wrote_ || v_.from != Linked::From::Invio) return;
+  if (wrote_ || !proposed) return;
   forms::TextBox* emptied = nullptr;
   for (int i = 0; i < 3; ++i)
     if (boxes[i]->text().isEmpty() && !texts[i].isEmpty()) emptied = boxes[i];
@@ -601,8 +605,6 @@ void velto08b::commit(Path path) {
 }
 
 void velto08b::commitAs(Path path) {
-  // A refusal on the way ends the commit: nothing after it is written.
-  if (path == Path::Invio && !fromTypedPrice()) return;
   // A number in a form the box does not read is said to be one, not taken
   // for a missing price.
   if (num::isNumeric(v_.price) && !priceRead()) return;
