@@ -75,9 +75,10 @@ void tell(forms::TextBox* box, const QString& message) {
 }
 
 // A price as staff type it, digits alone being cents: the one reading of the
-// price box, whichever key or button commits it.
+// price box, whichever key or button commits it. A number the box would not
+// show back ("1e3") is none, as it is no cost or markup.
 std::optional<double> readPrice(const QString& text) {
-  if (!num::isNumeric(text)) return std::nullopt;
+  if (!screens::typedQuantity(text)) return std::nullopt;
   return screens::typedQuantity(formatta_importo(db::Value(text), true).trimmed());
 }
 
@@ -360,7 +361,7 @@ bool velto08b::rounding() {
 void velto08b::calcola_daRic() {
   const bool roundFive = rounding();
   // An empty price box stays empty when the markup is refused: it proposes none.
-  if (!v_.price.isEmpty() && !num::isNumeric(v_.price)) return tell(nuovopvw, kBadPrice);
+  if (!v_.price.isEmpty() && !priceRead()) return;
   const std::optional<double> markup = num::regional(v_.markup);
   if (!markup) return tell(ricaw, kBadMarkup);
   const std::optional<double> costText = num::regional(v_.cost);
@@ -425,6 +426,12 @@ bool velto08b::withinBounds(double markup, double margin) {
   const bool above = std::floor(markup) > 1000, below = margin <= kMarginFloor;
   if (above || below) tell(nuovopvw, above ? kPriceMarkupAbove1000 : kPriceMarginBelow);
   return !above && !below;
+}
+
+bool velto08b::priceRead() {
+  if (v_.priceValue) return true;
+  tell(nuovopvw, kBadPrice);
+  return false;
 }
 
 bool velto08b::markupTaken(const QString& text, double cost) {
@@ -583,8 +590,12 @@ void velto08b::commit(Path path) {
   QStringList texts;
   for (auto* b : boxes) texts << b->text();
   wrote_ = false;
+  if (!fromTypedPrice()) return;
+  // A refusal of the price proposed may empty its box, which leaves no mark
+  // of what proposed it.
+  const bool proposed = v_.from == Linked::From::Invio;
   commitAs(path);
-  if (wrote_ || v_.from != Linked::From::Invio) return;
+  if (wrote_ || !proposed) return;
   forms::TextBox* emptied = nullptr;
   for (int i = 0; i < 3; ++i)
     if (boxes[i]->text().isEmpty() && !texts[i].isEmpty()) emptied = boxes[i];
@@ -594,8 +605,9 @@ void velto08b::commit(Path path) {
 }
 
 void velto08b::commitAs(Path path) {
-  // A refusal on the way ends the commit: nothing after it is written.
-  if (path == Path::Invio && !fromTypedPrice()) return;
+  // A number in a form the box does not read is said to be one, not taken
+  // for a missing price.
+  if (num::isNumeric(v_.price) && !priceRead()) return;
   auto normalised = [this] {
     Modulo1.przstr = v_.price;
     formatta_prezzo();
@@ -723,7 +735,7 @@ std::optional<velto08b::Commit> velto08b::checked() {
     return out.has_value();
   };
   Commit c;
-  if (!v_.priceValue) return fail(nuovopvw, kBadPrice);
+  if (!priceRead()) return std::nullopt;
   if (*v_.priceValue <= 0 || *v_.priceValue >= kPriceCeiling) return fail(nuovopvw, kPriceRange);
   c.price = *v_.priceValue;
   if (!judge(c)) return std::nullopt;

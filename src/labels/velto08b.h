@@ -102,6 +102,8 @@ class velto08b : public forms::Form {
   // False, told on the price box, for a markup over 1000 % or a margin at or
   // under -1000 %.
   bool withinBounds(double markup, double margin);
+  // False, told on the price box, when it holds no price it reads.
+  bool priceRead();
   // False, told on the markup box, for a markup the screen refuses on this cost.
   bool markupTaken(const QString& text, double cost);
   // The same for a markup on a cost already rounded to four decimals.

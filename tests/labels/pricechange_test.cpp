@@ -6,12 +6,15 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/numfmt.h"
+#include "data/formatter.h"
 #include "data/modulo1.h"
+#include "labels/pricing.h"
 #include "labels/velto07.h"
 #include "labels/velto08.h"
 #include "labels/velto08b.h"
@@ -33,6 +36,7 @@ const QString kMarginBelow = "ATTENZIONE!!! Il margine deve essere maggiore del 
 const QString kMarginNotPrice = "ATTENZIONE!!! Il margine scritto non è quello del nuovo prezzo di vendita ...";
 const QString kNoPrice = "ATTENZIONE ! Inserire il prezzo di vendita";
 const QString kBadCost = "Il costo base non contiene dati validi !!!";
+const QString kBadPrice = "Il prezzo al pubblico non contiene dati validi !!!";
 const QString kMarginZero = "ATTENZIONE ! Margine = 0 ";
 const QString kA1 = "8000000000011", kA2 = "8000000000028", kA3 = "8000000000035";
 const QString kB1 = "8000000000042";
@@ -898,6 +902,11 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
       {"200: cents", "200", false, false, {}, twoEuros},
       {"2,00 on the keypad", "2,00", true, false, {}, twoEuros},
       {"200 on the keypad: cents", "200", true, false, {}, twoEuros},
+      {"1000: cents", "1000", false, false, {}, all(stores(10.0, 89.2, 825.93))},
+      // A number the box would not show back is no price, as it is no cost.
+      {"1e3", "1e3", false, false, {}, all(refused(kBadPrice, "nuovopvw"))},
+      {"1e2: an exponent below the cost", "1e2", false, false, {}, all(refused(kBadPrice, "nuovopvw"))},
+      {"2,5E2", "2,5E2", false, false, {}, all(refused(kBadPrice, "nuovopvw"))},
       {"1,52 with rounding: INVIO alone rounds", "1,52", true, true, {},
        {{stores(1.5, 28.95, 40.74), stores(1.52, 28.95, 40.74), stores(1.52, 28.95, 40.74)}}},
       {"20,00: a markup over 1000 %", "20,00", false, false, {}, all(refused(kPriceMarkup, "nuovopvw"))},
@@ -922,6 +931,9 @@ TEST_F(PriceChange, EveryCommitPathStoresTheTypedPriceOrNothing) {
        all(stores(22.01, 90.91, 1000.5))},
       {"0,10 on a cost of 1,10: a margin of -1000 %", "0,10", false, false, "1,10",
        all(refused(kPriceMargin, "nuovopvw"))},
+      // INVIO's 0,10 keeps the margin of the 0,11 typed, inside the bound.
+      {"0,11 on a cost of 1,10 with rounding: a margin of -900 %", "0,11", true, true, "1,10",
+       {{stores(0.1, -900, -90), stores(0.11, -900, -90), stores(0.11, -900, -90)}}},
       // The price typed, not the one its markup to the hundredth gives back.
       {"1.999,99 on a cost of 999,00", "1.999,99", false, false, "999,00", all(stores(1999.99, 50.05, 100.2))},
   };
@@ -958,6 +970,8 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
   // the margin first, Enter empties the price box.
   const std::array<End, 3> nothing{{refused(kMarginZero, "margw"), refused(kMarginZero, "margw"), emptied()}};
   const std::array<End, 3> noPrice{{refused(kNoPrice, "nuovopvw"), refused(kNoPrice, "nuovopvw"), emptied()}};
+  const End notRead = refused(kBadPrice, "nuovopvw");
+  const std::array<End, 3> badPrice{{notRead, notRead, notRead}};
   // 2,00 on CECI's cost of 1,84; Conferma has no margin to check.
   const std::array<End, 3> ceciAtTwo{{stores(2.0, 8.0, 8.7), refused(kMarginZero, "margw"), stores(2.0, 8.0, 8.7)}};
   auto ceciTyped = [](velto08b* s, const QString& price) {
@@ -1006,6 +1020,13 @@ TEST_F(PriceChange, EveryCommitPathStoresOnlyAPriceThatStands) {
          keys(s, "30");
        },
        kMarkupAbove1000, "1,40", {{stores(1.4, 22.86, 29.63), stores(1.4, 22.86, 30.0), stores(1.4, 22.86, 30.0)}}},
+      // The price box's number is read one way for a proposal as for a commit.
+      {"1e3 typed in the price box, then markup 40",
+       [](velto08b* s) {
+         tapAndType(s->nuovopvw, "1e3");
+         tapAndType(s->ricaw, "40");
+       },
+       kBadPrice, "1e3", badPrice},
       {"margin 150 with the price box emptied, Enter in its box",
        [](velto08b* s) {
          click(s->nuovopvw);
@@ -1237,23 +1258,44 @@ TEST_F(PriceChange, AnUntouchedCommitDuringAPromotionStoresTheMarginOfTheCostSho
 }
 
 // The article's own price, committed untouched, is judged as any other: a
-// markup over 1000 % on the cost shown is refused, whatever markup it keeps.
+// markup over 1000 % on the cost shown is refused, whatever markup it keeps;
+// and the markup it keeps is one the screen takes on that cost, or else the
+// price's own. Cost 1,08.
 TEST_F(PriceChange, AnUntouchedPriceIsJudgedOnTheCostShown) {
   const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
-  for (int path : {Invio, Conferma, Enter}) {
-    SCOPED_TRACE(pathName(path));
-    emptyTables();
-    article(5, "ZAFFERANO", {kB1}, 1.08, "60", 20.0);
-    data()->execute("UPDATE listi01 SET ricart = 30 WHERE codart = 5");
-    drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 5}});
-    velto08b* s = open();
-    scan(s, kB1);
-    ASSERT_EQ(s->nuovopvw->text(), "20,00");
-    ASSERT_EQ(s->ricaw->text(), "30,00");
-    const End refusal = refused(kPriceMarkup, "nuovopvw");
-    expectEnd(s, path, {{refusal, refusal, refusal}}, 5);
-    s->unload();
-  }
+  const QString kMarkupZero = "ATTENZIONE ! Ricarica = 0 ";
+  const End refusal = refused(kPriceMarkup, "nuovopvw");
+  const End ownMarkup = stores(1.39, 22.3, 28.7);
+  const struct {
+    const char* what;
+    double przpub, ricart;
+    bool markupEmptied;
+    std::array<End, 3> end;  // INVIO, Conferma, Enter
+  } cases[] = {
+      {"20,00 with a markup of 30", 20.0, 30, false, {{refusal, refusal, refusal}}},
+      // INVIO works the markup out of the price; the others take the box's.
+      {"1,39 with a markup of 1500 shown", 1.39, 1500, false,
+       {{ownMarkup, refused(kMarkupAbove1000, "ricaw"), refused(kMarkupAbove1000, "ricaw")}}},
+      {"1,39 with a markup of 1500, its box emptied", 1.39, 1500, true,
+       {{ownMarkup, refused(kMarkupZero, "ricaw"), ownMarkup}}},
+      {"1,39 with a markup of 30, its box emptied", 1.39, 30, true,
+       {{ownMarkup, refused(kMarkupZero, "ricaw"), stores(1.39, 22.3, 30)}}},
+  };
+  for (const auto& c : cases)
+    for (int path : {Invio, Conferma, Enter}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pathName(path));
+      emptyTables();
+      article(5, "ZAFFERANO", {kB1}, 1.08, "60", c.przpub);
+      data()->execute("UPDATE listi01 SET ricart = ? WHERE codart = 5", {c.ricart});
+      drive.order()->insert("codean", {{"eanare", kB1}, {"codare", 5}});
+      velto08b* s = open();
+      scan(s, kB1);
+      ASSERT_EQ(s->nuovopvw->text(), num::format(c.przpub, "##,##0.00"));
+      ASSERT_EQ(s->ricaw->text(), num::format(c.ricart, "##0.00"));
+      if (c.markupEmptied) erase(s->ricaw);
+      expectEnd(s, path, c.end, 5);
+      s->unload();
+    }
 }
 
 // A lookup starts from an empty margin box: an article without a price shows
@@ -1342,7 +1384,7 @@ TEST_F(PriceChange, RefusedConfirmationsWriteNothing) {
        "eanw"},
       {"price -1,99", [](velto08b* s) { tapAndType(s->nuovopvw, "-1,99"); }, kPriceRange, "nuovopvw"},
       {"price -0,05", [](velto08b* s) { tapAndType(s->nuovopvw, "-0,05"); }, kPriceRange, "nuovopvw"},
-      {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kPriceRange, "nuovopvw"},
+      {"price 1e306", [](velto08b* s) { tapAndType(s->nuovopvw, "1e306"); }, kBadPrice, "nuovopvw"},
       {"price 100.000,00", [](velto08b* s) { tapAndType(s->nuovopvw, "100.000,00"); }, kPriceRange, "nuovopvw"},
       // 0,00 once formatted: no price.
       {"price 0,004", [](velto08b* s) { tapAndType(s->nuovopvw, "0,004"); },
@@ -1587,77 +1629,161 @@ TEST_F(PriceChange, AnnullaClearsTheScreenButKeepsTheMarkup) {
 
 // ---- clerks at random ------------------------------------------------------------
 
+// A number as the cost, markup and margin boxes read it: one plain number,
+// never an exponent form.
+std::optional<double> plainNumber(const QString& t) {
+  if (t.contains(u'e', Qt::CaseInsensitive)) return std::nullopt;
+  const std::optional<double> v = num::regional(t.trimmed());
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+// The price box's reading: the amount as the box shows it back, digits alone
+// being cents.
+std::optional<double> priceOf(const QString& t) {
+  if (!plainNumber(t)) return std::nullopt;
+  return plainNumber(formatta_importo(db::Value(t), true));
+}
+// Markup and margin of a price on a cost as INVIO works them out, to the
+// hundredth its boxes show.
+std::pair<double, double> givenBy(double price, double cost) {
+  const pricing::FromPrice g = pricing::fromPrice(float(price), float(cost));
+  auto shown = [](const std::optional<float>& v) {
+    return v ? num::regional(num::format(*v, "###,##0.00")).value_or(0) : 0;
+  };
+  return {shown(g.markup), shown(g.margin)};
+}
+
+// What stands behind the boxes as the clerk's steps leave it: whether the
+// price is a markup's proposal and the cost it was worked out on, the
+// article's own price, cost and markup as its lookup showed them, the margin
+// the screen last worked out, and the markup and margin INVIO worked out.
+struct Kept {
+  bool byMarkup = false;
+  double pricedOn = 0;
+  struct Looked {
+    double price, cost;
+    QString markup;
+  };
+  std::optional<Looked> looked;
+  std::optional<double> marginWorked, invioMargin;
+  QString markupWorked;
+};
+
+// What a commit must do by the rules: store a price with its margin and
+// markup, or refuse with a message (none for Enter's emptied price box).
+struct Outcome {
+  bool written = false;
+  QString refusal;
+  double price = 0, margin = 0, markup = 0;
+};
+
 // Random sequences of what a clerk does on the screen, each ending in a
-// commit, judged by the rules rather than by expected rows: a price stored is
-// one its box showed, its markup and margin on the cost it was priced on are
-// within the store's bounds and agree with it (but for a markup typed beside
-// its own proposal, INVIO's rounded price with the typed one's margin, and
-// the article's own price keeping its markup and margin); a commit that said
-// anything wrote nothing; only the article committed is touched; nothing is
-// written before the commit. A few hundred fixed seeds run every time;
-// SHOPFLOOR_RANDOM_SEEDS=n runs n. A failure names its seed and its steps.
+// commit. Every outcome is judged against the rules: a markup or a margin
+// proposes the price the rules give; a commit stores exactly what the rules
+// take (the kept cases, a markup's own proposal, INVIO's rounded price and the
+// article's own price, with their own markup and margin), or is refused with
+// the message the rules call for and writes nothing; only the article
+// committed is touched; nothing is written before the commit. Prices are typed
+// at the bounds and odd texts in every box. A few hundred fixed seeds run
+// every time; SHOPFLOOR_RANDOM_SEEDS=n runs n, SHOPFLOOR_RANDOM_SEED=n seed n
+// alone. A failure names its seed and its steps.
 TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
-  bool set = false;
+  const QString kPriceMarkup = "ATTENZIONE!!! Il nuovo prezzo di vendita dà una ricarica maggiore del 1000 % ...";
+  const QString kPriceMargin = "ATTENZIONE!!! Il nuovo prezzo di vendita dà un margine non maggiore del -1000 % ...";
+  bool set = false, one = false;
   const int seeds = qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEEDS", &set);
-  const QString kD1 = "8000000000059";
-  // PASTA PENNE, CECI and, on promotion, TONNO, with the cost each panel shows.
-  article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
-  data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
-  article(3, "CECI", {kA2, kA3, "00000" + kC8}, 1.60, "15", 2.49);
-  data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07 WHERE codart = 3");
-  article(4, "TONNO", {kD1}, 0.85, "10", 1.19);
-  const QDate d = QDate::currentDate();
-  data()->execute("UPDATE listi01 SET ricart = 30, marg = 22.22, przsal = 0.95, cosoff = 0.72, data1 = ?, data2 = ? "
-                  "WHERE codart = 4",
-                  {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
-  // Two EANs carry their own price for six pieces.
-  data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6 WHERE eanare = ?", {kA1});
-  data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6 WHERE eanare = ?", {kA3});
-  for (const QString& e : {kB1, kA1, kA2, kA3, kD1})
-    drive.order()->insert("codean", {{"eanare", e}, {"codare", data()->scalar("SELECT codare FROM codean WHERE "
-                                                                             "eanare = ?", {e})}});
-  const std::map<qlonglong, double> ownCost{{2, 1.08}, {3, 1.84}, {4, 0.79}};
-  const QString codes[] = {kB1, kA1, kA2, kA3, kC8, kD1, "8009999999999"};
-  // Mostly what clerks mean in each box, and one time in four a slip or a
-  // value at a bound.
+  const int only = qEnvironmentVariableIntValue("SHOPFLOOR_RANDOM_SEED", &one);
+  const QString kD1 = "8000000000059", kE1 = "8000000000066", kF1 = "8000000000073";
+  // PASTA PENNE, CECI, TONNO on promotion, FARINA stored with a markup the
+  // screen refuses, and LATTE, whose cost of 1,10 puts a cent on each bound;
+  // laid afresh for each seed, so that a seed runs alike alone.
+  const std::pair<QString, int> orderEans[] = {{kB1, 2}, {kA1, 2}, {kA2, 3}, {kA3, 3}, {kD1, 4}, {kE1, 5}, {kF1, 6}};
+  for (const auto& [e, code] : orderEans) drive.order()->insert("codean", {{"eanare", e}, {"codare", code}});
+  auto shelf = [&](bool roundFive) {
+    db::Transaction tx(data());
+    for (const char* t : {"listi01", "codean", "utenti"}) data()->execute(QString("DELETE FROM %1").arg(t));
+    roundToFive(roundFive);
+    article(2, "PASTA PENNE", {kB1, kA1}, 1.08, "60", 1.39);
+    data()->execute("UPDATE listi01 SET ricart = 28.51, marg = 22.3 WHERE codart = 2");
+    article(3, "CECI", {kA2, kA3, "00000" + kC8}, 1.60, "15", 2.49);
+    data()->execute("UPDATE listi01 SET ricart = 35.27, marg = 26.07 WHERE codart = 3");
+    article(4, "TONNO", {kD1}, 0.85, "10", 1.19);
+    const QDate d = QDate::currentDate();
+    data()->execute("UPDATE listi01 SET ricart = 30, marg = 22.22, przsal = 0.95, cosoff = 0.72, data1 = ?, "
+                    "data2 = ? WHERE codart = 4",
+                    {d.addDays(-1).toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)});
+    article(5, "FARINA", {kE1}, 1.08, "60", 1.39);
+    data()->execute("UPDATE listi01 SET ricart = 1500, marg = 22.3 WHERE codart = 5");
+    article(6, "LATTE", {kF1}, 1.00, "10", 1.49);
+    data()->execute("UPDATE listi01 SET ricart = 35.45, marg = 26.17 WHERE codart = 6");
+    // Two EANs carry their own price for six pieces.
+    data()->execute("UPDATE codean SET aggi = 'A', prezzo = 1.39, pezzix = 6 WHERE eanare = ?", {kA1});
+    data()->execute("UPDATE codean SET aggi = 'A', prezzo = 2.49, pezzix = 6 WHERE eanare = ?", {kA3});
+    tx.commit();
+  };
+  // The cost each article's panel shows.
+  const std::map<qlonglong, QString> ownCost{{2, "1,08"}, {3, "1,84"}, {4, "0,79"}, {5, "1,08"}, {6, "1,10"}};
+  const QString codes[] = {kB1, kA1, kA2, kA3, kC8, kD1, kE1, kF1, "8009999999999"};
+  // Mostly what clerks mean in each box, and one time in four a slip, a value
+  // at a bound or an odd text.
   const char* const boxes[] = {"costow", "margw", "ricaw", "nuovopvw"};
-  const std::vector<QString> meant[] = {{"1,20", "2", "1,08", "0,95"},
-                                        {"25", "30", "12", "90", "26,07"},
+  const std::vector<QString> meant[] = {{"1,20", "2", "1,08", "0,95", "1,10"},
+                                        {"25", "30", "12", "90", "26,07", "-900"},
                                         {"30", "25", "40", "12", "35,27"},
-                                        {"1,50", "2,00", "200", "1,95", "12,00", "2,49"}};
-  const QString slips[] = {"0", "-5", "abc", "99,99", "1000,9", "1001", "150", "0,5", "-999,99", "1,84", "0,01"};
+                                        {"1,50", "2,00", "200", "1,95", "12,00", "2,49", "1000", "0,11"}};
+  const QString slips[] = {"0",   "-5",  "abc", "99,99",   "1000,9", "1001",   "150", "0,5", "-999,99",
+                           "1,84", "0,01", "1e3", "1e2",   "1.000,5", "12,345", "-0",  "  ",  "-1000"};
   const char* const endings[] = {"INVIO", "Conferma", "Enter in the price box", "Enter in the margin box"};
+  enum Kind { Plain, Lookup, Cleared };
+  // The box the clerk is typing in: a change of any other is the screen's.
+  QString typing;
+  auto typeOver = [&typing](forms::TextBox* box, const QString& v) {
+    typing = box->objectName();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, v);
+    typing.clear();
+  };
   // The keypad lies over the buttons: a clerk hides it to reach them.
   auto uncovered = [](velto08b* s, QWidget* button) {
     if (s->tastiera->isVisible()) click(s->Command15);
     click(button);
   };
-  auto value = [](const QString& t) { return num::regional(t.trimmed()); };
 
-  for (int seed = 1; seed <= (set && seeds > 0 ? seeds : 300); ++seed) {
+  for (int seed = one ? only : 1; seed <= (one ? only : set && seeds > 0 ? seeds : 300); ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
     const bool roundFive = pick(2) == 0;
+    // Now and then the screen opens on an EAN, as from the marking screen.
+    const QString openedOn = pick(4) == 0 ? codes[pick(std::size(codes))] : QString();
     // The steps, drawn before any runs: what a failure prints.
-    std::vector<std::pair<std::string, std::function<void(velto08b*)>>> steps;
-    auto step = [&steps](const QString& what, std::function<void(velto08b*)> act) {
-      steps.emplace_back(what.toStdString(), std::move(act));
+    struct Step {
+      std::string what;
+      Kind kind;
+      std::function<void(velto08b*)> act;
     };
-    // Most clerks start with a scan.
-    if (pick(4) != 0) {
+    std::vector<Step> steps;
+    auto step = [&steps](const QString& what, std::function<void(velto08b*)> act, Kind kind = Plain) {
+      steps.push_back({what.toStdString(), kind, std::move(act)});
+    };
+    // A clerk checking a price scans and commits it as it is, perhaps with
+    // the markup box emptied; the others mostly start with a scan too, and
+    // reprice in a step or two or in a few more.
+    const bool checking = pick(3) == 0;
+    if (checking || pick(4) != 0) {
       const QString code = codes[pick(std::size(codes) - 1)];
-      step("scan " + code, [code](velto08b* s) { scan(s, code); });
+      step("scan " + code, [code](velto08b* s) { scan(s, code); }, Lookup);
     }
-    const int count = 1 + pick(10);
+    const int count = checking || pick(4) == 0 ? 1 + pick(2) : 1 + pick(10);
     for (int i = 0; i < count; ++i) {
       const int b = pick(std::size(boxes));
       const char* box = boxes[b];
       const QString code = codes[pick(std::size(codes))];
       const QString v = pick(4) ? meant[b][pick(meant[b].size())] : slips[pick(std::size(slips))];
       auto boxOf = [box](velto08b* s) { return s->findChild<forms::TextBox*>(box); };
-      switch (pick(16)) {
+      switch (checking ? (pick(2) ? 17 : 10) : pick(21)) {
         case 0:
-          step("scan " + code, [code](velto08b* s) { scan(s, code); });
+          step("scan " + code, [code](velto08b* s) { scan(s, code); }, Lookup);
           break;
         case 1:
           step("type " + code + " in the EAN box", [code](velto08b* s) {
@@ -1667,7 +1793,7 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
           });
           break;
         case 2:
-          step("Annulla", [uncovered](velto08b* s) { uncovered(s, s->Command13[0]); });
+          step("Annulla", [uncovered](velto08b* s) { uncovered(s, s->Command13[0]); }, Cleared);
           break;
         case 3: {
           const char* tapped = pick(2) ? "ricaw" : pick(2) ? "nuovopvw" : "datascaw";
@@ -1686,24 +1812,30 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
         case 6:
         case 13:
         case 14:
-          step(QString("type %1 over %2").arg(v, box), [=](velto08b* s) {
-            boxOf(s)->setFocus();
-            boxOf(s)->selectAll();
-            QTest::keyClicks(boxOf(s), v);
-          });
+          step(QString("type %1 over %2").arg(v, box), [=](velto08b* s) { typeOver(boxOf(s), v); });
           break;
         case 7:
-          step(QString("type %1 after %2").arg(v, box), [=](velto08b* s) {
+          step(QString("type %1 after %2").arg(v, box), [=, &typing](velto08b* s) {
+            typing = box;
             boxOf(s)->setFocus();
             boxOf(s)->end(false);
             QTest::keyClicks(boxOf(s), v);
+            typing.clear();
           });
           break;
         case 8:
-          step(QString("clear %1").arg(box), [=](velto08b* s) { erase(boxOf(s)); });
+          step(QString("clear %1").arg(box), [=, &typing](velto08b* s) {
+            typing = box;
+            erase(boxOf(s));
+            typing.clear();
+          });
           break;
         case 9:
-          step(QString("paste %1 in %2").arg(v, box), [=](velto08b* s) { boxOf(s)->setText(v); });
+          step(QString("paste %1 in %2").arg(v, box), [=, &typing](velto08b* s) {
+            typing = box;
+            boxOf(s)->setText(v);
+            typing.clear();
+          });
           break;
         case 10:
           step("Tab", [](velto08b*) {
@@ -1716,54 +1848,207 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
         case 15: {
           // Pricing by margin: the price box emptied, a margin, Enter on it.
           const QString m = pick(4) ? meant[1][pick(meant[1].size())] : slips[pick(std::size(slips))];
-          step("margin " + m + " on an empty price box", [m](velto08b* s) {
-            click(s->nuovopvw);
-            s->margw->setFocus();
-            s->margw->selectAll();
-            QTest::keyClicks(s->margw, m);
-            QTest::keyClick(s->margw, Qt::Key_Return);
-          });
+          step("tap nuovopvw", [](velto08b* s) { click(s->nuovopvw); });
+          step("type " + m + " over margw", [=](velto08b* s) { typeOver(s->margw, m); });
+          step("Enter in the margin box", [](velto08b* s) { QTest::keyClick(s->margw, Qt::Key_Return); });
           break;
         }
+        case 16:
+        case 18:
+        case 19: {
+          // Prices on a cost of 11 times 5 cents, where each bound falls on a
+          // cent: the first cent whose markup passes 1000 % and the cent
+          // before it; the cent whose margin is -1000 % and the two after it,
+          // which INVIO's rounding brings back down to it.
+          const int q = 5 * (1 + pick(6)), side = pick(5);
+          const double bound = side < 2 ? std::ceil(11.01 * 11 * q - 1e-6) - side : q + side - 2;
+          const QString cost = num::format(11 * q / 100.0, "##0.00"), price = num::format(bound / 100, "##0.00");
+          step("type " + cost + " over costow", [=](velto08b* s) { typeOver(s->costow, cost); });
+          step("type " + price + " over nuovopvw", [=](velto08b* s) { typeOver(s->nuovopvw, price); });
+          break;
+        }
+        case 20:
+        case 17:
+          step("clear ricaw", [&typing](velto08b* s) {
+            typing = "ricaw";
+            erase(s->ricaw);
+            typing.clear();
+          });
+          break;
         case 12: {
-          const QString article = QString::number(2 + pick(4));
-          step("article code " + article, [article](velto08b* s) { typeEnter(s->codcasaw, article); });
+          const QString article = QString::number(2 + pick(6));
+          step("article code " + article, [article](velto08b* s) { typeEnter(s->codcasaw, article); }, Lookup);
           break;
         }
       }
     }
-    const int ending = pick(std::size(endings));
-    std::string trace = "seed " + std::to_string(seed) + (roundFive ? ", rounding:" : ":");
-    for (const auto& st : steps) trace += "\n  " + st.first;
+    // Enter in the margin box commits nothing: the rarest ending.
+    const int ending = std::min(pick(7) / 2, 3);
+    std::string trace = "seed " + std::to_string(seed) + (roundFive ? ", rounding" : "") +
+                        (openedOn.isEmpty() ? std::string(":") : ", opened on " + openedOn.toStdString() + ":");
+    for (const auto& st : steps) trace += "\n  " + st.what;
     trace += "\n  " + std::string(endings[ending]);
     SCOPED_TRACE(trace);
 
-    data()->execute("DELETE FROM utenti");
-    roundToFive(roundFive);
-    // No commit yet today and no label marked: any commit shows.
-    data()->execute("UPDATE listi01 SET dultora = NULL");
-    data()->execute("UPDATE codean SET flagean = NULL, sta_eti = NULL");
+    shelf(roundFive);
+    Modulo1.eansel = openedOn;
+    Modulo1.artsel = 0;
     velto08b* s = open();
-    // Every text the price and markup boxes showed, from those the opening
-    // showed for the EAN the last sequence left.
-    QStringList prices{s->nuovopvw->text()}, markups{s->ricaw->text()};
-    QObject::connect(s->nuovopvw, &QLineEdit::textChanged, [&prices](const QString& t) { prices << t; });
-    QObject::connect(s->ricaw, &QLineEdit::textChanged, [&markups](const QString& t) { markups << t; });
+    Kept k;
+    // What a lookup leaves: the article's own price, cost and markup, and
+    // the margin its panel worked out.
+    auto looked = [&] {
+      k = Kept{};
+      k.marginWorked = num::regional(s->margw->text());
+      const std::optional<double> p = priceOf(s->nuovopvw->text()), c = plainNumber(s->costow->text());
+      if (!s->codcasaw->text().isEmpty() && p && c) k.looked = Kept::Looked{*p, *c, s->ricaw->text()};
+    };
+    looked();
+    int priceChanges = 0, markupChanges = 0, costChanges = 0, marginWorkedChanges = 0;
+    QObject::connect(s->nuovopvw, &QLineEdit::textChanged, [&] { ++priceChanges; });
+    QObject::connect(s->ricaw, &QLineEdit::textChanged, [&] { ++markupChanges; });
+    QObject::connect(s->costow, &QLineEdit::textChanged, [&] { ++costChanges; });
+    QObject::connect(s->margw, &QLineEdit::textChanged, [&] {
+      if (typing != "margw") ++marginWorkedChanges;
+    });
     const Rows start = everything();
-    for (const auto& st : steps) st.second(s);
+    for (const Step& st : steps) {
+      SCOPED_TRACE(st.what);
+      const QString priceBefore = s->nuovopvw->text(), marginBefore = s->margw->text();
+      priceChanges = markupChanges = costChanges = marginWorkedChanges = 0;
+      st.act(s);
+      if (st.kind == Lookup) {
+        looked();
+        continue;
+      }
+      if (st.kind == Cleared) {
+        k = Kept{};
+        continue;
+      }
+      // A markup's proposal goes with a change of the markup or of the cost
+      // it was worked out on, and with its margin; a price typed over it is
+      // the clerk's own.
+      const bool withdrawn = k.byMarkup && (markupChanges > 0 || costChanges > 0);
+      if (withdrawn || priceChanges > 0) k.byMarkup = false;
+      const std::optional<double> cost = num::regional(s->costow->text());
+      if (markupChanges > 0 && num::isNumeric(s->ricaw->text()) && cost &&
+          (priceBefore.isEmpty() || priceOf(priceBefore) || withdrawn)) {
+        // A markup the screen takes on the cost proposes its price.
+        const double m = *num::regional(s->ricaw->text()), c = num::roundEven(*cost, 4);
+        if (pricing::checkMarkup(c, m) == pricing::MarkupCheck::Ok) {
+          EXPECT_EQ(s->nuovopvw->text(), num::format(pricing::priceFromMarkup(c, m, roundFive), "#,###,##0.00"));
+          k.byMarkup = true;
+          k.pricedOn = *cost;
+        }
+      }
+      if (st.what == "Enter in the margin box" && priceBefore.isEmpty() && !marginBefore.isEmpty() &&
+          num::val(marginBefore) != 0 && plainNumber(marginBefore) && *plainNumber(marginBefore) < 100 && cost) {
+        // A margin proposes the price that gives it on the cost.
+        EXPECT_EQ(s->nuovopvw->text(), num::format(*cost / (1 - *num::regional(marginBefore) / 100), "##0.00"));
+        k.marginWorked = num::regional(s->margw->text());
+      }
+      if (withdrawn || marginWorkedChanges > 0) k.marginWorked = num::regional(s->margw->text());
+    }
     ASSERT_EQ(everything(), start) << "written before the commit";
 
-    // Which article the commit concerns, and on which cost it was priced.
-    qlonglong named = s->codcasaw->text().toLongLong();
+    // Which article the commit concerns, and on which cost it is judged.
+    const qlonglong shown = s->codcasaw->text().toLongLong();
+    qlonglong named = shown;
     const QString ean = s->eanw->text();
-    bool own = false;
     if (!ean.trimmed().isEmpty()) {
       const QString padded = ean.size() < 13 && num::allDigits(ean) ? ean.rightJustified(13, '0') : ean;
-      const qlonglong byEan = data()->scalar("SELECT codare FROM codean WHERE eanare = ?", {padded}).toLongLong();
-      own = byEan != named;
-      named = byEan;
+      named = data()->scalar("SELECT codare FROM codean WHERE eanare = ?", {padded}).toLongLong();
     }
-    const std::optional<double> costBox = value(s->costow->text());
+    const QString costText = shown ? s->costow->text() : ownCost.count(named) ? ownCost.at(named) : QString();
+    const bool noArticle = shown == 0 && named == 0;
+
+    // The outcome the rules give, worked out from the boxes before the commit.
+    auto rules = [&]() -> Outcome {
+      auto refuse = [](const QString& m) { return Outcome{false, m}; };
+      QString price = s->nuovopvw->text(), margin = s->margw->text(), markup = s->ricaw->text();
+      std::optional<double> p = priceOf(price);
+      const std::optional<double> cost = plainNumber(costText);
+      auto costRefusal = [&]() -> QString {
+        if (!cost || *cost < 0 || *cost >= 100000) return kBadCost;
+        if (float(*cost) == 0) return "ATTENZIONE!!! Il costo finito non deve risultare nullo ...";
+        return {};
+      };
+      if (ending == Invio && p && *p != 0) {
+        // INVIO: the typed price's markup proposes it again, brought to 0 or
+        // 5 cents, beside the typed price's own margin.
+        if (*p < 0 || *p >= 100000) return refuse(kPriceRange);
+        if (!noArticle) {
+          if (const QString r = costRefusal(); !r.isEmpty()) return refuse(r);
+          const auto [gm, gg] = givenBy(*p, *cost);
+          if (std::floor(gm) > 1000) return refuse(kPriceMarkup);
+          if (gg <= -1000) return refuse(kPriceMargin);
+          price = num::format(roundFive ? pricing::roundToFive(*p) : *p, "#,###,##0.00");
+          p = priceOf(price);
+          markup = k.markupWorked = num::format(gm, "###,##0.00");
+          margin = num::format(gg, "###,##0.00");
+          k.marginWorked = k.invioMargin = gg;
+          k.byMarkup = true;
+          k.pricedOn = *cost;
+        }
+      }
+      if (num::isNumeric(price) && !p) return refuse(kBadPrice);
+      if (ending == Enter) {
+        if (!p || *p <= 0) return refuse({});
+      } else {
+        if (!num::isNumeric(margin)) return refuse(kMarginZero);
+        if (!p || *p == 0) return refuse(kNoPrice);
+        if (num::regional(margin) == 0) return refuse(kMarginZero);
+        if (num::regional(markup).value_or(0) == 0) return refuse("ATTENZIONE ! Ricarica = 0 ");
+      }
+      if (named != 0 && shown != 0 && named != shown)
+        return refuse("ATTENZIONE !!!! Il codice non è quello dell'articolo mostrato: il prezzo non è stato "
+                      "cambiato. Premere Invio sul codice per vedere il suo articolo.");
+      if (named == 0) return refuse(kNoArticle);
+      if (*p <= 0 || *p >= 100000) return refuse(kPriceRange);
+      if (const QString r = costRefusal(); !r.isEmpty()) return refuse(r);
+      // A markup typed is one the screen takes on the cost.
+      if (!markup.trimmed().isEmpty() && markup != k.markupWorked) {
+        const std::optional<double> m = plainNumber(markup);
+        if (!m) return refuse("La ricarica non contiene dati validi !!!");
+        switch (pricing::checkMarkup(num::roundEven(*cost, 4), *m)) {
+          case pricing::MarkupCheck::Above1000: return refuse(kMarkupAbove1000);
+          case pricing::MarkupCheck::Zero: return refuse("ATTENZIONE!!! La ricarica non può essere = 0 ...");
+          case pricing::MarkupCheck::NoPrice:
+            return refuse("ATTENZIONE!!! La ricarica non dà un prezzo di vendita ...");
+          case pricing::MarkupCheck::Ok: break;
+        }
+      }
+      // The kept cases: a markup beside its own proposal (INVIO's among
+      // them, with the typed price's margin), and the article's own price
+      // with the markup its lookup showed, where the screen takes that one.
+      const auto [ownMarkup, ownMargin] = givenBy(*p, *cost);
+      const bool byMarkup = k.byMarkup && k.pricedOn == *cost;
+      const bool asLooked =
+          k.looked && k.looked->price == *p && k.looked->cost == *cost &&
+          pricing::checkMarkup(num::roundEven(*cost, 4), num::regional(k.looked->markup).value_or(0)) ==
+              pricing::MarkupCheck::Ok;
+      Outcome o{true, {}, *p, ownMargin, ownMarkup};
+      if (byMarkup) o.markup = num::regional(markup).value_or(0);
+      else if (asLooked) o.markup = num::regional(k.looked->markup).value_or(0);
+      if (byMarkup && k.invioMargin) o.margin = *k.invioMargin;
+      // The store's bounds, on the markup and the margin stored.
+      if (std::floor(byMarkup ? o.markup : ownMarkup) > 1000) return refuse(kPriceMarkup);
+      if (o.margin <= -1000) return refuse(kPriceMargin);
+      // A margin typed is the one stored, or the one the screen worked out.
+      if (!margin.trimmed().isEmpty()) {
+        const std::optional<double> t = plainNumber(margin);
+        if (!t) return refuse("Il margine non contiene dati validi !!!");
+        if (*t >= 100) return refuse("ATTENZIONE!!! Il margine deve essere minore del 100 % ...");
+        if (*t <= -1000) return refuse(kMarginBelow);
+        if (t != k.marginWorked && *t != o.margin) return refuse(kMarginNotPrice);
+      }
+      if (ending != Enter && o.margin == 0) return refuse(kMarginZero);
+      if (!s->giacew->text().trimmed().isEmpty() && !plainNumber(s->giacew->text()))
+        return refuse("La giacenza non contiene dati validi !!!");
+      if (!s->datascaw->text().trimmed().isEmpty() && !num::parseDate(s->datascaw->text())) return refuse(kBadExpiry);
+      return o;
+    };
+    const Outcome want = ending == 3 ? Outcome{} : rules();
     const Article was = named ? stored(named) : Article{};
     const Rows othersBefore = others(named);
     drive.msg.clear();
@@ -1774,11 +2059,13 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
         const QStringList before = {s->nuovopvw->text(), s->ricaw->text(), s->margw->text()};
         click(s->Command16);
         // Refused, INVIO leaves nothing it proposed on the way: each box as
-        // the clerk left it, or emptied by the refusal.
+        // the clerk left it (the price perhaps in the shape the confirmation
+        // gives it), or emptied by the refusal.
         if (everything() == start && drive.msg.count() > 0) {
           const QStringList after = {s->nuovopvw->text(), s->ricaw->text(), s->margw->text()};
           for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(after[i] == before[i] || after[i].isEmpty())
+            EXPECT_TRUE(after[i] == before[i] || after[i].isEmpty() ||
+                        (i == 0 && after[i] == formatta_importo(db::Value(before[i]), true)))
                 << "INVIO refused left " << after[i].toStdString() << " for " << before[i].toStdString();
         }
         break;
@@ -1789,56 +2076,30 @@ TEST_F(PriceChange, RandomClerksStoreOnlyWhatTheRulesAllow) {
     }
     const bool written = everything() != start;
     s->unload();
-    if (!written) continue;
-
-    ASSERT_EQ(drive.msg.count(), 0u) << "written after " << drive.msg.lastText().toStdString();
-    ASSERT_NE(named, 0) << "written for no article";
+    if (!want.written) {
+      EXPECT_FALSE(written) << "written, though the rules refuse it with \"" << want.refusal.toStdString() << '"';
+      if (ending != 3) {
+        if (want.refusal.isEmpty()) EXPECT_EQ(drive.msg.count(), 0u) << drive.msg.lastText().toStdString();
+        else EXPECT_EQ(drive.msg.lastText(), want.refusal);
+      }
+      if (HasFailure()) return;
+      continue;
+    }
+    ASSERT_TRUE(written) << "nothing written, though the rules take it: " << drive.msg.lastText().toStdString();
+    EXPECT_EQ(drive.msg.count(), 0u) << "written after " << drive.msg.lastText().toStdString();
     EXPECT_EQ(others(named), othersBefore);
     const Article a = stored(named);
-    const double p = a.przpub.toDouble(), marg = a.marg.toDouble(), ricart = a.ricart.toDouble();
     EXPECT_EQ(a.przpupre, was.przpub);
     EXPECT_EQ(a.dultora.toString(), today());
+    EXPECT_DOUBLE_EQ(a.przpub.toDouble(), want.price);
+    EXPECT_DOUBLE_EQ(a.marg.toDouble(), want.margin);
+    EXPECT_DOUBLE_EQ(a.ricart.toDouble(), want.markup);
     for (const auto& r : eansOf(named)) {
       EXPECT_EQ(r[5].toString(), "S");
       if (r[1].toString() == "A") {
-        EXPECT_EQ(r[2].toDouble(), p);
+        EXPECT_EQ(r[2].toDouble(), want.price);
       }
     }
-    auto near = [](double x, double y, double by) { return std::abs(x - y) <= by; };
-    // What a price box's text may be worth: digits alone are cents.
-    auto worth = [&](const QString& t) {
-      std::vector<double> w;
-      if (const std::optional<double> v = value(t)) w = {*v};
-      if (!w.empty() && num::allDigits(t.trimmed())) w.push_back(w[0] / 100);
-      return w;
-    };
-    auto shown = [&](auto test) {
-      return std::any_of(prices.begin(), prices.end(), [&](const QString& t) {
-        const std::vector<double> w = worth(t);
-        return std::any_of(w.begin(), w.end(), test);
-      });
-    };
-    EXPECT_TRUE(shown([&](double v) { return near(v, p, 0.001); })) << p << " never shown";
-
-    ASSERT_TRUE(own || costBox) << "written on a cost box that holds no number";
-    const double cost = own ? ownCost.at(named) : *costBox;
-    const double priceMarkup = (p - cost) / cost * 100, priceMargin = (p - cost) / p * 100;
-    const bool untouched = p == was.przpub.toDouble();
-    // A markup shown beside the price it proposes, brought to 0 or 5 cents.
-    const bool typedMarkup = std::any_of(markups.begin(), markups.end(), [&](const QString& t) {
-      const std::optional<double> m = value(t);
-      return m && near(*m, ricart, 0.001) && near(cost + cost * *m / 100, p, 0.03);
-    });
-    const bool roundedByInvio = ending == 0 && roundFive && shown([&](double typed) {
-      return typed != 0 && near(typed, p, 0.025) && near((typed - cost) / typed * 100, marg, 0.011);
-    });
-    EXPECT_TRUE(near(ricart, priceMarkup, 0.011) || typedMarkup ||
-                (untouched && near(ricart, was.ricart.toDouble(), 0.005)))
-        << "markup " << ricart << " beside " << p << " on " << cost;
-    EXPECT_TRUE(near(marg, priceMargin, 0.011) || roundedByInvio || (untouched && marg == was.marg.toDouble()))
-        << "margin " << marg << " beside " << p << " on " << cost;
-    EXPECT_LE(std::floor(typedMarkup ? ricart : priceMarkup - 0.011), 1000) << p << " on " << cost;
-    EXPECT_GT(marg, -1000);
     if (HasFailure()) return;
   }
 }
@@ -1876,4 +2137,23 @@ TEST_F(PriceChange, ARefusedInvioLeavesNothingItProposed) {
     EXPECT_EQ(stored(2).przpub.toDouble(), next == Invio ? 2.5 : 2.49);
     testing_support::unloadAllForms();
   }
+}
+
+// INVIO's rounding may bring the price typed down to 0,00, which no path
+// stores: the refusal empties the price box and leaves the markup and the
+// margin as the clerk left them, not those INVIO worked out on the way.
+TEST_F(PriceChange, AnInvioPriceRoundedToNothingLeavesTheOtherBoxesAsTheClerkLeftThem) {
+  velto08b* s = penne(true);
+  erase(s->costow);
+  QTest::keyClicks(s->costow, "0,01");
+  tapAndType(s->nuovopvw, "0,02");
+  const QString markup = s->ricaw->text(), margin = s->margw->text();
+  const auto before = everything();
+  drive.msg.clear();
+  click(s->Command16);
+  EXPECT_EQ(drive.msg.lastText(), kNoPrice);
+  EXPECT_EQ(s->nuovopvw->text(), "");
+  EXPECT_EQ(s->ricaw->text(), markup);
+  EXPECT_EQ(s->margw->text(), margin);
+  EXPECT_EQ(everything(), before);
 }
