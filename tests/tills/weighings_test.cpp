@@ -286,7 +286,8 @@ class Weighings : public TillsTest {
     return t;
   }
   // The last line of the ticket went, or the pre-receipt: a weighing gone
-  // or replaced by then is noted; one still standing is simply let go.
+  // or replaced by then is noted; one still standing is let go, but what
+  // was found before stays.
   static Ties released(const Ties& ties, int now) {
     Ties out;
     for (Tie t : ties) {
