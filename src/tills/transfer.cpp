@@ -203,8 +203,12 @@ struct Holder {
 };
 
 Holder weighingOf(db::Database& d, qint16 number, const QString& path, const QString& content) {
-  if (const weighing::Holder h = weighing::tiedElsewhere(d, number, path, content); h.number)
-    return {h.number, h.charged ? LineRefusal::Holds::Till : LineRefusal::Holds::Line};
+  if (const weighing::Holder h = weighing::tiedElsewhere(d, number, path, content); h.number) {
+    if (h.charged) return {h.number, LineRefusal::Holds::Till};
+    // A line on its way to a till can't be deleted: its sending holds it.
+    const std::optional<Sending> s = pending(d, h.number);
+    return {h.number, s && s->live() ? LineRefusal::Holds::Sending : LineRefusal::Holds::Line};
+  }
   if (!d.hasTable(kSending)) return {};
   db::Recordset rs = d.query(QStringLiteral("SELECT oper, biglietti FROM scontrini_invio WHERE oper <> ? AND "
                                             "coalesce(biglietti, '') <> '' ORDER BY oper"),

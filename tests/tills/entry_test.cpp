@@ -640,13 +640,16 @@ bool cannotDelete(const QString&) { return false; }
 // ticket left standing, where deleting its line is no way out.
 TEST_F(Entry, ARefusalSaysHowAnotherPreReceiptHoldsTheWeighing) {
   using tilltransfer::Step;
-  enum class Holder { ItsSending, ItsTill };
+  enum class Holder { ItsSending, ItsLineOnItsWay, ItsTill };
   const struct {
     const char* what;
     Holder holder;
     const char* says;
   } cases[] = {
       {"a sending of it read the ticket", Holder::ItsSending,
+       "Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è la pesata letta da un invio dello "
+       "scontrino %2. Riga non inserita: pesare di nuovo la merce."},
+      {"its line, whose sending was cut short on its way", Holder::ItsLineOnItsWay,
        "Attenzione.... Scontrino %1: lo scontrino bilancia sco10420.dat è la pesata letta da un invio dello "
        "scontrino %2. Riga non inserita: pesare di nuovo la merce."},
       {"a till took it and the ticket could not be deleted", Holder::ItsTill,
@@ -673,7 +676,7 @@ TEST_F(Entry, ARefusalSaysHowAnotherPreReceiptHoldsTheWeighing) {
     ASSERT_EQ(lineCount(holder), 1);
     testing_support::unloadAllForms();
     testing::internal::CaptureStderr();
-    if (c.holder == Holder::ItsSending) {
+    if (c.holder != Holder::ItsTill) {
       EXPECT_THROW(sendFromAnotherTerminal(holder, 2, path,
                                            [](Step at) {
                                              if (at == Step::Recorded) throw db::Error("stopped");

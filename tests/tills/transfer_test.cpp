@@ -2767,6 +2767,8 @@ TEST_F(Transfer, AScaleLineReadBeforeItsWeighingGoesWithIt) {
         const tilltransfer::LineRefusal r = writeScaleLine(data(), b, kScaleCode);
         EXPECT_EQ(r.why, tilltransfer::LineRefusal::Why::OtherPreReceipt);
         EXPECT_EQ(r.other, a);
+        // A's line can't be deleted while its sending is on its way.
+        EXPECT_EQ(r.holds, tilltransfer::LineRefusal::Holds::Sending);
         break;
       }
     }
