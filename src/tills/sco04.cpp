@@ -272,7 +272,8 @@ QString sco04::tillBack(int till, bool readOnly, bool writeProtected) {
 QString sco04::ticketChanged(qint16 number, const QString& ticket) {
   return QStringLiteral("Attenzione.... Scontrino %1: lo scontrino bilancia %2 non è più la pesata con cui la riga "
                         "della bilancia è stata scritta o inviata (è cambiato, o non c'è più). Scontrino non "
-                        "trasferito: in cassa non è stato scritto nulla. La riga della bilancia va pesata di nuovo, oppure eliminata dallo scontrino.")
+                        "trasferito: in cassa non è stato scritto nulla. La riga della bilancia va pesata di nuovo, "
+                        "oppure eliminata dallo scontrino.")
       .arg(number)
       .arg(ticket);
 }

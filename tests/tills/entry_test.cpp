@@ -631,10 +631,6 @@ TEST_F(Entry, AWeighingAnotherPreReceiptHoldsIsRefusedNamingIt) {
   }
 }
 
-namespace {
-bool cannotDelete(const QString&) { return false; }
-}  // namespace
-
 // A refusal names another pre-receipt only as what says the weighing is its
 // own: a sending of it that read the ticket, or a till that took it with the
 // ticket left standing, where deleting its line is no way out.

@@ -45,6 +45,9 @@ inline tilltransfer::Result sendFromAnotherTerminal(int oper, int till, const QS
   return tilltransfer::transfer(db::Database::openSeparate(TestDrive::dataPath), r);
 }
 
+// A file system on which no ticket can be deleted.
+inline bool cannotDelete(const QString&) { return false; }
+
 struct Article {
   qlonglong code;
   QString ean;

@@ -2201,8 +2201,6 @@ struct ChargedTicketCase {
   bool named;         // staff are told to delete it by hand
 };
 
-// A file system on which no ticket can be deleted.
-bool cannotDelete(const QString&) { return false; }
 
 // The till took the pre-receipt and the program stopped before its tickets
 // went; the settlement deletes the ticket only while it is the very file

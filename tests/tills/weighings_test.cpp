@@ -86,8 +86,6 @@ const char* outcomeName(Outcome o) {
 
 struct Cut {};  // the terminal switched off at a step
 
-bool cannotDelete(const QString&) { return false; }
-
 // A terminal: its own connections, the tills as they answer now.
 struct Terminal {
   QString name;
